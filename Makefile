@@ -1,0 +1,33 @@
+# make run   installs what is missing, builds, and runs the default example scene.
+# make test  installs what is missing, builds with AddressSanitizer and UBSan, runs every test.
+JOBS      ?= $(shell nproc)
+RELEASE   := build/release
+SANITIZED := build/sanitized
+SCENE     ?= examples/default.json
+
+.PHONY: run test bench deps build-release build-sanitized clean
+
+deps:
+	@./scripts/install-deps.sh
+
+build-release: deps
+	@cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_BUILD_TESTS=OFF >/dev/null
+	@cmake --build $(RELEASE) -j $(JOBS)
+
+build-sanitized: deps
+	@cmake -S . -B $(SANITIZED) -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZED) -j $(JOBS)
+
+run: build-release
+	@$(RELEASE)/bin/kvhost run $(SCENE)
+
+test: build-sanitized
+	@cd $(SANITIZED) && ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	@cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DKV_BUILD_TESTS=OFF -DKV_BUILD_BENCH=ON >/dev/null
+	@cmake --build build/bench -j $(JOBS)
+	@build/bench/bin/kv_bench
+
+clean:
+	rm -rf build
