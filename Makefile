@@ -5,7 +5,7 @@ RELEASE   := build/release
 SANITIZED := build/sanitized
 SCENE     ?= examples/default.json
 
-.PHONY: run test bench deps build-release build-sanitized clean
+.PHONY: run test bench fuzz deps build-release build-sanitized clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -28,6 +28,14 @@ bench: deps
 	@cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DKV_BUILD_TESTS=OFF -DKV_BUILD_BENCH=ON >/dev/null
 	@cmake --build build/bench -j $(JOBS)
 	@build/bench/bin/kv_bench
+
+# make fuzz  runs the libFuzzer target over the interpreter (clang) for FUZZ_SECONDS.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@cmake -S . -B build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_BUILD_TESTS=OFF -DKV_BUILD_FUZZ=ON >/dev/null
+	@cmake --build build/fuzz --target calc_fuzzer -j $(JOBS)
+	@mkdir -p build/fuzz/corpus
+	@build/fuzz/bin/calc_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 -dict=tests/engine/fuzz/calc.dict build/fuzz/corpus
 
 clean:
 	rm -rf build

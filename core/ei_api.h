@@ -42,7 +42,8 @@ using GetTemporaryDirectory = EI_DirectoryRef (*)();
 using AppendDirectoryName = int32_t (*)(EI_DirectoryRef dir, const char* name);
 using GetDirectoryPathName = int32_t (*)(EI_DirectoryRef dir, char* buffer, int32_t size);
 using DestroyDirectoryRef = void (*)(EI_DirectoryRef dir);
-// file references
+// file references: name and extension are held apart; the file's path is the folder,
+// the name and, when the extension is not empty, "." and the extension
 using MakeFileRef = EI_FileRef (*)(EI_DirectoryRef dir, const char* name, uint32_t fileType,
                                    const char* extension);
 using DestroyFileRef = void (*)(EI_FileRef ref);
@@ -82,3 +83,21 @@ using MakeCursor = EI_Cursor (*)(int32_t resourceID);
 using SetCursor = void (*)(EI_Cursor cursor);  // null ends a busy cursor
 using DestroyCursor = void (*)(EI_Cursor cursor);
 }  // namespace ei_fn
+
+// The name under which the host exports each function above, family by family.
+inline constexpr const char* kEIExportNames[] = {
+    "EI_MakeDialog", "EI_FindControlByID", "EI_SetControlVisible", "EI_SetEditTextString",
+    "EI_SetDialogTitle", "EI_SetDialogExtraData", "EI_ExecuteDialog", "EI_DestroyDialog",
+    "EI_GetHomeDirectory", "EI_GetPreferencesDirectory", "EI_GetTemporaryDirectory",
+    "EI_AppendDirectoryName", "EI_GetDirectoryPathName", "EI_DestroyDirectoryRef",
+    "EI_MakeFileRef", "EI_DestroyFileRef", "EI_GetFileDirectory", "EI_SetFileRefType",
+    "EI_SetFileRefExtension", "EI_GetFileRefExtension", "EI_SetFileName", "EI_GetFileNameSize",
+    "EI_GetFileName", "EI_GetFilePathName",
+    "EI_AskUserForNewFile", "EI_AskUserForExistingFile",
+    "EI_OpenResourceFile", "EI_CloseResourceFile", "EI_GetResource", "EI_ReleaseResource",
+    "EI_OpenFileStream", "EI_CloseStream", "EI_SetStreamPosition", "EI_GetStreamSize",
+    "EI_ReadStream", "EI_WriteStream",
+    "EI_MakeTimer", "EI_SetTimerFunction", "EI_SetTimerExtraData", "EI_GetTimerExtraData",
+    "EI_StartPeriodicTimer", "EI_StopTimer", "EI_DestroyTimer",
+    "EI_MakeCursor", "EI_SetCursor", "EI_DestroyCursor",
+};

@@ -9,6 +9,7 @@ packages=(
   libbenchmark-dev
   nlohmann-json3-dev
   xvfb xauth
+  clang libclang-rt-14-dev
 )
 
 missing=()

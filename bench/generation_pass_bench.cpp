@@ -1,0 +1,173 @@
+// Whole generation passes through the plug-in on the substitute host: a scene of 100
+// sources, each read and written every frame, run over 1,000 frames in one "GENM"
+// (update all frames), and one frame at a time as a host plays a scene.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/control_data.h"
+#include "host/command_record.h"
+#include "host/host.h"
+
+namespace {
+
+constexpr int kSources = 100;
+constexpr int kFrames = 1000;
+constexpr int32_t kValueChannel = 200;
+
+host::Bytes Real(double d) {
+  host::Bytes b(sizeof d);
+  std::memcpy(b.data(), &d, sizeof d);
+  return b;
+}
+
+void PutName(unsigned char* field, size_t size, const std::string& s) {
+  const size_t n = std::min(s.size(), size - 1);
+  field[0] = uint8_t(n);
+  std::memcpy(field + 1, s.data(), n);
+}
+
+// Every source is read and written: "O7.value = O7.value * 0.5 + frame;" and so on.
+host::Bytes ControlData(bool allFrames) {
+  std::string text;
+  for (int i = 0; i < kSources; ++i) {
+    const std::string v = "O" + std::to_string(i) + ".value";
+    text += v + " = " + v + " * 0.5 + frame;\r";
+  }
+  host::Bytes block(ControlDataSize(0, kSources, text.size()), 0);
+  ControlDataRec h{};
+  h.ownerType = kControlOwnerType;
+  h.ownerVersion = kControlVersion;
+  h.platform = kControlPlatformPC;
+  h.endFrame = kOpenEndFrame;
+  h.nthFrame = 1;
+  h.autoUpdate = 1;
+  h.__countsources = kSources;
+  h.options = uint16_t(0x8000 | (allFrames ? 0x0100 : 0));
+  h.__expressionsize = uint32_t(text.size());
+  std::memcpy(block.data(), &h, sizeof h);
+  for (int i = 0; i < kSources; ++i) {
+    ChannelRec r{};
+    PutName(r.variablename, sizeof r.variablename, "O" + std::to_string(i) + ".value");
+    PutName(r.objectname, sizeof r.objectname, "O" + std::to_string(i));
+    r.chanID.channelnum = kValueChannel;
+    std::memcpy(block.data() + ChannelOffset(0) + i * sizeof r, &r, sizeof r);
+  }
+  std::memcpy(block.data() + ExpressionOffset(0, kSources), text.data(), text.size());
+  return block;
+}
+
+struct Bench {
+  std::string temp;
+  std::unique_ptr<host::Host> host;
+  bool ok = false;
+
+  explicit Bench(bool allFrames) {
+    char pattern[] = "/tmp/kv-bench-XXXXXX";
+    if (!mkdtemp(pattern)) return;
+    temp = pattern;
+    host::Folders folders;
+    folders.home = KV_DEFAULT_HOME;
+    folders.preferences = temp + "/prefs";
+    folders.temporary = temp + "/tmp";
+    host = std::make_unique<host::Host>(folders);
+    host->transcript().SetEnabled(false);
+
+    host::Scene scene;
+    scene.timing.fps = 25;
+    scene.timing.frames = kFrames;
+    host::Object own;
+    own.handle = 1;
+    own.type = fourcc("PLUG");
+    own.name = "Kelvane";
+    scene.objects.push_back(own);
+    for (int i = 0; i < kSources; ++i) {
+      host::Object o;
+      o.handle = uint32_t(2 + i);
+      o.type = fourcc("GRUP");
+      o.name = "O" + std::to_string(i);
+      host::Channel c;
+      c.number = kValueChannel;
+      c.name = "value";
+      c.type = fourcc("REAL");
+      c.value = Real(i);
+      o.channels.push_back(c);
+      scene.objects.push_back(o);
+    }
+    scene.instances.push_back({1, ControlData(allFrames)});
+    host->SetScene(scene);
+
+    const char* plugin = std::getenv("KV_BENCH_PLUGIN");
+    std::string error;
+    if (!host->LoadPlugin(plugin ? plugin : KV_DEFAULT_PLUGIN, &error)) return;
+    ok = host->Send(instance(), fourcc("INIT")) == 0;
+  }
+  ~Bench() {
+    if (host && ok) host->Send(instance(), fourcc("FINI"));
+    host.reset();
+    std::error_code ec;
+    if (!temp.empty()) std::filesystem::remove_all(temp, ec);
+  }
+
+  host::Instance& instance() { return *host->instances().front(); }
+
+  void Generate(int32_t frame) {
+    host::CommandRecord setup(fourcc("SETM"));
+    auto* s = setup.As<PluginModelSetupRec>();
+    s->theFrameIndex = frame;
+    s->theFrameTimeDelta = 1.0 / 25;
+    s->theGroupMatrix = s->theGroupRotMatrix = s->theGroupBlurMatrix = host::IdentityMatrix();
+    host->Send(instance(), setup);
+    host::CommandRecord generate(fourcc("GENM"));
+    host->Send(instance(), generate);
+  }
+
+  // The pass failed when the expression status says so.
+  bool Failed() {
+    const auto* c = static_cast<const ControlDataRec*>(instance().controlData);
+    return ((c->options >> 1) & 3) == 1;
+  }
+};
+
+void BM_PassOver1000FramesWith100Sources(benchmark::State& state) {
+  Bench bench(true);
+  if (!bench.ok) {
+    state.SkipWithError("the plug-in could not be loaded (set KV_BENCH_PLUGIN)");
+    return;
+  }
+  for (auto _ : state) {
+    bench.Generate(0);
+    if (bench.Failed()) {
+      state.SkipWithError("the pass failed");
+      return;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kFrames);
+  state.counters["frames_per_second"] =
+      benchmark::Counter(double(kFrames), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_PassOver1000FramesWith100Sources)->Unit(benchmark::kMillisecond);
+
+// One "SETM" and "GENM" per frame: the frame and the one after it are evaluated.
+void BM_SingleFrameGenerateWith100Sources(benchmark::State& state) {
+  Bench bench(false);
+  if (!bench.ok) {
+    state.SkipWithError("the plug-in could not be loaded (set KV_BENCH_PLUGIN)");
+    return;
+  }
+  int32_t frame = 0;
+  for (auto _ : state) {
+    bench.Generate(frame);
+    frame = (frame + 1) % kFrames;
+  }
+  if (bench.Failed()) state.SkipWithError("the pass failed");
+  state.counters["frames_per_second"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_SingleFrameGenerateWith100Sources)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,15 @@
+// Where the instance commands reach compiled expressions: loading the compiler
+// package, building or loading an instance's compiled expression, and releasing
+// both. Kept in one place so the instance commands need not know how it is done.
+#pragma once
+
+#include "core/host_records.h"
+
+struct PluginDataRec;
+
+// Loads the compiler package into the plugin data.
+void LoadCompilerPackage(PluginDataRec* theData);
+// Unloads the compiler package and any built expression library of the plugin data.
+void UnloadCompiledCode(PluginDataRec* theData);
+// Builds the instance's compiled expression, or loads one built before.
+void BuildOrLoadCompiledExpression(PluginInfoRec* theInfo);

@@ -1,0 +1,330 @@
+#include "core/generate_pass.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "core/calc_callbacks.h"
+#include "core/channel_values.h"
+#include "core/compiled_call.h"
+#include "core/control_data.h"
+#include "core/control_data_options.h"
+#include "core/diagnostics.h"
+#include "core/ei_api.h"
+#include "core/frame_filter.h"
+#include "core/host_call.h"
+#include "core/host_exports.h"
+#include "core/host_memory.h"
+#include "core/host_sync.h"
+#include "core/module_state.h"
+#include "core/plugin_data.h"
+#include "core/scene_lookup.h"
+#include "core/stored_handles.h"
+#include "core/strings/cstrings.h"
+#include "engine/calc.h"
+#include "engine/calculator_data.h"
+#include "engine/eval_state.h"
+#include "engine/setup_phase.h"
+#include "engine/symbol_tables.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int32_t kErrorObjectNotFound = 37;
+constexpr int32_t kErrorChannelNotFound = 38;
+constexpr int32_t kErrorCannotRead = 44;
+constexpr int32_t kErrorNotAnimatable = 45;
+constexpr int32_t kErrorInterrupted = 1001;
+
+constexpr size_t kRawBufferSize = sizeof(NamedValueRec::rawbuffer);
+
+// The id and text of a failure the core finds itself; the record's other fields
+// keep what they held. The name is length-prefixed and appended as text.
+void SetPassError(PluginDataRec* theData, int32_t id, const char* text, const unsigned char* name) {
+  ExpressionErrorRec& e = theData->lastCalculatorError;
+  e.ID = id;
+  if (name != nullptr) {
+    std::snprintf(e.explanationString, sizeof e.explanationString, "%s%.*s", text, int(name[0]),
+                  reinterpret_cast<const char*>(name + 1));
+  } else {
+    CStrCpy(e.explanationString, sizeof e.explanationString, text);
+  }
+}
+
+// How many bytes of the host's data belong to a value of this data type: the
+// converted types' sizes, a string channel's length byte and text, and nothing
+// for a type whose size we cannot know.
+size_t HostDataBytes(uint32_t dataType, const void* data) {
+  size_t n = ChannelDataSize(dataType);
+  if (n == 0 && dataType == kChannelPSTR) n = 1 + size_t(*static_cast<const unsigned char*>(data));
+  return std::min(n, kRawBufferSize);
+}
+
+// "GCHF" for one object of a source at pass frame F into `out`; false when the
+// host cannot give the value.
+bool ReadChannelData(PluginInfoRec* theInfo, ObjectHandle object, const NamedValueRec* nv, int32_t F,
+                     unsigned char* out) {
+  HostGetChannelFrameRec r{};
+  r.theChannelOwner = object;
+  r.theChannelReference = ChannelReferenceFromNumber(nv->channelRec->chanID.channelnum);
+  r.theChannelID = 0;
+  r.theDataType = uint32_t(nv->channelType);
+  r.theData = nullptr;
+  r.theFrameIndex = F;
+  if (SendToHost(theInfo, fourcc("GCHF"), r) != 0 || r.theData == nullptr) return false;
+  std::memcpy(out, r.theData, HostDataBytes(r.theDataType, r.theData));
+  return true;
+}
+
+// Sends the data in rawbuffer as a frame value or, with the keyframes option, as a
+// key at the frame's time; the host's answer.
+int32_t SendChannelData(PluginInfoRec* theInfo, ObjectHandle object, NamedValueRec* nv, int32_t F,
+                        bool keys, uint16_t fps) {
+  const auto reference = ChannelReferenceFromNumber(nv->channelRec->chanID.channelnum);
+  if (keys) {
+    HostAddChannelKeyRec r{};
+    r.theChannelOwner = object;
+    r.theChannelReference = reference;
+    r.theChannelID = 0;
+    r.theDataType = uint32_t(nv->channelType);
+    r.theData = nv->rawbuffer;
+    r.theTime = FrameSeconds(int64_t(F) - 1, fps);
+    return SendToHost(theInfo, fourcc("ACHK"), r);
+  }
+  HostAddChannelFrameRec r{};
+  r.theChannelOwner = object;
+  r.theChannelReference = reference;
+  r.theChannelID = 0;
+  r.theDataType = uint32_t(nv->channelType);
+  r.theData = nv->rawbuffer;
+  r.theFrameIndex = F - 1;
+  return SendToHost(theInfo, fourcc("ACHF"), r);
+}
+
+// Converts the value for an object whose current data could not be read: there is
+// nothing to compare with, so the value is sent whenever it converts at all (a NaN
+// or a type without conversion gives nothing to send). A value whose host data is
+// all zero bytes, or all 0xFF bytes, tells "unchanged" against one start but not
+// against the other.
+bool ConvertWithoutComparison(NamedValueRec* nv) {
+  std::memset(nv->rawbuffer, 0, kRawBufferSize);
+  if (SetBufferValue(nv->rawbuffer, uint32_t(nv->channelType), nv->value)) return true;
+  unsigned char probe[kRawBufferSize];
+  std::memset(probe, 0xFF, sizeof probe);
+  if (!SetBufferValue(probe, uint32_t(nv->channelType), nv->value)) return false;
+  return true;  // it encodes to all zero bytes, which rawbuffer holds already
+}
+
+bool HasNumberSign(const unsigned char* pstr) {
+  return std::memchr(pstr + 1, '#', pstr[0]) != nullptr;
+}
+
+// Writes one changed source: to its bound object, or with a '#' in the variable
+// name to every object of its object name. Failures are recorded and the write-back
+// goes on.
+void WriteBackSource(PluginInfoRec* theInfo, ControlDataRec* theControl, PluginDataRec* theData,
+                     NamedValueRec* nv, int32_t F, int32_t* theResult) {
+  ChannelRec* src = nv->channelRec;
+  if (src == nullptr) return;
+  const bool everyObject = HasNumberSign(src->variablename);
+  const bool keys = Options_GetSetKeyframes(theControl);
+
+  // The bound object's data as this frame's read pass found it.
+  unsigned char boundData[kRawBufferSize];
+  std::memcpy(boundData, nv->rawbuffer, sizeof boundData);
+
+  for (int32_t k = 0;; ++k) {
+    ObjectHandle object = everyObject ? FindObjectNum(theInfo, src->objectname, k)
+                                      : (k == 0 ? nv->object : nullptr);
+    if (object == nullptr) break;
+
+    bool send;
+    if (ReadChannelData(theInfo, object, nv, F, nv->rawbuffer)) {
+      send = SetBufferValue(nv->rawbuffer, uint32_t(nv->channelType), nv->value);
+    } else {
+      *theResult = kPassFailed;
+      SetPassError(theData, kErrorCannotRead, "could not read channel value: ", src->variablename);
+      // Compare with this object's own data, never with the previous object's.
+      if (object == nv->object) {
+        std::memcpy(nv->rawbuffer, boundData, sizeof boundData);
+        send = SetBufferValue(nv->rawbuffer, uint32_t(nv->channelType), nv->value);
+      } else {
+        send = ConvertWithoutComparison(nv);
+      }
+    }
+    if (!send) continue;
+    if (SendChannelData(theInfo, object, nv, F, keys, theData->fps) != 0) {
+      *theResult = kPassFailed;
+      SetPassError(theData, kErrorNotAnimatable, "channel not animatable: ", src->variablename);
+    }
+  }
+}
+
+// Binds every source to its object and channel type, in stored order, until the
+// first failure; the result of the pass so far.
+int32_t BindSources(PluginInfoRec* theInfo, ControlDataRec* theControl, PluginDataRec* theData,
+                    NamedValueRec* values, int32_t count) {
+  const bool lazycache = Options_GetLazyObjectCache(theControl);
+  ChannelRec* sources = GetChannelPtr(theControl);
+  for (int32_t i = 0; i < count; ++i) {
+    ChannelRec* src = &sources[i];
+    NamedValueRec* nv = &values[i];
+    nv->channelRec = src;
+    ObjectHandle object = HandleFromStored(src->chanID.object);
+    if (!global_IsCamera && !(lazycache && src->chanID.object != 0)) {
+      object = FindObject(theInfo, src->objectname);
+      src->chanID.object = StoredFromHandle(object);
+    }
+    nv->object = object;
+    if (object == nullptr) {
+      SetPassError(theData, kErrorObjectNotFound, "object not found: ", src->objectname);
+      DebugMessageFormat("%s", theData->lastCalculatorError.explanationString);
+      return kPassFailed;
+    }
+    nv->channelType = int32_t(GetChannelType(theInfo, object, src->chanID.channelnum));
+    std::memcpy(nv->name, src->variablename, sizeof src->variablename);
+    if (nv->channelType == 0) {
+      SetPassError(theData, kErrorChannelNotFound, "channel not found: ", src->variablename);
+      DebugMessageFormat("%s", theData->lastCalculatorError.explanationString);
+      return kPassFailed;
+    }
+  }
+  return 0;
+}
+
+// After an evaluation the blocks may have moved (linking a channel name resizes
+// them): every pointer into them is taken afresh. A source record is found again
+// by its variable name, since linking may also have added records before it.
+void RebindAfterEvaluation(PluginInfoRec* theInfo, CalculatorDataRec* calcdata, NamedValueRec* values,
+                           int32_t count, ControlDataRec** theControl, PluginDataRec** theData) {
+  *theControl = static_cast<ControlDataRec*>(theInfo->theControlData);
+  *theData = static_cast<PluginDataRec*>(theInfo->thePluginData);
+  calcdata->theData = *theData;
+  calcdata->formel = GetExpressionPtr(*theControl);
+  ChannelRec* sources = GetChannelPtr(*theControl);
+  const int32_t stored = (*theControl)->__countsources;
+  for (int32_t i = 0; i < count; ++i) {
+    NamedValueRec* nv = &values[i];
+    auto sameName = [nv](const ChannelRec& r) {
+      return std::memcmp(r.variablename, nv->name, size_t(r.variablename[0]) + 1) == 0;
+    };
+    if (i < stored && sameName(sources[i])) {
+      nv->channelRec = &sources[i];
+      continue;
+    }
+    nv->channelRec = nullptr;
+    for (int32_t j = 0; j < stored; ++j) {
+      if (sameName(sources[j])) {
+        nv->channelRec = &sources[j];
+        break;
+      }
+    }
+  }
+}
+
+void FillCalculatorData(CalculatorDataRec* calcdata, PluginInfoRec* theInfo, ControlDataRec* theControl,
+                        PluginDataRec* theData, NamedValueRec* values, int32_t count, bool geometry) {
+  *calcdata = CalculatorDataRec{};
+  calcdata->validID1 = kCalculatorValidID1;
+  calcdata->validID2 = kCalculatorValidID2;
+  calcdata->theInfo = theInfo;
+  calcdata->theData = theData;
+  calcdata->formel = GetExpressionPtr(theControl);
+  calcdata->countSource = count;
+  calcdata->sourceValues = values;
+  calcdata->fps = theData->fps;
+  calcdata->childGroups = theData->numberOfChildren;
+  calcdata->generateGeometry = geometry ? 1 : 0;
+  calcdata->IndexedVariableCallback = IndexedVariableCallback;
+  calcdata->ErrorCallback = ErrorCallback;
+  calcdata->AddFacetCallback = AddFacetCallback;
+  calcdata->ChildModifierCallback = ChildModifierCallback;
+  calcdata->AddCharacterCallback = AddCharacterCallback;
+  calcdata->AbsPositionCallback = AbsPositionCallback;
+  calcdata->AddLineCallback = AddLineCallback;
+  calcdata->synchedToFrame = -1;
+  calcdata->IsCamera = global_IsCamera ? 1 : 0;
+}
+
+}  // namespace
+
+int32_t DoGenerate_(PluginInfoRec* theInfo, int32_t startFrame, int32_t endFrame, bool syntaxCheck) {
+  auto* theControl = static_cast<ControlDataRec*>(theInfo->theControlData);
+  auto* theData = static_cast<PluginDataRec*>(theInfo->thePluginData);
+
+  ClearExpressionError(theData);
+  if (theControl->__expressionsize == 0) {
+    Options_SetExpressionStatus(theControl, kExpressionClean);
+    return 0;
+  }
+  Options_SetExpressionStatus(theControl, kExpressionFailed);
+
+  const int32_t count = theControl->__countsources;
+  NamedValueRec* values = nullptr;
+  if (count > 0) {
+    const uint32_t bytes = uint32_t(sizeof(NamedValueRec)) * uint32_t(count);
+    values = static_cast<NamedValueRec*>(EImalloc(theInfo, bytes));
+    if (values == nullptr) return 1;
+    std::memset(values, 0, bytes);
+  }
+  theData->sourceValues = values;
+
+  const int64_t framesAhead = theData->DoInterface ? 0 : 1;
+  int32_t theResult = BindSources(theInfo, theControl, theData, values, count);
+
+  CalculatorDataRec calcdata;
+  FillCalculatorData(&calcdata, theInfo, theControl, theData, values, count,
+                     !syntaxCheck && !theData->AutoUpdateTimerFunc && startFrame == endFrame);
+  const bool useCompiledDLL = theData->compiledKelvation != nullptr;
+
+  const int64_t lastPassFrame = int64_t(endFrame) + framesAhead;
+  for (int64_t F = startFrame; F <= lastPassFrame && theResult == 0; ++F) {
+    if (FrameTakesPart(theControl, F - 1)) {
+      if (!useCompiledDLL) freeUserVars();
+      if (theData->DoInterface && (F - startFrame) % 50 == 0) NextClockCursor(theData);
+      calcdata.frame = int32_t(F - 1);
+      calcdata.time = FrameSeconds(F - 1, calcdata.fps);
+
+      for (int32_t i = 0; i < count; ++i) {
+        NamedValueRec* nv = &values[i];
+        nv->changed = 0;
+        if (nv->channelRec != nullptr &&
+            ReadChannelData(theInfo, nv->object, nv, int32_t(F), nv->rawbuffer)) {
+          GetBufferValue(nv->value, &nv->type, nv->rawbuffer, uint32_t(nv->channelType));
+        } else {
+          theResult = kPassFailed;
+          SetPassError(theData, kErrorCannotRead, "could not read channel value: ", nv->name);
+        }
+      }
+
+      calcDataRec state;
+      state.CalcData = &calcdata;
+      global_setup_phase = false;
+      if (theResult == 0) {
+        if (F > endFrame) calcdata.generateGeometry = 0;
+        const bool ok = useCompiledDLL ? CallDLL(theData, &calcdata) : calc(&state);
+        RebindAfterEvaluation(theInfo, &calcdata, values, count, &theControl, &theData);
+        if (!ok) {
+          theResult = kPassFailed;
+          theData->lastCalculatorError.frame = int32_t(F);
+        }
+      }
+      if (theResult == 0 && !global_IsCamera && !theData->writeProtect) {
+        for (int32_t i = 0; i < count; ++i) {
+          if (values[i].changed) WriteBackSource(theInfo, theControl, theData, &values[i], int32_t(F), &theResult);
+        }
+      }
+    }
+
+    if (!global_IsCamera && platform::EscapeDown()) {
+      SetPassError(theData, kErrorInterrupted, "calculation interrupted by user", nullptr);
+      theResult = kPassInterrupted;
+    }
+  }
+
+  if (theData->DoInterface) EI_SetCursor(nullptr);
+  if (theResult == 0) Options_SetExpressionStatus(theControl, kExpressionClean);
+  EIfree(theInfo, values);
+  theData->sourceValues = nullptr;
+  return theResult;
+}

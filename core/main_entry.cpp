@@ -1,0 +1,49 @@
+// The plug-in's only export: the host sends every command here.
+#include <cstdint>
+
+#include "core/command_handlers.h"
+#include "core/host_records.h"
+#include "core/module_setup.h"
+#include "core/module_state.h"
+#include "platform/module_handle.h"
+
+extern "C" __attribute__((visibility("default"))) int32_t Main(uint32_t theCommand,
+                                                               int32_t theCommandRecSize,
+                                                               void* theCommandRec);
+
+namespace {
+
+using CommandHandler = int32_t (*)(int32_t recSize, void* rec);
+
+struct CommandEntry {
+  uint32_t selector;
+  CommandHandler handler;
+};
+
+constexpr CommandEntry kCommands[] = {
+    {fourcc("INIT"), DoInitialize},        {fourcc("FINI"), DoFinish},
+    {fourcc("INFO"), DoInformation},       {fourcc("CHEK"), DoCheck},
+    {fourcc("DESC"), DoDescribe},          {fourcc("SETM"), DoSetup},
+    {fourcc("GENM"), DoGenerate},          {fourcc("ICHN"), DoInitializeChannel},
+    {fourcc("LCHN"), DoLoadChannel},       {fourcc("FCHN"), DoFinishChannel},
+    {fourcc("INTF"), DoInterface},
+};
+
+// Loading the module only remembers its own handle; nothing else runs before Main.
+const bool kModuleHandleKept = [] {
+  EIUinstance = platform::ModuleOf(reinterpret_cast<const void*>(&Main));
+  return true;
+}();
+
+}  // namespace
+
+extern "C" int32_t Main(uint32_t theCommand, int32_t theCommandRecSize, void* theCommandRec) {
+  InitGlobals(false);
+  for (const CommandEntry& command : kCommands) {
+    if (command.selector != theCommand) continue;
+    // A missing record counts as an empty one, which every handler's size rule refuses
+    // before it reads anything.
+    return command.handler(theCommandRec != nullptr ? theCommandRecSize : 0, theCommandRec);
+  }
+  return kResultUnsupportedCommand;
+}

@@ -1,0 +1,45 @@
+#include "core/module_setup.h"
+
+#include "core/engine_link.h"
+#include "core/instance_registry.h"
+#include "core/module_state.h"
+#include "core/object_cache.h"
+#include "core/object_creation.h"
+#include "engine/symbol_tables.h"
+
+namespace {
+
+bool MarkersSet() {
+  return globalValidation1 == kGlobalValidation1 && globalValidation2 == kGlobalValidation2;
+}
+
+}  // namespace
+
+bool InitGlobals(bool initFlag) {
+  const bool setUp = !MarkersSet();
+  if (setUp) {
+    kvmaincount = 0;
+    ResetObjectCache();
+    initSystemVars();
+    registerObjectCreationBuiltins();
+    InstallEngineCoreLink();
+    initUserVars();
+    // The plug-in is never unloaded (it is linked to stay resident), so its code needs
+    // no lock here.
+    global_LazyObjectCache = true;
+    Init_RegisterKV();
+  }
+  if (initFlag || setUp) {
+    globalValidation1 = kGlobalValidation1;
+    globalValidation2 = kGlobalValidation2;
+  }
+  return setUp;
+}
+
+void TeardownModule(PluginInfoRec* theInfo) {
+  FreeObjectCache(theInfo);
+  freeSystemVars();
+  freeUserVars();
+  globalValidation1 = 0;
+  globalValidation2 = 0;
+}

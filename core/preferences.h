@@ -1,0 +1,19 @@
+// The plug-in's own settings: "Kelvane.preferences" in the host's preferences
+// folder, one line per setting: the label, one blank, the value. Reading a setting
+// the file lacks writes its default into it.
+#pragma once
+
+#include <cstdint>
+
+#include "core/host_records.h"
+
+// The value of label as a number ("%li" rules; 0 when it does not parse), or the
+// default, which is then written into the file.
+int32_t Prefs_GetLong(PluginInfoRec* theInfo, const unsigned char* label, int32_t defaultVal);
+// The value of label as a scratch length-prefixed string, or a scratch copy of the
+// default, which is then written into the file.
+unsigned char* Prefs_GetString(PluginInfoRec* theInfo, const unsigned char* label,
+                               const unsigned char* defaultVal);
+// Replace or add the line of label; every other line of the file is kept.
+void Prefs_SetLong(PluginInfoRec* theInfo, const unsigned char* label, int32_t valu);
+void Prefs_SetString(PluginInfoRec* theInfo, const unsigned char* label, const unsigned char* valu);

@@ -1,0 +1,63 @@
+#include "core/source_buffer.h"
+
+#include <utility>
+
+#include "core/diagnostics.h"
+#include "core/editor_hooks.h"
+#include "core/host_memory.h"
+#include "core/plugin_data.h"
+#include "core/strings/pstrings.h"
+
+namespace {
+// The type filter's range of its first row, "Display All".
+constexpr int32_t kAllChannelsLow = -1000;
+constexpr int32_t kAllChannelsHigh = 1000000;
+}  // namespace
+
+bool wxAddChannel(PluginInfoRec* permanentInfo, ChannelRec rec) {
+  PluginDataRec* data = UsablePluginData(permanentInfo);
+  if (data == nullptr) return false;
+  rec.chanID.object = 0;
+
+  for (int32_t k = 0; k < data->_countsources; ++k) {
+    if (PStrCompare(data->sources[k].variablename, rec.variablename) != 0) continue;
+    if (data->DoInterface) {
+      data->lastSourceTypeFilterLow = kAllChannelsLow;
+      data->lastSourceTypeFilterHigh = kAllChannelsHigh;
+      data->lastSourceNameFilter[0] = 0;
+      EditorShowSourceRow(permanentInfo, k);
+    }
+    return false;
+  }
+
+  const uint32_t count = data->_countsources;
+  auto* grown = static_cast<ChannelRec*>(
+      EIrealloc(permanentInfo, data->sources, uint32_t(sizeof(ChannelRec)) * (count + 1)));
+  if (grown == nullptr) {
+    DebugMessage_always(PS("KV: fatal: AddChannel: could not add channel (error with realloc)"));
+    data->sources = nullptr;
+    data->_countsources = 0;
+    return true;
+  }
+  grown[count] = rec;
+  data->sources = grown;
+  data->_countsources = uint16_t(count + 1);
+  if (data->DoInterface) SortEditSourceList(data);
+  return true;
+}
+
+void SortEditSourceList(PluginDataRec* theData) {
+  ChannelRec* s = theData->sources;
+  const int32_t n = theData->_countsources;
+  if (s == nullptr) return;
+  bool swapped = true;
+  while (swapped) {
+    swapped = false;
+    for (int32_t i = 0; i + 1 < n; ++i) {
+      if (PStrCompareNoCase(s[i].variablename, s[i + 1].variablename) > 0) {
+        std::swap(s[i], s[i + 1]);
+        swapped = true;
+      }
+    }
+  }
+}

@@ -1,0 +1,104 @@
+#include "core/strings/names.h"
+
+#include <cstring>
+
+#include "core/strings/pstrings.h"
+
+const char* const badParentNames[kBadParentNameCount] = {
+    "X-Form",   "Stereo",  "Focus",    "Shadow Option", "Fog Option",   "Glow Option",
+    "Light Option", "Material", "Sockets", "Deformation", "Morph",     "Textures",
+    "Bone",     "Smoke Option", "Filter", "Special",     "Geometry",
+};
+
+namespace {
+
+// The punctuation that no variable name may hold, besides blanks, double quotes and dots.
+bool IsIllegalPunctuation(unsigned char c) {
+  return c != '\0' && std::strchr("!#$%&()*+,-/:;<=>[]^{}", c) != nullptr;
+}
+
+void ReplaceIllegal(unsigned char* name, bool dotsToo, uint32_t from) {
+  for (uint32_t i = from; i <= name[0]; ++i) {
+    const unsigned char c = name[i];
+    if (c == ' ' || c == '"' || IsIllegalPunctuation(c) || (dotsToo && c == '.')) name[i] = '_';
+  }
+}
+
+// A length-prefixed copy of a short constant in the caller's own buffer: these
+// functions take no scratch buffer, since their arguments may be scratch results.
+const unsigned char* Local(unsigned char (&buffer)[256], const char* text) {
+  const size_t n = strnlen(text, 255);
+  std::memcpy(buffer + 1, text, n);
+  buffer[0] = static_cast<unsigned char>(n);
+  return buffer;
+}
+
+void RemoveFirst(unsigned char* name, const char* what) {
+  unsigned char pattern[256];
+  const uint32_t at = PStrPos(Local(pattern, what), name);
+  if (at != 0) PStrDelete(name, at, pattern[0]);
+}
+
+// The shared steps of MakeGoodParentName and ReplaceIllegalChannelChars.
+void CleanGroupName(unsigned char* name, bool dotsToo) {
+  if (name == nullptr) return;
+  RemoveFirst(name, ".shd");
+  RemoveFirst(name, ".img");
+  RemoveFirst(name, ".image");
+  if (name[0] < 2) return;
+  // From the second character on: blanks go, the rest of the illegal set becomes "_".
+  uint32_t out = 1;
+  for (uint32_t i = 2; i <= name[0]; ++i)
+    if (name[i] != ' ') name[++out] = name[i];
+  name[0] = static_cast<unsigned char>(out);
+  ReplaceIllegal(name, dotsToo, 2);
+}
+
+}  // namespace
+
+void CorrectPStringVariable(unsigned char* name) {
+  if (name != nullptr) ReplaceIllegal(name, false, 1);
+}
+
+void CorrectPStringObject(unsigned char* name) {
+  if (name == nullptr) return;
+  RemoveFirst(name, ".plm Group");
+  RemoveFirst(name, ".plm");
+  if (name[0] > 0 && name[1] >= '0' && name[1] <= '9') {
+    unsigned char underscore[256];
+    PStrInsert(Local(underscore, "_"), name, 1);
+  }
+  ReplaceIllegal(name, true, 1);
+}
+
+void MakeGoodParentName(unsigned char* name) { CleanGroupName(name, true); }
+
+void ReplaceIllegalChannelChars(unsigned char* name) { CleanGroupName(name, false); }
+
+int32_t PStrCompareObject(const unsigned char* a, const unsigned char* b) {
+  unsigned char ca[256], cb[256];
+  PStrCpy(ca, a);
+  PStrCpy(cb, b);
+  CorrectPStringObject(ca);
+  CorrectPStringObject(cb);
+  return PStrCompare(ca, cb);
+}
+
+int32_t PStrCompareParent(const unsigned char* a, const unsigned char* b) {
+  unsigned char ca[256], cb[256];
+  PStrCpy(ca, a);
+  PStrCpy(cb, b);
+  MakeGoodParentName(ca);
+  MakeGoodParentName(cb);
+  StripTrailingUnderscores(ca);
+  StripTrailingUnderscores(cb);
+  return PStrCompare(ca, cb);
+}
+
+bool GoodParentName(const unsigned char* name, const unsigned char* channelname) {
+  if (PStrPos(name, channelname) != 0) return false;
+  unsigned char badName[256];
+  for (const char* bad : badParentNames)
+    if (PStrCompare(name, Local(badName, bad)) == 0) return false;
+  return true;
+}

@@ -1,0 +1,102 @@
+#include "engine/assignment_rules.h"
+
+#include <cstdio>
+
+#include "engine/operator_rules.h"
+#include "engine/reduce_support.h"
+#include "engine/setup_phase.h"
+#include "engine/symbol.h"
+
+using namespace reduce;
+
+namespace {
+
+// The kind an assignment compares: a component selection counts as a number.
+t_value assignedKind(const value& v) { return v.member != 0 ? value_FLOAT : v.tag; }
+
+bool plainAssignment(calcDataRec* d) {
+  if (d->v_sp == 1) return overValue(d, top(d), "expression ending on operator", 56);
+  if (!haveValues(d, 2)) return false;
+  value& left = second(d);
+  const value& right = top(d);
+  if (!left.var) return overValue(d, left, "variable expected", 5);
+  if (right.isNone()) return overValue(d, right, "uninitialized variable", 49);
+  if (!left.isNone() && assignedKind(left) != assignedKind(right)) {
+    char msg[64];
+    std::snprintf(msg, sizeof(msg), "left side is %s and right side is %s", valueKindName(assignedKind(left)),
+                  valueKindName(assignedKind(right)));
+    return overBoth(d, left, right, msg, 57);
+  }
+  symbol* var = left.var;
+  var->changed = true;
+  // A component selection stores into that component; a data value keeps a block of its own.
+  var->val.assign_douplicate(&right, left.member != 0 ? left.member : 0);
+  // The assignment's value is the variable's whole new value.
+  left.assign(&var->val);
+  if (global_setup_phase) left.assign_now();
+  --d->v_sp;
+  left.var = nullptr;
+  return true;
+}
+
+t_operator computedBy(t_operator op) {
+  switch (op) {
+    case operator_SETADD: return operator_ADD;
+    case operator_SETSUB: return operator_SUB;
+    case operator_SETMUL: return operator_MUL;
+    case operator_SETDIV: return operator_DIV;
+    case operator_SETMOD: return operator_MOD;
+    default: return operator_POW;
+  }
+}
+
+bool compoundAssignment(calcDataRec* d, t_operator op) {
+  if (!computeBinary(d, computedBy(op))) return false;
+  value& left = top(d);
+  if (!left.var) return overValue(d, left, "variable expected", 5);
+  left.var->val.assign_douplicate(&left, left.member);
+  left.var->changed = true;
+  left.var = nullptr;
+  return true;
+}
+
+}  // namespace
+
+bool isDeclaration(t_operator op) { return op >= operator_FLOAT && op <= operator_DATA; }
+
+bool isAssignment(t_operator op) {
+  return op == operator_SET || op == operator_SETADD || op == operator_SETSUB || op == operator_SETMUL ||
+         op == operator_SETDIV || op == operator_SETMOD || op == operator_SETPOW;
+}
+
+bool declare(calcDataRec* d, t_operator op) {
+  if (!haveValues(d, 1)) return false;
+  value& v = top(d);
+  bool sameKind;
+  switch (op) {
+    case operator_FLOAT: sameKind = v.isFloat(); break;
+    case operator_VEC: sameKind = v.isVector(); break;
+    case operator_VEC4: sameKind = v.isVector4(); break;
+    case operator_STRING: sameKind = v.isString(); break;
+    default: sameKind = v.isData(); break;
+  }
+  if (!v.isNone() && !sameKind) return overValue(d, v, "variable has a type already", 59);
+  switch (op) {
+    case operator_FLOAT: v.setFloat(0); break;
+    case operator_VEC: v.setVector({0, 0, 0}); break;
+    case operator_VEC4: v.setVector4({0, 0, 0, 0}); break;
+    case operator_STRING: v.setCString(""); break;
+    default:
+      v.member = 0;
+      v.setData(nullptr, 0, 0, kEmptyDataTag);
+      break;
+  }
+  if (!v.var) return overValue(d, v, "variable expected", 5);
+  v.var->val.assign_douplicate(&v, v.member);
+  v.var->changed = true;
+  return true;  // keeps the binding: an assignment may follow
+}
+
+bool assign(calcDataRec* d, t_operator op) {
+  return op == operator_SET ? plainAssignment(d) : compoundAssignment(d, op);
+}

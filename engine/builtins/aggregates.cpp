@@ -1,0 +1,53 @@
+#include "engine/builtins/aggregates.h"
+
+namespace builtins {
+
+namespace {
+
+// Folds the arguments: over x, y and z of every argument when the first is a plain
+// vector (whatever the others are), else over their numbers. No argument: the
+// result slot stays as it is.
+template <class Start, class Step, class Finish>
+bool fold(value* args, int32_t argc, Start start, Step step, Finish finish) {
+  if (argc < 1) return true;
+  if (args[1].isVector()) {
+    DCoordinate acc = args[1].getVector();
+    double x = start(acc.x), y = start(acc.y), z = start(acc.z);
+    for (int32_t i = 2; i <= argc; ++i) {
+      const DCoordinate v = args[i].getVector();
+      x = step(x, v.x);
+      y = step(y, v.y);
+      z = step(z, v.z);
+    }
+    args[0].setVector({finish(x, argc), finish(y, argc), finish(z, argc)});
+  } else {
+    double acc = start(args[1].getFloat());
+    for (int32_t i = 2; i <= argc; ++i) acc = step(acc, args[i].getFloat());
+    args[0].setFloat(finish(acc, argc));
+  }
+  return true;
+}
+
+double keep(double first) { return first; }
+double unchanged(double v, int32_t) { return v; }
+
+}  // namespace
+
+bool _average(value* args, int32_t argc, calcDataRec*) {
+  // Summed from 0 in argument order, then divided by the count.
+  return fold(
+      args, argc, [](double first) { return 0.0 + first; }, [](double sum, double v) { return sum + v; },
+      [](double sum, int32_t n) { return sum / n; });
+}
+
+// Only a strictly smaller (larger) value replaces: of equal values the first stays,
+// and a NaN candidate never replaces.
+bool _min(value* args, int32_t argc, calcDataRec*) {
+  return fold(args, argc, keep, [](double cur, double v) { return v < cur ? v : cur; }, unchanged);
+}
+
+bool _max(value* args, int32_t argc, calcDataRec*) {
+  return fold(args, argc, keep, [](double cur, double v) { return v > cur ? v : cur; }, unchanged);
+}
+
+}  // namespace builtins

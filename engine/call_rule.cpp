@@ -1,0 +1,57 @@
+#include "engine/call_rule.h"
+
+#include "engine/reduce_support.h"
+#include "engine/symbol.h"
+
+using namespace reduce;
+
+namespace {
+constexpr const char* kCountText[] = {"", "function should take one argument", "function should take two arguments",
+                                      "function should take three arguments", "function should take four arguments"};
+
+int requiredArguments(t_symbol form) {
+  switch (form) {
+    case symbol_FFUNC1: case symbol_VVFUNC1: case symbol_FVFUNC1: return 1;
+    case symbol_FFUNC2: case symbol_VVFUNC2: case symbol_FVFUNC2: return 2;
+    case symbol_FFUNC3: case symbol_FVFUNC3: case symbol_VFFUNC3: return 3;
+    case symbol_V4FFUNC4: return 4;
+    default: return -1;
+  }
+}
+}  // namespace
+
+bool callFunction(calcDataRec* d, int32_t argc) {
+  const int32_t f = d->v_sp - 1 - argc;
+  if (f < 0) return atLastChar(d, "syntax error", 25);
+  value* args = &d->v_stack[f];
+  value& slot = args[0];
+  symbol* s = slot.var;
+  if (!s || !s->func) return overValue(d, slot, "invalid function call", 23);
+
+  const int required = requiredArguments(s->tag);
+  if (required > 0 && argc != required) return overValue(d, slot, kCountText[required], 19);
+  auto num = [&](int i) { return args[i].getFloat(); };
+  auto vec = [&](int i) { return args[i].getVector(); };
+
+  switch (s->tag) {
+    case symbol_FFUNC1: slot.setFloat(s->function<FFunc1>()(num(1))); break;
+    case symbol_FFUNC2: slot.setFloat(s->function<FFunc2>()(num(1), num(2))); break;
+    case symbol_FFUNC3: slot.setFloat(s->function<FFunc3>()(num(1), num(2), num(3))); break;
+    case symbol_VVFUNC1: slot.setVector(s->function<VVFunc1>()(vec(1))); break;
+    case symbol_VVFUNC2: slot.setVector(s->function<VVFunc2>()(vec(1), vec(2))); break;
+    case symbol_FVFUNC1: slot.setFloat(s->function<FVFunc1>()(vec(1))); break;
+    case symbol_FVFUNC2: slot.setFloat(s->function<FVFunc2>()(vec(1), vec(2))); break;
+    case symbol_FVFUNC3: slot.setFloat(s->function<FVFunc3>()(vec(1), vec(2), vec(3))); break;
+    case symbol_VFFUNC3: slot.setVector(s->function<VFFunc3>()(num(1), num(2), num(3))); break;
+    case symbol_V4FFUNC4: slot.setVector4(s->function<V4FFunc4>()(num(1), num(2), num(3), num(4))); break;
+    case symbol_FUNCTION:
+      if (!s->function<FunctionHandler>()(args, argc, d)) return false;
+      symbol::noteAliases(args, argc);
+      break;
+    default: return overValue(d, slot, "invalid function call", 23);
+  }
+  d->v_sp = f + 1;
+  slot.var = nullptr;
+  slot.posEnd = int32_t(d->pos);  // the call's value stands for its text up to the ")"
+  return true;
+}

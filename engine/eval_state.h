@@ -1,0 +1,32 @@
+// The evaluation state of one interpreted frame: the result, the value and operator
+// stacks, the text and scan positions, and the pass's calculator record.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/calculator_data.h"
+#include "engine/operators.h"
+#include "engine/value.h"
+
+constexpr int kStackDepth = 64;
+constexpr int kScriptNameSize = 1000;
+
+class calcDataRec {
+ public:
+  value result;                     // value of the last completed expression
+  value v_stack[kStackDepth];       // slot 0 is the bottom
+  int32_t v_sp = 0;                 // occupied value slots
+  t_operator o_stack[kStackDepth];
+  int32_t o_sp = 0;                 // operators on the operator stack
+  char* buf = nullptr;              // the expression text, NUL-terminated; borrowed
+  uint32_t pos = 0;                 // offset of the next character to scan
+  uint32_t pos_before_scan = 0;     // offset where the last token began
+  CalculatorDataRec* CalcData = nullptr;
+  char scriptname[kScriptNameSize] = {};
+
+  calcDataRec() = default;
+  // The state is large and holds stack slots that borrow data blocks: statements take
+  // their working copies through copyForStatement (statements.h), never by value.
+  calcDataRec(const calcDataRec&) = delete;
+  calcDataRec& operator=(const calcDataRec&) = delete;
+};

@@ -1,0 +1,224 @@
+#include "engine/evaluator.h"
+
+#include "engine/assignment_rules.h"
+#include "engine/call_rule.h"
+#include "engine/escape_poll.h"
+#include "engine/operator_rules.h"
+#include "engine/reduce_support.h"
+#include "engine/run_abort.h"
+#include "engine/scanner.h"
+#include "engine/statements.h"
+#include "engine/symbol.h"
+
+using namespace reduce;
+
+namespace {
+
+// Postfix operators and member selections apply to the operand already read, in text
+// order: «v.X++» selects x before it increments. Their equal priorities alone would
+// stack them and apply the last one first.
+bool isPostfix(t_operator op) { return op >= operator_POSTINC && op <= operator_MEMBERV; }
+
+enum class Reduced { kGoOn, kNextToken, kReturnTrue, kFail };
+
+struct Evaluation {
+  calcDataRec* d;
+  bool statementMode;
+  bool operand = true;
+  int32_t parens = 0, brackets = 0, braces = 0;
+
+  void restart() {
+    d->v_sp = 0;
+    d->o_sp = 0;
+    d->o_stack[d->o_sp++] = operator_BEGIN;
+    operand = true;
+  }
+
+  // The second value from the top, or the top itself when there is only one.
+  int32_t endOfSecond() const { return d->v_sp >= 2 ? second(d).posEnd : (d->v_sp > 0 ? top(d).pos : 0); }
+
+  Reduced bottomMarker(t_operator tok) {
+    if (d->v_sp > 1) return atLastChar(d, "unexpected end of expression", 52), Reduced::kFail;
+    // The bottom slot, also when the stack is empty: then it holds what the previous
+    // expression of the text left there.
+    d->result.assign_douplicate(&d->v_stack[0], 0);
+    d->result.var = nullptr;
+    if (tok == operator_END) return Reduced::kReturnTrue;
+    if (statementMode && braces == 0) return Reduced::kReturnTrue;
+    restart();
+    return Reduced::kNextToken;
+  }
+
+  Reduced parenthesis(t_operator tok, int32_t argc) {
+    if (tok != operator_RPAR) return atLastChar(d, ") expected", 2), Reduced::kFail;
+    if (d->o_sp > 0 && d->o_stack[d->o_sp - 1] == operator_FUNC) {
+      if (!callFunction(d, argc)) return Reduced::kFail;
+      --d->o_sp;
+      return Reduced::kNextToken;
+    }
+    if (argc != 1) {
+      int32_t first = d->v_sp - argc;
+      const value& from = d->v_stack[first < 0 ? 0 : first];
+      error(d, ofs(from.pos), ofs(d->v_sp > 0 ? top(d).posEnd : from.posEnd), "function call expected", 24);
+      return Reduced::kFail;
+    }
+    return Reduced::kNextToken;  // a group keeps its value and binding: «(a) = 1» assigns
+  }
+
+  Reduced indexing(t_operator tok) {
+    if (tok != operator_IDXRPAR) return atLastChar(d, "] expected", 17), Reduced::kFail;
+    if (d->v_sp < 2 || !second(d).var || second(d).var->tag != symbol_INDEXEDVARIABLE) {
+      const value& over = d->v_sp >= 2 ? second(d) : top(d);
+      return overValue(d, over, "indexable variable expected", 18), Reduced::kFail;
+    }
+    value& slot = second(d);
+    const value& index = top(d);
+    const int32_t frame = index.getInteger();
+    if (frame < 0) return overValue(d, index, "variable index before frame 0", 46), Reduced::kFail;
+    symbol* s = slot.var;
+    if (s->func && d->CalcData)
+      s->function<IndexedVariableCallbackPtr>()(d->CalcData->theInfo, &slot, frame);
+    slot.var = nullptr;
+    slot.posEnd = int32_t(d->pos);
+    --d->v_sp;
+    operand = false;
+    return Reduced::kNextToken;
+  }
+
+  Reduced reduceOne(t_operator op, t_operator tok, int32_t& argc) {
+    switch (op) {
+      case operator_BEGIN: return bottomMarker(tok);
+      case operator_LPAR: return parenthesis(tok, argc);
+      case operator_FUNC: {
+        int32_t end = d->v_sp > 0 ? top(d).posEnd : 0;
+        error(d, ofs(endOfSecond()), ofs(end), "( expected", 1);
+        return Reduced::kFail;
+      }
+      case operator_IDXLPAR: return indexing(tok);
+      case operator_IDXRPAR:
+        error(d, ofs(endOfSecond()), ofs(d->v_sp > 0 ? top(d).pos : 0), "unmatched ]", 9);
+        return Reduced::kFail;
+      case operator_COMMA: ++argc; return Reduced::kGoOn;
+      default: break;
+    }
+    if (isComputingOperator(op)) return applyOperator(d, op) ? Reduced::kGoOn : Reduced::kFail;
+    if (isDeclaration(op)) return declare(d, op) ? Reduced::kGoOn : Reduced::kFail;
+    if (isAssignment(op)) return assign(d, op) ? Reduced::kGoOn : Reduced::kFail;
+    atLastChar(d, "syntax error", 25);
+    return Reduced::kFail;
+  }
+
+  // Runs the statement whose name the scanner just pushed. False after an error.
+  bool runStatement() {
+    symbol* s = top(d).var;
+    if (s->function<StructFunc>() == &_else) return atToken(d, "ELSE without IF", 26);
+    if (!s->function<StructFunc>()(d->buf, &d->pos, d)) return false;
+    --d->v_sp;
+    return true;
+  }
+
+  bool run() {
+    restart();
+    const bool pollEscape = !(d->CalcData && d->CalcData->IsCamera);
+    for (;;) {
+      t_operator tok = scan(d, operand);
+      if (runAborted()) return false;  // the text may be gone: report nothing more
+      if (pollEscape && escapePressed()) return atToken(d, "calculation interrupted by user", 1001);
+
+      switch (tok) {
+        case operator_ERROR: return false;
+        case operator_END:
+          if (operand && d->v_sp > 0) {
+            error(d, ofs(top(d).pos), d->pos > 0 ? d->pos - 1 : 0, "expression ending on operator", 56);
+            return false;
+          }
+          break;
+        case operator_IDXLPAR: ++brackets; break;
+        case operator_IDXRPAR:
+          if (--brackets < 0) return atToken(d, "unmatched ]", 14);
+          break;
+        case operator_LDEEPAR: ++braces; continue;
+        case operator_RDEEPAR:
+          if (--braces < 0) return atToken(d, "unmatched }", 6);
+          if (braces > 0 || !statementMode) continue;
+          tok = operator_END;  // the "}" that closes the statement stays consumed
+          break;
+        case operator_COMMA:
+          if (statementMode && parens == 0) {
+            --d->pos;  // the caller reads the comma again
+            tok = operator_END;
+          }
+          break;
+        default: break;
+      }
+
+      if (tok == operator_LPAR) {
+        ++parens;
+      } else if (tok == operator_RPAR) {
+        if (--parens < 0) {
+          if (!statementMode) return atToken(d, "unmatched )", 7);
+          --d->pos;  // a ")" of the caller's header: leave it for the caller
+          tok = operator_END;
+        }
+      }
+
+      if (operand) {
+        if (tok == operator_OPERAND) {
+          operand = false;
+          continue;
+        }
+        if (tok == operator_RPAR) {
+          // Empty parentheses: a call without arguments receives one empty argument.
+          if (d->v_sp >= kStackDepth) return atToken(d, "value stack overflow", 50);
+          value& empty = d->v_stack[d->v_sp++];
+          empty.clear();
+          empty.pos = empty.posEnd = int32_t(d->pos);
+          operand = false;
+        } else if (tok >= operator_POW || tok == operator_IDXRPAR) {
+          return atToken(d, "operand expected", 29);
+        } else if (tok == operator_FUNC && top(d).var && top(d).var->tag == symbol_STRUCTFUNC) {
+          if (!runStatement()) return false;
+          operand = false;
+          tok = operator_NEXTEXP;  // a statement completes the expression before it
+        }
+      } else {
+        const bool allowed = tok >= operator_POW || tok == operator_END || tok == operator_NEXTEXP ||
+                             tok == operator_RPAR || tok == operator_IDXLPAR || tok == operator_IDXRPAR ||
+                             (tok >= operator_POSTINC && tok <= operator_MEMBERV);
+        if (!allowed) return atToken(d, "operator expected", 8);
+        if (!(tok == operator_RPAR || (tok >= operator_POSTINC && tok <= operator_MEMBERV))) operand = true;
+      }
+
+      int32_t argc = 1;
+      Reduced outcome = Reduced::kGoOn;
+      while (d->o_sp > 0 && (lpr[d->o_stack[d->o_sp - 1]] >= rpr[tok] ||
+                             (isPostfix(tok) && isPostfix(d->o_stack[d->o_sp - 1])))) {
+        t_operator op = d->o_stack[--d->o_sp];
+        outcome = reduceOne(op, tok, argc);
+        if (outcome != Reduced::kGoOn) break;
+      }
+      if (outcome == Reduced::kFail) return false;
+      if (outcome == Reduced::kReturnTrue) return true;
+      if (outcome == Reduced::kNextToken) continue;
+      if (tok == operator_END || tok == operator_NEXTEXP) {
+        // Only reachable with an emptied operator stack; end like the bottom marker.
+        return atLastChar(d, "syntax error", 25);
+      }
+      if (d->o_sp >= kStackDepth) return atLastChar(d, "operator stack overflow", 53);
+      d->o_stack[d->o_sp++] = tok;
+    }
+  }
+};
+
+}  // namespace
+
+bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
+  if (expression) {
+    // A new text: whatever ended an earlier run no longer applies.
+    resetRunAbort();
+    data->buf = expression;
+    data->pos = 0;
+  }
+  Evaluation e{data, evaluate1};
+  return e.run();
+}

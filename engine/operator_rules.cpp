@@ -1,0 +1,268 @@
+#include "engine/operator_rules.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/dcoordinate_ops.h"
+#include "engine/reduce_support.h"
+#include "engine/symbol.h"
+#include "engine/text_utils.h"
+
+using namespace reduce;
+
+namespace {
+
+bool isNumber(const value& v) { return v.isFloat(); }
+
+// The number's text followed by the string, or the string followed by the number's text.
+void joinNumberAndString(value& left, const value& right, bool numberFirst) {
+  unsigned char joined[256];
+  if (numberFirst) {
+    engine_text::floatStrBetter(left.getFloat(), joined);
+    engine_text::pstrAppend(joined, right.string);
+  } else {
+    unsigned char number[256];
+    engine_text::floatStrBetter(right.getFloat(), number);
+    std::memcpy(joined, left.string, size_t(left.string[0]) + 1);
+    engine_text::pstrAppend(joined, number);
+  }
+  left.setPString(joined);
+}
+
+bool add(calcDataRec* d, value& l, const value& r) {
+  if (l.isVector() && r.isVector()) l.setVector(l.getVector() + r.getVector());
+  else if (l.isVector() && isNumber(r)) l.setVector(l.getVector() + r.getFloat());
+  else if (isNumber(l) && isNumber(r)) l.setFloat(l.getFloat() + r.getFloat());
+  else if (isNumber(l) && r.isString()) joinNumberAndString(l, r, true);
+  else if (l.isVector4() && r.isVector4()) l.setVector4(l.getVector4() + r.getVector4());
+  else if (l.isVector4() && isNumber(r)) l.setVector4(l.getVector4() + r.getFloat());
+  else if (l.isString() && r.isString()) {
+    unsigned char joined[256];
+    std::memcpy(joined, l.string, size_t(l.string[0]) + 1);
+    engine_text::pstrAppend(joined, r.string);
+    l.setPString(joined);
+  } else if (l.isString() && isNumber(r)) joinNumberAndString(l, r, false);
+  else if (l.isString() && (r.isVector() || r.isVector4() || r.isData())) {
+    // the left string unchanged
+  } else return overBoth(d, l, r, "illegal combination of operands", 32);
+  return true;
+}
+
+bool subtract(calcDataRec* d, value& l, const value& r) {
+  if (l.isVector() && r.isVector()) l.setVector(l.getVector() - r.getVector());
+  else if (l.isVector() && isNumber(r)) l.setVector(l.getVector() - r.getFloat());
+  else if (isNumber(l) && isNumber(r)) l.setFloat(l.getFloat() - r.getFloat());
+  else if (l.isVector4() && r.isVector4()) l.setVector4(l.getVector4() - r.getVector4());
+  else if (l.isVector4() && isNumber(r)) l.setVector4(l.getVector4() - r.getFloat());
+  else return overBoth(d, l, r, "illegal combination of operands", 32);
+  return true;
+}
+
+bool multiply(calcDataRec* d, value& l, const value& r) {
+  if (l.isVector() && r.isVector()) l.setFloat(l.getVector() * r.getVector());
+  else if (l.isVector() && isNumber(r)) l.setVector(l.getVector() * r.getFloat());
+  else if (isNumber(l) && r.isVector()) l.setVector(l.getFloat() * r.getVector());
+  else if (isNumber(l) && isNumber(r)) l.setFloat(l.getFloat() * r.getFloat());
+  else if (isNumber(l) && r.isVector4()) l.setVector4(l.getFloat() * r.getVector4());
+  else if (l.isVector4() && r.isVector4()) l.setFloat(l.getVector4() * r.getVector4());
+  else if (l.isVector4() && isNumber(r)) l.setVector4(l.getVector4() * r.getFloat());
+  else return overBoth(d, l, r, "illegal combination of operands", 32);
+  return true;
+}
+
+bool divide(calcDataRec* d, value& l, const value& r) {
+  if (!isNumber(r)) return overBoth(d, l, r, "can only divide by double", 48);
+  const double divisor = r.getFloat();
+  if (divisor == 0) return overBoth(d, l, r, "division by zero", 10);
+  if (l.isVector()) l.setVector(l.getVector() / divisor);
+  else if (isNumber(l)) l.setFloat(l.getFloat() / divisor);
+  else if (l.isVector4()) l.setVector4(l.getVector4() / divisor);
+  else return overBoth(d, l, r, "illegal combination of operands", 32);
+  return true;
+}
+
+// Both operands must be numbers (for "%", "^", "&&", "||").
+bool numbersOnly(calcDataRec* d, const value& l, const value& r) {
+  if (isNumber(l) && isNumber(r)) return true;
+  if (l.isNone()) return overValue(d, l, "uninitialized variable", 49);
+  if (r.isNone()) return overValue(d, r, "uninitialized variable", 49);
+  return overBoth(d, l, r, "operation only defined for doubles", 13);
+}
+
+bool remainder(calcDataRec* d, value& l, const value& r) {
+  if (!numbersOnly(d, l, r)) return false;
+  // 64-bit arithmetic: the smallest integer divided by -1 is defined there.
+  const int64_t a = truncToInt32(l.getFloat());
+  const int64_t b = truncToInt32(r.getFloat());
+  if (b == 0) return overBoth(d, l, r, "division by zero", 10);
+  int64_t rem = a % b;
+  while (rem < 0) rem += b < 0 ? -b : b;
+  l.setFloat(double(rem));
+  return true;
+}
+
+// Order comparisons: numbers, lengths of vectors, a number against a vector's length.
+bool order(calcDataRec* d, t_operator op, value& l, const value& r) {
+  double a, b;
+  if (isNumber(l) && isNumber(r)) a = l.getFloat(), b = r.getFloat();
+  else if (l.isVector() && r.isVector()) a = l.length(), b = r.length();
+  else if (isNumber(l) && r.isVector()) a = l.getFloat(), b = r.length();
+  else if (l.isVector() && isNumber(r)) a = l.length(), b = r.getFloat();
+  else if (l.isVector4() && r.isVector4()) a = l.length(), b = r.length();
+  else {
+    if (l.isNone()) return overValue(d, l, "uninitialized variable", 49);
+    if (r.isNone()) return overValue(d, r, "uninitialized variable", 49);
+    return overBoth(d, l, r,
+                    op == operator_LE ? "operation only defined for doubles and vectors"
+                                      : "operation only defined for floats and vectors",
+                    33);
+  }
+  bool holds = op == operator_GT ? a > b : op == operator_GE ? a >= b : op == operator_LT ? a < b : a <= b;
+  l.setFloat(holds ? 1 : 0);
+  return true;
+}
+
+bool pstrEqual(const unsigned char* a, const unsigned char* b) {
+  return a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0;
+}
+
+bool equality(calcDataRec* d, t_operator op, value& l, const value& r) {
+  bool equal;
+  if (l.isVector() && r.isVector()) equal = l.getVector() == r.getVector();
+  else if (isNumber(l) && isNumber(r)) equal = l.getFloat() == r.getFloat();
+  else if (l.isString() && r.isString()) equal = pstrEqual(l.string, r.string);
+  else if (isNumber(l) && r.isVector()) equal = l.getFloat() == r.length();
+  else if (l.isVector() && isNumber(r)) equal = l.length() == r.getFloat();
+  else if (l.isVector4() && r.isVector4()) equal = l.getVector4() == r.getVector4();
+  else {
+    if (l.isNone()) return overValue(d, l, "uninitialized variable", 49);
+    if (r.isNone()) return overValue(d, r, "uninitialized variable", 49);
+    return overBoth(d, l, r, "can only compare items of same type", 27);
+  }
+  l.setFloat((op == operator_EQ) == equal ? 1 : 0);
+  return true;
+}
+
+bool memberSelection(calcDataRec* d, t_operator op) {
+  value& v = top(d);
+  if (v.isNone()) return overValue(d, v, "uninitialized variable", 49);
+  int32_t mem;
+  switch (op) {
+    case operator_MEMBERX: case operator_MEMBERR: case operator_MEMBERH: mem = member_X; break;
+    case operator_MEMBERY: case operator_MEMBERG: case operator_MEMBERS: mem = member_Y; break;
+    case operator_MEMBERZ: case operator_MEMBERB: case operator_MEMBERV: mem = member_Z; break;
+    default: mem = member_A; break;
+  }
+  if (!v.setMember(mem)) return overValue(d, v, "variable does not have that element", 60);
+  return true;
+}
+
+bool prefixMinus(calcDataRec* d) {
+  value& v = top(d);
+  if (isNumber(v)) v.setFloat(-v.getFloat());
+  else if (v.isVector()) v.setVector(v.getVector() * -1.0);
+  else if (v.isVector4()) v.setVector4(v.getVector4() * -1.0);
+  else if (v.isNone()) return overValue(d, v, "uninitialized variable", 49);
+  else return overValue(d, v, "operation only defined for doubles and vectors", 33);
+  return true;
+}
+
+bool prefixNot(calcDataRec* d) {
+  value& v = top(d);
+  if (!isNumber(v)) return overValue(d, v, "operation only defined for doubles", 13);
+  v.setFloat(v.getInteger() == 0 ? 1 : 0);
+  return true;
+}
+
+bool incrementOrDecrement(calcDataRec* d, t_operator op) {
+  value& v = top(d);
+  if (v.isNone()) return overValue(d, v, "uninitialized variable", 49);
+  if (!isNumber(v)) return overValue(d, v, "++ only defined for doubles", 58);
+  const bool up = op == operator_PREINC || op == operator_POSTINC;
+  v.setFloat(v.getFloat() + (up ? 1 : -1));
+  if (!v.var) return overValue(d, v, "variable expected", 5);
+  v.var->val.assign_douplicate(&v, v.member);
+  v.var->changed = true;
+  // The postfix forms answer the old number; the variable keeps the new one.
+  if (op == operator_POSTINC) v.setFloat(v.getFloat() - 1);
+  else if (op == operator_POSTDEC) v.setFloat(v.getFloat() + 1);
+  return true;
+}
+
+}  // namespace
+
+bool isComputingOperator(t_operator op) {
+  return (op >= operator_POSTINC && op <= operator_NOT) || op == operator_POW || op == operator_MUL ||
+         op == operator_DIV || op == operator_MOD || op == operator_ADD || op == operator_SUB ||
+         (op >= operator_GT && op <= operator_NE) || op == operator_logicAND || op == operator_logicOR;
+}
+
+bool computeBinary(calcDataRec* d, t_operator op) {
+  if (!haveValues(d, 2)) return false;
+  value& l = second(d);
+  const value& r = top(d);
+  bool ok;
+  switch (op) {
+    case operator_ADD:
+    case operator_SUB:
+    case operator_MUL:
+    case operator_DIV:
+      if (l.isNone()) return overValue(d, l, "uninitialized variable", 49);
+      if (r.isNone()) return overValue(d, r, "uninitialized variable", 49);
+      ok = op == operator_ADD ? add(d, l, r) : op == operator_SUB ? subtract(d, l, r)
+         : op == operator_MUL ? multiply(d, l, r) : divide(d, l, r);
+      break;
+    case operator_MOD: ok = remainder(d, l, r); break;
+    case operator_POW:
+      ok = numbersOnly(d, l, r);
+      if (ok) l.setFloat(std::pow(l.getFloat(), r.getFloat()));
+      break;
+    case operator_GT:
+    case operator_GE:
+    case operator_LT:
+    case operator_LE: ok = order(d, op, l, r); break;
+    case operator_EQ:
+    case operator_NE: ok = equality(d, op, l, r); break;
+    case operator_logicAND:
+    case operator_logicOR:
+      ok = numbersOnly(d, l, r);
+      if (ok) {
+        bool a = l.getBoolean(), b = r.getBoolean();
+        l.setFloat((op == operator_logicAND ? (a && b) : (a || b)) ? 1 : 0);
+      }
+      break;
+    default: return atLastChar(d, "syntax error", 25);
+  }
+  if (!ok) return false;
+  // The result stands for the text of both operands.
+  l.posEnd = r.posEnd;
+  --d->v_sp;
+  return true;
+}
+
+bool applyOperator(calcDataRec* d, t_operator op) {
+  if (!haveValues(d, 1)) return false;
+  switch (op) {
+    case operator_MEMBERX: case operator_MEMBERY: case operator_MEMBERZ: case operator_MEMBERA:
+    case operator_MEMBERR: case operator_MEMBERG: case operator_MEMBERB: case operator_MEMBERH:
+    case operator_MEMBERS: case operator_MEMBERV:
+      return memberSelection(d, op);  // keeps the binding: a component can be assigned
+    case operator_PLUS: break;
+    case operator_MINUS:
+      if (!prefixMinus(d)) return false;
+      break;
+    case operator_NOT:
+      if (!prefixNot(d)) return false;
+      break;
+    case operator_PREINC: case operator_PREDEC: case operator_POSTINC: case operator_POSTDEC:
+      if (!incrementOrDecrement(d, op)) return false;
+      break;
+    default:
+      if (!computeBinary(d, op)) return false;
+      break;
+  }
+  top(d).var = nullptr;
+  return true;
+}

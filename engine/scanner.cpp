@@ -1,0 +1,417 @@
+#include "engine/scanner.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core_link.h"
+#include "engine/expression_error.h"
+#include "engine/run_abort.h"
+#include "engine/symbol_tables.h"
+#include "engine/text_utils.h"
+
+namespace {
+
+// Where a name is assembled; never written past its 130 bytes.
+char scanname[130];
+constexpr uint32_t kMaxAssembled = 129;
+
+bool isBlank(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+bool isLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool isNameChar(unsigned char c) { return isLetter(c) || isDigit(c) || c == '_' || c == '.' || c == '#' || c == '$'; }
+
+t_operator fail(calcDataRec* d, uint32_t start, uint32_t end, const char* msg, int32_t id) {
+  error(d, start, end, msg, id);
+  return operator_ERROR;
+}
+
+// Blanks and both kinds of comments; an unterminated block comment ends the text.
+void skipBlanksAndComments(const char* buf, uint32_t& pos) {
+  for (;;) {
+    unsigned char c = buf[pos];
+    if (isBlank(c)) {
+      ++pos;
+    } else if (c == '/' && buf[pos + 1] == '/') {
+      pos += 2;
+      while (buf[pos] && buf[pos] != '\n' && buf[pos] != '\r') ++pos;
+    } else if (c == '/' && buf[pos + 1] == '*') {
+      pos += 2;
+      while (buf[pos] && !(buf[pos] == '*' && buf[pos + 1] == '/')) ++pos;
+      if (buf[pos]) pos += 2;
+    } else {
+      return;
+    }
+  }
+}
+
+// The integer reading of a literal: decimal, octal with a leading 0, hexadecimal with
+// 0x. Accumulated in double, so literals beyond 32 bits keep their magnitude.
+size_t readInteger(const char* s, double& out) {
+  size_t i = 0;
+  double v = 0;
+  if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    size_t j = 2;
+    for (;; ++j) {
+      unsigned char c = s[j];
+      int digit = isDigit(c) ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+      if (digit < 0) break;
+      v = v * 16 + digit;
+    }
+    if (j > 2) {
+      out = v;
+      return j;
+    }
+    out = 0;  // "0x" without digits reads as the 0 alone
+    return 1;
+  }
+  if (s[0] == '0') {
+    for (i = 1; s[i] >= '0' && s[i] <= '7'; ++i) v = v * 8 + (s[i] - '0');
+    out = v;
+    return i;
+  }
+  for (; isDigit(s[i]); ++i) v = v * 10 + (s[i] - '0');
+  out = v;
+  return i;
+}
+
+// A literal beyond the double range: infinity when it is too large, 0 when too small.
+double beyondRange(const char* s, size_t n) {
+  size_t i = 0;
+  long magnitude = 0;  // decimal exponent of the first significant digit
+  bool significant = false;
+  for (; i < n && isDigit(s[i]); ++i) {
+    if (significant) ++magnitude;
+    else if (s[i] != '0') significant = true;
+  }
+  if (i < n && s[i] == '.') {
+    for (++i; i < n && isDigit(s[i]); ++i) {
+      if (significant) continue;
+      --magnitude;
+      if (s[i] != '0') significant = true;
+    }
+  }
+  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    bool negative = s[i] == '-';
+    if (s[i] == '+' || s[i] == '-') ++i;
+    long e = 0;
+    for (; i < n && isDigit(s[i]); ++i)
+      if (e < 100000) e = e * 10 + (s[i] - '0');
+    magnitude += negative ? -e : e;
+  }
+  return magnitude > 0 ? HUGE_VAL : 0.0;
+}
+
+// The floating reading: digits, optional point and fraction, optional exponent. No
+// hexadecimal floats, whatever the C library would accept.
+size_t readFloat(const char* s, double& out) {
+  size_t i = 0;
+  while (isDigit(s[i])) ++i;
+  if (s[i] == '.') {
+    ++i;
+    while (isDigit(s[i])) ++i;
+  }
+  if (s[i] == 'e' || s[i] == 'E') {
+    size_t j = i + 1;
+    if (s[j] == '+' || s[j] == '-') ++j;
+    if (isDigit(s[j])) {
+      while (isDigit(s[j])) ++j;
+      i = j;
+    }
+  }
+  out = 0;
+  if (i > 0 && std::from_chars(s, s + i, out, std::chars_format::general).ec == std::errc::result_out_of_range)
+    out = beyondRange(s, i);
+  return i;
+}
+
+bool stackFull(const calcDataRec* d) { return d->v_sp >= kStackDepth; }
+
+t_operator scanNumber(calcDataRec* d) {
+  const uint32_t start = d->pos;
+  const char* s = d->buf + start;
+  double iv = 0, fv = 0;
+  size_t in = readInteger(s, iv);
+  size_t fn = readFloat(s, fv);
+  if (in == 0 && fn == 0) {
+    d->pos = start + 1;
+    return fail(d, start, start + 1, "bad numeric constant", 4);
+  }
+  if (stackFull(d)) {
+    d->pos = start + 1;
+    return fail(d, start, start + 1, "value stack overflow", 50);
+  }
+  const bool intWins = in >= fn;
+  d->pos = start + uint32_t(intWins ? in : fn);
+  value& slot = d->v_stack[d->v_sp];
+  // A reused slot may still select a component; a literal is always a whole number.
+  slot.member = 0;
+  slot.setFloat(intWins ? iv : fv);
+  slot.var = nullptr;
+  slot.pos = int32_t(start);
+  slot.posEnd = int32_t(d->pos);
+  ++d->v_sp;
+  return operator_OPERAND;
+}
+
+t_operator scanString(calcDataRec* d) {
+  const uint32_t start = d->pos;
+  uint32_t p = start + 1;
+  unsigned char text[256];
+  uint32_t n = 0;
+  while (d->buf[p] && d->buf[p] != '"') {
+    if (n < 255) text[1 + n++] = uint8_t(d->buf[p]);
+    ++p;
+  }
+  ++p;  // the closing quote, or the text's NUL
+  d->pos = p;
+  if (stackFull(d)) return fail(d, start, p, "value stack overflow", 50);
+  text[0] = uint8_t(n);
+  value& slot = d->v_stack[d->v_sp];
+  slot.setPString(text);
+  slot.var = nullptr;
+  slot.pos = int32_t(start);
+  slot.posEnd = int32_t(p);
+  ++d->v_sp;
+  return operator_OPERAND;
+}
+
+t_operator scanMember(calcDataRec* d) {
+  const uint32_t start = d->pos;
+  const unsigned char letter = d->buf[start + 1];
+  if (letter == 0) {
+    // Nothing follows the dot: never look past the text's end.
+    d->pos = start + 1;
+    return fail(d, start, start + 1, "unknown member", 60);
+  }
+  if (isNameChar(uint8_t(d->buf[start + 2]))) {
+    d->pos = start + 1;
+    return fail(d, start, start + 2, "variable not linked", 34);
+  }
+  d->pos = start + 2;
+  switch (letter) {
+    case 'X': return operator_MEMBERX;
+    case 'Y': return operator_MEMBERY;
+    case 'Z': return operator_MEMBERZ;
+    case 'A': return operator_MEMBERA;
+    case 'R': return operator_MEMBERR;
+    case 'G': return operator_MEMBERG;
+    case 'B': return operator_MEMBERB;
+    case 'H': return operator_MEMBERH;
+    case 'S': return operator_MEMBERS;
+    case 'V': return operator_MEMBERV;
+    default: return fail(d, start, start + 2, "unknown member", 60);
+  }
+}
+
+t_operator pushSymbol(calcDataRec* d, symbol* s, uint32_t start) {
+  if (stackFull(d)) return fail(d, start, d->pos, "value stack overflow", 50);
+  value& slot = d->v_stack[d->v_sp];
+  slot.var = nullptr;
+  slot.member = 0;
+  slot.assign(&s->val);
+  slot.var = s;
+  slot.pos = int32_t(start);
+  slot.posEnd = int32_t(d->pos);
+  ++d->v_sp;
+  return (s->tag == symbol_VARIABLE || s->tag == symbol_INDEXEDVARIABLE) ? operator_OPERAND : operator_FUNC;
+}
+
+// Replaces the part scanname[partStart, len) that begins with '$' by the string of the
+// user variable of that name, when there is one. False when the result does not fit.
+bool substitutePart(uint32_t partStart, uint32_t& len) {
+  if (len == partStart || scanname[partStart] != '$') return true;
+  scanname[len] = 0;
+  symbol* s = findUserSymbol(scanname + partStart);
+  if (!s) return true;
+  s = s->real_symbol;
+  unsigned char part[256];
+  std::memcpy(part, s->val.string, size_t(s->val.string[0]) + 1);
+  if (partStart == 0) engine_text::correctObjectName(part);
+  else engine_text::correctVariableName(part);
+  if (partStart + part[0] > kMaxAssembled) return false;
+  std::memcpy(scanname + partStart, part + 1, part[0]);
+  len = partStart + part[0];
+  return true;
+}
+
+const char* const kTypeKeywords[] = {"float", "double", "int", "long", "bool", "vec", "vec4", "string", "data"};
+const t_operator kTypeTokens[] = {operator_FLOAT, operator_FLOAT, operator_FLOAT, operator_FLOAT, operator_FLOAT,
+                                  operator_VEC,   operator_VEC4,  operator_STRING, operator_DATA};
+
+bool strictSyntax(calcDataRec* d) {
+  const EngineCoreLink* link = engineCoreLink();
+  return link && link->strictSyntax && d->CalcData && link->strictSyntax(d->CalcData);
+}
+
+// Under strict syntax an undeclared name is accepted only as the first argument of
+// alias or right after a type keyword. The stacks may be empty (a skipped branch
+// empties them): then neither holds.
+bool declarationContext(const calcDataRec* d) {
+  if (d->v_sp > 0) {
+    const symbol* top = d->v_stack[d->v_sp - 1].var;
+    if (top && top == findSystemSymbol("alias")) return true;
+  }
+  if (d->o_sp > 0) {
+    t_operator op = d->o_stack[d->o_sp - 1];
+    if (op >= operator_FLOAT && op <= operator_VOID) return true;
+  }
+  return false;
+}
+
+t_operator scanName(calcDataRec* d) {
+  const uint32_t start = d->pos;
+  const char* buf = d->buf;
+  uint32_t len = 0, partStart = 0, raw = 0;
+  uint32_t lastDotText = 0;  // text offset of the last dot
+  bool dotted = false, tooLong = false;
+
+  while (raw < kMaxAssembled && isNameChar(uint8_t(buf[d->pos]))) {
+    char c = buf[d->pos];
+    if (c == '.') {
+      if (!substitutePart(partStart, len)) tooLong = true;
+      lastDotText = d->pos;
+      dotted = true;
+      if (len < kMaxAssembled) scanname[len++] = '.';
+      else tooLong = true;
+      partStart = len;
+    } else if (len < kMaxAssembled) {
+      scanname[len++] = c;
+    } else {
+      tooLong = true;
+    }
+    ++d->pos;
+    ++raw;
+  }
+  if (dotted && !substitutePart(partStart, len)) tooLong = true;
+  scanname[len] = 0;
+
+  if (raw == 0) {
+    char msg[32];
+    std::snprintf(msg, sizeof(msg), "bad character: %c", buf[d->pos]);
+    return fail(d, start, start, msg, 51);
+  }
+  if (tooLong || len > kMaxNameLength) return fail(d, start, d->pos, "variablename longer than 127 chars", 35);
+
+  // Most names are no keyword: look only at names of keyword length and initial.
+  if (!dotted && len >= 3 && len <= 6 && std::strchr("fdilbvs", scanname[0])) {
+    for (size_t i = 0; i < sizeof(kTypeKeywords) / sizeof(kTypeKeywords[0]); ++i)
+      if (std::strcmp(scanname, kTypeKeywords[i]) == 0 && next_char(buf, d->pos) != '(') return kTypeTokens[i];
+  }
+
+  if (symbol* s = lookupSymbol(scanname)) return pushSymbol(d, s, start);
+
+  if (dotted) {
+    // A one-character last part is a member: read it again as a member token.
+    char* lastDot = std::strrchr(scanname, '.');
+    if (lastDot && std::strlen(lastDot + 1) == 1) {
+      char full[130];
+      std::memcpy(full, scanname, len + 1);
+      *lastDot = 0;
+      d->pos = lastDotText;
+      dotted = std::strchr(scanname, '.') != nullptr;
+      if (symbol* s = lookupSymbol(scanname)) return pushSymbol(d, s, start);
+      if (dotted) std::memcpy(scanname, full, len + 1);
+    }
+  }
+
+  if (dotted) {
+    // A channel that is not linked yet. Report first: linking may resize the control
+    // data, which holds the text, and move it.
+    char name[130];
+    std::memcpy(name, scanname, sizeof(name));
+    char msg[160];
+    std::snprintf(msg, sizeof(msg), "variable is not linked: %s", name);
+    error(d, start, d->pos, msg, 34);
+    const EngineCoreLink* link = engineCoreLink();
+    if (link && link->linkChannel && d->CalcData && link->linkChannel(d->CalcData, name)) abortRun();
+    return operator_ERROR;
+  }
+
+  if (strictSyntax(d) && !declarationContext(d)) {
+    char msg[160];
+    std::snprintf(msg, sizeof(msg), "variable is not defined: %s", scanname);
+    return fail(d, start, d->pos, msg, 61);
+  }
+  return pushSymbol(d, symbol::addUser(symbol_VARIABLE, scanname), start);
+}
+
+t_operator twoChar(calcDataRec* d, char second, t_operator withSecond, t_operator alone) {
+  if (d->buf[d->pos + 1] == second) {
+    d->pos += 2;
+    return withSecond;
+  }
+  d->pos += 1;
+  return alone;
+}
+
+}  // namespace
+
+char next_char(const char* buf, uint32_t pos) {
+  while (isBlank(uint8_t(buf[pos]))) ++pos;
+  return buf[pos];
+}
+
+t_operator scan(calcDataRec* d, bool operand) {
+  if (runAborted() || !d->buf) return operator_ERROR;
+  // Right after the terminating NUL: the end again, reading nothing past the text.
+  if (d->pos > 0 && d->buf[d->pos - 1] == 0) {
+    d->pos_before_scan = d->pos - 1;
+    return operator_END;
+  }
+  skipBlanksAndComments(d->buf, d->pos);
+  d->pos_before_scan = d->pos;
+  const uint32_t p = d->pos;
+  const char c = d->buf[p];
+  const char c2 = c ? d->buf[p + 1] : 0;
+  switch (c) {
+    case 0: d->pos = p + 1; return operator_END;
+    case ';': d->pos = p + 1; return operator_NEXTEXP;
+    case ',': d->pos = p + 1; return operator_COMMA;
+    case '(': d->pos = p + 1; return operator_LPAR;
+    case ')': d->pos = p + 1; return operator_RPAR;
+    case '[': d->pos = p + 1; return operator_IDXLPAR;
+    case ']': d->pos = p + 1; return operator_IDXRPAR;
+    case '{': d->pos = p + 1; return operator_LDEEPAR;
+    case '}': d->pos = p + 1; return operator_RDEEPAR;
+    case '=': return twoChar(d, '=', operator_EQ, operator_SET);
+    case '+':
+      if (c2 == '=') return twoChar(d, '=', operator_SETADD, operator_SETADD);
+      if (c2 == '+') return twoChar(d, '+', operand ? operator_PREINC : operator_POSTINC, operator_ERROR);
+      d->pos = p + 1;
+      return operand ? operator_PLUS : operator_ADD;
+    case '-':
+      if (c2 == '=') return twoChar(d, '=', operator_SETSUB, operator_SETSUB);
+      if (c2 == '-') return twoChar(d, '-', operand ? operator_PREDEC : operator_POSTDEC, operator_ERROR);
+      d->pos = p + 1;
+      return operand ? operator_MINUS : operator_SUB;
+    case '*': return twoChar(d, '=', operator_SETMUL, operator_MUL);
+    case '/': return twoChar(d, '=', operator_SETDIV, operator_DIV);
+    case '%': return twoChar(d, '=', operator_SETMOD, operator_MOD);
+    case '^': return twoChar(d, '=', operator_SETPOW, operator_POW);
+    case '<': return twoChar(d, '=', operator_LE, operator_LT);
+    case '>': return twoChar(d, '=', operator_GE, operator_GT);
+    case '!': return twoChar(d, '=', operator_NE, operator_NOT);
+    case '&':
+      if (c2 == '&') {
+        d->pos = p + 2;
+        return operator_logicAND;
+      }
+      d->pos = p + 1;
+      return fail(d, p, p + 1, "use && instead of & for logical AND", 40);
+    case '|':
+      if (c2 == '|') {
+        d->pos = p + 2;
+        return operator_logicOR;
+      }
+      d->pos = p + 1;
+      return fail(d, p, p + 1, "use || instead of | for logical OR", 41);
+    case '.': return scanMember(d);
+    case '"': return scanString(d);
+    default:
+      if (isDigit(uint8_t(c))) return scanNumber(d);
+      return scanName(d);
+  }
+}

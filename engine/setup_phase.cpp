@@ -1,0 +1,3 @@
+#include "engine/setup_phase.h"
+
+bool global_setup_phase = false;

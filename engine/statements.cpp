@@ -1,0 +1,292 @@
+#include "engine/statements.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/evaluator.h"
+#include "engine/expression_error.h"
+#include "engine/run_abort.h"
+#include "engine/scanner.h"
+#include "engine/symbol.h"
+#include "engine/symbol_tables.h"
+
+namespace {
+
+// Working states of the statement levels, one per depth, made once and reused: a
+// loop inside a loop runs its handler every iteration, and the state is large.
+std::vector<std::unique_ptr<calcDataRec>>& statePool() {
+  static std::vector<std::unique_ptr<calcDataRec>> pool;
+  return pool;
+}
+int g_depth = 0;
+
+struct DepthGuard {
+  DepthGuard() { ++g_depth; }
+  ~DepthGuard() { --g_depth; }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+};
+
+// One statement level: its working copy of the caller's state. Statements evaluate
+// their parts from fresh stacks, so only what they can observe is copied: the result,
+// the bottom slot (the value of an empty statement), the counts, the operator stack,
+// the text, the positions and the names; not the 64 value slots.
+class Level {
+ public:
+  explicit Level(calcDataRec* from) {
+    if (g_depth > kMaxStatementDepth) return;
+    auto& pool = statePool();
+    while (int(pool.size()) < g_depth) pool.push_back(std::make_unique<calcDataRec>());
+    copy_ = pool[g_depth - 1].get();
+    copyFrom(from);
+  }
+  Level(const Level&) = delete;
+  Level& operator=(const Level&) = delete;
+
+  // Null when the statements nest too deeply; the error has then been reported.
+  calcDataRec* state() const { return copy_; }
+
+ private:
+  void copyFrom(calcDataRec* from) {
+    calcDataRec* c = copy_;
+    copyValue(c->result, from->result);
+    copyValue(c->v_stack[0], from->v_stack[0]);
+    c->v_sp = from->v_sp;
+    // A copy carries no bindings: the strict-syntax test looks at the top slot.
+    if (c->v_sp > 0) c->v_stack[c->v_sp - 1].var = nullptr;
+    std::memcpy(c->o_stack, from->o_stack, sizeof(c->o_stack));
+    c->o_sp = from->o_sp;
+    c->buf = from->buf;
+    c->pos = from->pos;
+    c->pos_before_scan = from->pos_before_scan;
+    c->CalcData = from->CalcData;
+    const size_t n = strnlen(from->scriptname, sizeof(c->scriptname) - 1);
+    std::memcpy(c->scriptname, from->scriptname, n);
+    c->scriptname[n] = 0;
+  }
+  static void copyValue(value& to, const value& from) {
+    to.var = nullptr;
+    to.member = 0;
+    to.assign(&from);
+    to.ownsData = false;
+    to.pos = from.pos;
+    to.posEnd = from.posEnd;
+  }
+
+  DepthGuard depth_;
+  calcDataRec* copy_ = nullptr;
+};
+
+calcDataRec* enter(Level& level, calcDataRec* caller) {
+  calcDataRec* c = level.state();
+  if (!c) {
+    error(caller, caller->pos_before_scan, caller->pos, "statements nested too deeply", 54);
+    abortRun();
+  }
+  return c;
+}
+
+bool isTrue(const calcDataRec* c) { return c->result.getFloat() >= 0.5; }
+
+bool scanExpecting(calcDataRec* c, t_operator wanted, const char* msg, int32_t id) {
+  t_operator tok = scan(c, wanted == operator_LPAR);
+  if (runAborted()) return false;
+  if (tok != wanted) {
+    error(c, c->pos_before_scan, c->pos, msg, id);
+    return false;
+  }
+  return true;
+}
+
+// The statement handler of the name the scanner just pushed, if it is a statement.
+StructFunc statementOf(const calcDataRec* c, t_operator tok) {
+  if (tok != operator_FUNC || c->v_sp < 1) return nullptr;
+  const symbol* s = c->v_stack[c->v_sp - 1].var;
+  return s && s->tag == symbol_STRUCTFUNC ? s->function<StructFunc>() : nullptr;
+}
+
+// Passes over a for or while header and body met while skipping.
+void skipLoop(calcDataRec* c) {
+  const uint32_t before = c->pos;
+  c->v_sp = c->o_sp = 0;
+  if (scan(c, false) != operator_LPAR) {
+    if (!runAborted()) c->pos = before;
+    return;
+  }
+  for (int parens = 1; parens > 0 && !runAborted();) {
+    c->v_sp = c->o_sp = 0;
+    t_operator tok = scan(c, false);
+    if (tok == operator_END) {
+      c->pos = c->pos_before_scan;
+      return;
+    }
+    if (tok == operator_ERROR && c->pos == c->pos_before_scan) return;
+    if (tok == operator_LPAR) ++parens;
+    else if (tok == operator_RPAR) --parens;
+  }
+  if (!runAborted()) skipexpression(c, false);
+}
+
+}  // namespace
+
+bool _if(char* buf, uint32_t* pos, calcDataRec* data) {
+  Level level(data);
+  calcDataRec* c = enter(level, data);
+  if (!c) return false;
+  c->pos = *pos;
+  if (!scanExpecting(c, operator_LPAR, "( expected", 1)) return false;
+  if (!evaluate(c, nullptr, true)) return false;
+  const bool condition = isTrue(c);
+  if (!scanExpecting(c, operator_RPAR, ") expected", 2)) return false;
+  if (condition) {
+    if (!evaluate(c, nullptr, true)) return false;
+  } else {
+    skipexpression(c, false);
+    if (runAborted()) return false;
+  }
+  *pos = c->pos;
+  t_operator tok = scan(c, true);
+  if (runAborted()) return false;
+  if (statementOf(c, tok) == &_else) {
+    if (condition) {
+      skipexpression(c, true);
+      if (runAborted()) return false;
+    } else if (!evaluate(c, nullptr, true)) {
+      return false;
+    }
+    *pos = c->pos;
+  }
+  return true;
+}
+
+bool _else(char* buf, uint32_t* pos, calcDataRec* data) {
+  error(data, *pos, *pos, "ELSE without IF", 26);
+  return false;
+}
+
+bool _for(char* buf, uint32_t* pos, calcDataRec* data) {
+  Level level(data);
+  calcDataRec* c = enter(level, data);
+  if (!c) return false;
+  c->pos = *pos;
+  if (!scanExpecting(c, operator_LPAR, "( expected", 1)) return false;
+  if (!evaluate(c, nullptr, true)) return false;
+  const uint32_t conditionStart = c->pos;
+  for (;;) {
+    c->pos = conditionStart;
+    if (!evaluate(c, nullptr, true)) return false;
+    const bool condition = isTrue(c);
+    const uint32_t stepStart = c->pos;
+    skipexpression(c, false);
+    if (runAborted()) return false;
+    if (!scanExpecting(c, operator_RPAR, ") expected", 2)) return false;
+    if (!condition) {
+      skipexpression(c, false);
+      if (runAborted()) return false;
+      *pos = c->pos;
+      return true;
+    }
+    if (!evaluate(c, nullptr, true)) return false;
+    c->pos = stepStart;
+    if (!evaluate(c, nullptr, true)) return false;
+  }
+}
+
+bool _while(char* buf, uint32_t* pos, calcDataRec* data) {
+  Level level(data);
+  calcDataRec* c = enter(level, data);
+  if (!c) return false;
+  c->pos = *pos;
+  if (!scanExpecting(c, operator_LPAR, "( expected", 1)) return false;
+  const uint32_t conditionStart = c->pos;
+  for (;;) {
+    c->pos = conditionStart;
+    if (!evaluate(c, nullptr, true)) return false;
+    const bool condition = isTrue(c);
+    if (!scanExpecting(c, operator_RPAR, ") expected", 2)) return false;
+    if (!condition) {
+      skipexpression(c, false);
+      if (runAborted()) return false;
+      *pos = c->pos;
+      return true;
+    }
+    if (!evaluate(c, nullptr, true)) return false;
+  }
+}
+
+void skipexpression(calcDataRec* data, bool elseStatement) {
+  if (runAborted()) return;
+  // Nested ifs recurse here too: bound them like the statements themselves.
+  DepthGuard guard;
+  if (g_depth > kMaxStatementDepth) {
+    error(data, data->pos, data->pos, "statements nested too deeply", 54);
+    abortRun();
+    return;
+  }
+  int braces = 0, parens = 0;
+  for (;;) {
+    data->v_sp = 0;
+    data->o_sp = 0;
+    t_operator tok = scan(data, false);
+    if (runAborted()) return;
+    if (StructFunc statement = statementOf(data, tok)) {
+      if (statement == &_if) {
+        skipexpression(data, false);
+        if (runAborted()) return;
+        const uint32_t before = data->pos;
+        data->v_sp = data->o_sp = 0;
+        t_operator next = scan(data, false);
+        if (runAborted()) return;
+        if (statementOf(data, next) == &_else) {
+          skipexpression(data, true);
+          if (runAborted()) return;
+        } else {
+          data->pos = before;
+        }
+        if (braces == 0) return;
+      } else if (braces == 0) {
+        if (statement == &_else) return;  // an else without its if ends the skip after it
+        skipLoop(data);
+        return;
+      }
+      continue;
+    }
+    switch (tok) {
+      case operator_END: data->pos = data->pos_before_scan; return;
+      case operator_NEXTEXP:
+        if (braces == 0) {
+          if (elseStatement) --data->pos;
+          return;
+        }
+        break;
+      case operator_LPAR: ++parens; break;
+      case operator_RPAR:
+        if (--parens < 0) {
+          --data->pos;
+          return;
+        }
+        break;
+      case operator_LDEEPAR: ++braces; break;
+      case operator_RDEEPAR:
+        --braces;
+        if (braces == 0) return;
+        if (braces < 0) {
+          --data->pos;
+          return;
+        }
+        break;
+      case operator_ERROR:
+        if (data->pos == data->pos_before_scan) return;  // a bad character: it stays
+        break;
+      default: break;
+    }
+  }
+}
+
+void registerStatements() {
+  registerSystemFunction(symbol_STRUCTFUNC, "else", &_else);
+  registerSystemFunction(symbol_STRUCTFUNC, "for", &_for);
+  registerSystemFunction(symbol_STRUCTFUNC, "if", &_if);
+  registerSystemFunction(symbol_STRUCTFUNC, "while", &_while);
+}

@@ -1,0 +1,21 @@
+// The control statements if, else, for and while, and skipexpression, which passes
+// over a statement without evaluating it.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/eval_state.h"
+
+bool _if(char* buf, uint32_t* pos, calcDataRec* data);
+bool _else(char* buf, uint32_t* pos, calcDataRec* data);
+bool _for(char* buf, uint32_t* pos, calcDataRec* data);
+bool _while(char* buf, uint32_t* pos, calcDataRec* data);
+
+// Passes over one statement from data's position and leaves the position after it.
+void skipexpression(calcDataRec* data, bool elseStatement);
+
+// How deeply statements may nest (each level holds a working copy of the state).
+constexpr int kMaxStatementDepth = 128;
+
+// Registers the four statements in the system table.
+void registerStatements();

@@ -1,0 +1,168 @@
+#include "engine/symbol.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+symbol* symbol::hash_tableSystem[kHashTableSize];
+symbol* symbol::hash_tableUser[kHashTableSize];
+
+namespace {
+// System symbols that may alias a user variable (rare: alias with a constant first).
+std::vector<symbol*>& aliasedSystemSymbols() {
+  static std::vector<symbol*> all;
+  return all;
+}
+
+// Every user symbol, newest first, so that emptying the table visits only what it holds.
+symbol* g_userSymbols = nullptr;
+
+// Released symbols, kept for the next frame's variables.
+struct FreeBlock {
+  FreeBlock* next;
+};
+FreeBlock* g_freeSymbols = nullptr;
+
+symbol* makeSymbol(t_symbol form, const char* name) {
+  auto* s = new symbol;
+  s->tag = form;
+  s->changed = false;
+  size_t n = std::strlen(name);
+  if (n > sizeof(s->name) - 1) n = sizeof(s->name) - 1;
+  std::memcpy(s->name, name, n);
+  s->name[n] = 0;
+  return s;
+}
+}  // namespace
+
+// Under AddressSanitizer every symbol goes back to the heap, so that a use of a deleted
+// symbol is caught rather than hidden by the free list.
+#if defined(__SANITIZE_ADDRESS__)
+#define KV_SYMBOL_FREE_LIST 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KV_SYMBOL_FREE_LIST 0
+#endif
+#endif
+#ifndef KV_SYMBOL_FREE_LIST
+#define KV_SYMBOL_FREE_LIST 1
+#endif
+
+void* symbol::operator new(size_t size) {
+  if (KV_SYMBOL_FREE_LIST && g_freeSymbols && size == sizeof(symbol)) {
+    FreeBlock* b = g_freeSymbols;
+    g_freeSymbols = b->next;
+    return b;
+  }
+  return ::operator new(size);
+}
+
+void symbol::operator delete(void* p) noexcept {
+  if (!p) return;
+  if (!KV_SYMBOL_FREE_LIST) {
+    ::operator delete(p);
+    return;
+  }
+  auto* b = static_cast<FreeBlock*>(p);
+  b->next = g_freeSymbols;
+  g_freeSymbols = b;
+}
+
+symbol::symbol()
+    : next(nullptr),
+      func(nullptr),
+      changed(false),
+      reference(nullptr),
+      channelRec(nullptr),
+      object(nullptr),
+      channelType(0),
+      tag(symbol_NONE),
+      hostproc(nullptr),
+      real_symbol(this),
+      inUserTable(false),
+      nextInTable(nullptr) {
+  name[0] = 0;
+}
+
+uint32_t symbol::string_hash_function(const char* name) {
+  uint32_t h = 0;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p) {
+    h = (h << 4) + *p;
+    uint32_t g = h & 0xF0000000u;
+    if (g) h ^= g >> 24;
+    h &= ~g;
+  }
+  return h;
+}
+
+symbol* symbol::addUser(t_symbol form, const char* name) {
+  uint32_t bucket = string_hash_function(name) % kHashTableSize;
+  for (symbol* s = hash_tableUser[bucket]; s; s = s->next)
+    if (std::strcmp(s->name, name) == 0) return s;
+  symbol* s = makeSymbol(form, name);
+  s->inUserTable = true;
+  s->next = hash_tableUser[bucket];
+  hash_tableUser[bucket] = s;
+  s->nextInTable = g_userSymbols;
+  g_userSymbols = s;
+  return s;
+}
+
+symbol* symbol::addSystem(t_symbol form, const char* name) {
+  uint32_t bucket = string_hash_function(name) % kHashTableSize;
+  symbol* s = makeSymbol(form, name);
+  s->next = hash_tableSystem[bucket];
+  hash_tableSystem[bucket] = s;
+  return s;
+}
+
+void symbol::init_hash_tableUser() {
+  std::memset(hash_tableUser, 0, sizeof(hash_tableUser));
+  g_userSymbols = nullptr;
+}
+
+void symbol::init_hash_tableSystem() {
+  std::memset(hash_tableSystem, 0, sizeof(hash_tableSystem));
+  aliasedSystemSymbols().clear();
+}
+
+void symbol::noteAliases(const value* args, int32_t argc) {
+  for (int32_t i = 1; i <= argc; ++i) {
+    symbol* s = args[i].var;
+    if (!s || s->inUserTable || s->real_symbol == s) continue;
+    std::vector<symbol*>& aliased = aliasedSystemSymbols();
+    if (std::find(aliased.begin(), aliased.end(), s) == aliased.end()) aliased.push_back(s);
+  }
+}
+
+void symbol::delete_hash_tableUser() {
+  // An alias from a system symbol to a user variable would outlive its target.
+  for (symbol* s : aliasedSystemSymbols())
+    if (s->real_symbol != s && s->real_symbol->inUserTable) s->real_symbol = s;
+  aliasedSystemSymbols().erase(
+      std::remove_if(aliasedSystemSymbols().begin(), aliasedSystemSymbols().end(),
+                     [](symbol* s) { return s->real_symbol == s; }),
+      aliasedSystemSymbols().end());
+  for (symbol* s = g_userSymbols; s;) {
+    symbol* next = s->nextInTable;
+    hash_tableUser[string_hash_function(s->name) % kHashTableSize] = nullptr;
+    delete s;
+    s = next;
+  }
+  g_userSymbols = nullptr;
+}
+
+void symbol::delete_hash_tableSystem() {
+  // User variables aliased to a system symbol must not keep pointing at it.
+  for (symbol* s = g_userSymbols; s; s = s->nextInTable)
+    if (s->real_symbol != s && !s->real_symbol->inUserTable) s->real_symbol = s;
+  for (symbol*& chain : hash_tableSystem) {
+    for (symbol* s = chain; s;) {
+      symbol* next = s->next;
+      delete s;
+      s = next;
+    }
+    chain = nullptr;
+  }
+  aliasedSystemSymbols().clear();
+}

@@ -1,0 +1,118 @@
+// A named entry of the system or the user symbol table: built-in functions,
+// statements and constants, the expression's variables and bound channel variables.
+#pragma once
+
+#include <cstdint>
+
+#include "core/host_records.h"
+#include "engine/calculator_data.h"
+#include "engine/kv_types.h"
+#include "engine/value.h"
+
+struct ChannelRec;
+class calcDataRec;
+
+// The form of a symbol, one byte: how the evaluator uses it.
+enum t_symbol : uint8_t {
+  symbol_NONE = 0,              // fresh, before its form is set; cannot be called
+  symbol_VARIABLE = 1,          // user variables, per-frame variables, constants
+  symbol_FFUNC1 = 2,            // double f(double)
+  symbol_FFUNC2 = 3,            // double f(double, double)
+  symbol_FFUNC3 = 4,            // double f(double, double, double)
+  symbol_STRUCTFUNC = 5,        // statement: bool f(char* buf, uint32_t* pos, calcDataRec*)
+  symbol_INDEXEDVARIABLE = 6,   // channel variable; func is IndexedVariableCallback
+  symbol_VVFUNC1 = 7,           // DCoordinate f(DCoordinate)
+  symbol_VVFUNC2 = 8,           // DCoordinate f(DCoordinate, DCoordinate)
+  symbol_FVFUNC1 = 9,           // double f(DCoordinate)
+  symbol_FVFUNC2 = 10,          // double f(DCoordinate, DCoordinate)
+  symbol_FVFUNC3 = 11,          // double f(DCoordinate, DCoordinate, DCoordinate)
+  symbol_VFFUNC3 = 12,          // DCoordinate f(double, double, double)
+  symbol_V4FFUNC4 = 13,         // DCoordinate4 f(double, double, double, double)
+  symbol_FUNCTION = 14,         // bool f(value* args, int32_t argc, calcDataRec*)
+  symbol_void_func_void = 15,   // no symbol has it; calling it is an invalid call
+};
+
+// Handler types of the calling forms. Arguments and results by value.
+using FFunc1 = double (*)(double);
+using FFunc2 = double (*)(double, double);
+using FFunc3 = double (*)(double, double, double);
+// A statement: works on the text from *pos (just past its name), advances *pos past
+// the statement; false after reporting an error.
+using StructFunc = bool (*)(char* buf, uint32_t* pos, calcDataRec* data);
+using VVFunc1 = DCoordinate (*)(DCoordinate);
+using VVFunc2 = DCoordinate (*)(DCoordinate, DCoordinate);
+using FVFunc1 = double (*)(DCoordinate);
+using FVFunc2 = double (*)(DCoordinate, DCoordinate);
+using FVFunc3 = double (*)(DCoordinate, DCoordinate, DCoordinate);
+using VFFunc3 = DCoordinate (*)(double, double, double);
+using V4FFunc4 = DCoordinate4 (*)(double, double, double, double);
+// args[0] is the call's own stack slot and receives the result; args[1..argc] are the
+// arguments in text order. The handler checks kinds and count itself and takes error
+// spans from the arguments' pos and posEnd; false after reporting an error.
+using FunctionHandler = bool (*)(value* args, int32_t argc, calcDataRec* data);
+
+constexpr int kHashTableSize = 1013;
+constexpr int kMaxNameLength = 127;
+
+class symbol {
+ public:
+  char name[129];
+  symbol* next;          // next symbol of the same hash chain
+  value val;             // its var is always null
+  void* func;            // handler of a function or statement; IndexedVariableCallback
+  bool changed;          // the expression assigned to it
+  char* reference;       // channel variable: the instance's host reference
+  ChannelRec* channelRec;  // channel variable: the source record; null otherwise
+  char* object;          // channel variable: the host object handle
+  int32_t channelType;   // channel variable: the channel data type code
+  t_symbol tag;
+  HostProcPtr hostproc;  // channel variable: the host callback
+  symbol* real_symbol;   // what a lookup of this name yields (itself, or an alias target)
+  bool inUserTable;      // lives in the user table (dies when the table is emptied)
+  symbol* nextInTable;   // every symbol of the user table, newest first
+
+  static symbol* hash_tableSystem[kHashTableSize];
+  static symbol* hash_tableUser[kHashTableSize];
+
+  symbol();
+  symbol(const symbol&) = delete;
+  symbol& operator=(const symbol&) = delete;
+  ~symbol() = default;
+
+  // Symbols come from a free list: the user table is emptied and refilled every frame,
+  // and that must not cost heap allocations.
+  static void* operator new(size_t size);
+  static void operator delete(void* p) noexcept;
+
+  value* GetValue() { return &val; }
+  void* GetFunction() const { return func; }
+  void SetChanged(bool c) { changed = c; }
+  bool isINDEXEDVARIABLE() const { return tag == symbol_INDEXEDVARIABLE; }
+
+  // Stores a handler of any of the function forms in func.
+  template <class F>
+  void setFunction(F f) {
+    func = reinterpret_cast<void*>(f);
+  }
+  template <class F>
+  F function() const {
+    return reinterpret_cast<F>(func);
+  }
+
+  // The user symbol of that name, created (with that form, empty) when missing.
+  static symbol* addUser(t_symbol form, const char* name);
+  // A new system symbol, in front of any of the same name.
+  static symbol* addSystem(t_symbol form, const char* name);
+  // ELF hash of a name; the bucket is the hash modulo 1013.
+  static uint32_t string_hash_function(const char* name);
+
+  static void init_hash_tableUser();
+  static void init_hash_tableSystem();
+  static void delete_hash_tableUser();
+  static void delete_hash_tableSystem();
+
+  // After a built-in ran with these argument slots: a system symbol among them that now
+  // aliases a user variable is remembered, so that emptying the user table can point it
+  // back at itself.
+  static void noteAliases(const value* args, int32_t argc);
+};

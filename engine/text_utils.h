@@ -1,0 +1,24 @@
+// The few text helpers the engine needs on length-prefixed strings: the number text
+// of messages and string joins, and the normalisation of substituted name parts.
+#pragma once
+
+#include <cstdint>
+
+namespace engine_text {
+
+// The number as text: ten decimals, then trailing zeros and a trailing point removed,
+// "-0" shown as "0"; written as a length-prefixed string (at most 255 characters).
+void floatStrBetter(double d, unsigned char out[256]);
+
+// In place on a length-prefixed string: an object name made a legal name part.
+void correctObjectName(unsigned char* name);
+// In place on a length-prefixed string: a channel name made a legal name part.
+void correctVariableName(unsigned char* name);
+
+// Cuts a final one-character part (".X") off a C string; true when it did.
+bool removeMember(char* name);
+
+// Appends the length-prefixed `src` to `dst`, as much as fits into 255 characters.
+void pstrAppend(unsigned char* dst, const unsigned char* src);
+
+}  // namespace engine_text

@@ -1,0 +1,82 @@
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "host/callbacks.h"
+#include "host/host_codes.h"
+
+namespace host {
+
+const CallbackEntry* FindCallbackEntry(uint32_t selector) {
+  for (auto table : {MemoryCallbacks(), ObjectCallbacks(), ChannelCallbacks(), SceneCallbacks()})
+    for (const CallbackEntry& entry : table)
+      if (entry.selector == selector) return &entry;
+  return nullptr;
+}
+
+void WriteBackBlocks(const Instance& instance, HostAllocateRec& record) {
+  record.theControlData = instance.controlData;
+  record.theControlDataSize = instance.controlDataSize;
+  record.thePluginData = instance.pluginData;
+  record.thePluginDataSize = instance.pluginDataSize;
+}
+
+std::string PointerText(const void* p) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%p", p);
+  return p ? buf : "null";
+}
+
+std::string HandleText(const void* handle) { return std::to_string(reinterpret_cast<uintptr_t>(handle)); }
+
+std::string CoordText(const DCoordinate& c) {
+  return "(" + FormatDouble(c.x) + ", " + FormatDouble(c.y) + ", " + FormatDouble(c.z) + ")";
+}
+
+std::string PString(const unsigned char* field) { return std::string(reinterpret_cast<const char*>(field + 1), field[0]); }
+
+void SetPString(unsigned char* field, const std::string& text) {
+  const size_t n = text.size() > 255 ? 255 : text.size();
+  field[0] = static_cast<unsigned char>(n);
+  std::memcpy(field + 1, text.data(), n);
+}
+
+int32_t HostCallback(uint32_t selector, int32_t recordSize, void* record) {
+  Host* host = Host::Current();
+  return host ? host->HandleCallback(selector, recordSize, record) : kHostBadRecord;
+}
+
+int32_t Host::HandleCallback(uint32_t selector, int32_t recordSize, void* record) {
+  Event e;
+  e.kind = EventKind::Callback;
+  e.selector = selector;
+  e.size = recordSize;
+  const CallbackEntry* entry = FindCallbackEntry(selector);
+  Instance* instance = nullptr;
+  if (!entry) {
+    e.result = kHostUnknown;
+  } else if (record == nullptr || recordSize < 0 || size_t(recordSize) < entry->minSize) {
+    e.result = kHostBadRecord;
+    e.fields.push_back({"error", record ? "short record" : "null record"});
+  } else if (instance = FindInstance(*static_cast<void**>(record)); instance == nullptr) {
+    e.result = kHostBadRecord;
+    e.fields.push_back({"error", "unknown reference " + PointerText(*static_cast<void**>(record))});
+  } else {
+    e.instance = InstanceName(*instance);
+    std::vector<uint8_t> before(static_cast<uint8_t*>(record), static_cast<uint8_t*>(record) + entry->minSize);
+    if (auto code = faults_.Take(selector)) {
+      e.result = *code;
+      e.refused = true;
+      if (selector == fourcc("ALOC")) WriteBackBlocks(*instance, *static_cast<HostAllocateRec*>(record));
+    } else {
+      e.result = entry->handle(*this, *instance, record);
+    }
+    entry->decode(before.data(), record, e);
+  }
+  const int32_t result = e.result;
+  if (observer_) observer_(e);
+  transcript_.Add(std::move(e));
+  return result;
+}
+
+}  // namespace host

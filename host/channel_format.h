@@ -1,0 +1,30 @@
+// Channel values in the host's own formats, one per channel data type code: the raw
+// bytes that "GCHF" hands out and "ACHF", "ACHK" and "SCHK" bring in.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+
+using Bytes = std::vector<uint8_t>;
+
+// Bytes a value of the type occupies; 0 for types that carry no value (a "LABL" group
+// or a code the host does not know).
+size_t DataSize(uint32_t dataType);
+
+// Whether values of the type are blended between keys; the others hold the earlier key.
+bool BlendsBetweenKeys(uint32_t dataType);
+
+// The value a fraction w of the way from a to b (both DataSize bytes).
+Bytes BlendValues(uint32_t dataType, const Bytes& a, const Bytes& b, double w);
+
+// Readable form of a value, for the transcript: "2.5", "(1, 2, 3)", "\"text\"".
+std::string DescribeValue(uint32_t dataType, const uint8_t* data);
+
+// Shortest text that reads back as the same double, whatever the C locale.
+std::string FormatDouble(double value);
+
+}  // namespace host

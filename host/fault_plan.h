@@ -1,0 +1,33 @@
+// Injected refusals: the host answers chosen callback selectors with a chosen code
+// instead of doing what they ask, so tests can drive the plug-in's failure paths.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+
+namespace host {
+
+class FaultPlan {
+ public:
+  static constexpr int32_t kAlways = -1;
+
+  // Refuses the selector with `code`: after letting `skip` calls through, for `times`
+  // calls (kAlways: every call from then on). A new plan replaces the old one.
+  void Refuse(uint32_t selector, int32_t code, int32_t times = kAlways, int32_t skip = 0);
+  void Clear(uint32_t selector) { plans_.erase(selector); }
+  void ClearAll() { plans_.clear(); }
+
+  // Called once per callback: the code to refuse it with, if any.
+  std::optional<int32_t> Take(uint32_t selector);
+
+ private:
+  struct Plan {
+    int32_t code;
+    int32_t times;
+    int32_t skip;
+  };
+  std::map<uint32_t, Plan> plans_;
+};
+
+}  // namespace host

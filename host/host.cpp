@@ -1,0 +1,347 @@
+#include "host/host.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "host/fourcc_text.h"
+
+#ifndef KV_DEFAULT_HOME
+#define KV_DEFAULT_HOME ""
+#endif
+
+namespace host {
+
+namespace {
+
+Host* g_current = nullptr;
+
+std::string WithSlash(std::string path) {
+  if (!path.empty() && path.back() != '/') path += '/';
+  return path;
+}
+
+}  // namespace
+
+Folders DefaultFolders() {
+  Folders f;
+  f.home = KV_DEFAULT_HOME;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
+    f.preferences = std::string(xdg) + "/kvhost";
+  } else if (const char* home = std::getenv("HOME"); home && *home == '/') {
+    f.preferences = std::string(home) + "/.config/kvhost";
+  }
+  return f;
+}
+
+Host::Host(Folders folders) : previous_(g_current) {
+  folders_.home = WithSlash(std::move(folders.home));
+  folders_.preferences = WithSlash(std::move(folders.preferences));
+  folders_.temporary = WithSlash(std::move(folders.temporary));
+  g_current = this;
+}
+
+Host::~Host() {
+  timers_.DestroyAll();
+  DropInstances();
+  if (!madeTemporary_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(madeTemporary_, ec);
+  }
+  if (g_current == this) g_current = previous_;
+}
+
+Host* Host::Current() { return g_current; }
+
+// --- scene and instances
+
+void Host::DropInstances() {
+  for (auto& instance : instances_) {
+    if (instance->controlData) blocks_.Free(instance->controlData);
+    if (instance->pluginData) blocks_.Free(instance->pluginData);
+  }
+  instances_.clear();
+}
+
+void Host::SetScene(Scene scene) {
+  DropInstances();
+  scene_ = std::move(scene);
+  for (const InstanceSpec& spec : scene_.instances) {
+    auto instance = std::make_unique<Instance>();
+    instance->object = spec.object;
+    if (!spec.controlData.empty()) {
+      instance->controlData = blocks_.Allocate(spec.controlData.size(), instance.get(), BlockKind::ControlData);
+      if (instance->controlData) {
+        std::memcpy(instance->controlData, spec.controlData.data(), spec.controlData.size());
+        instance->controlDataSize = static_cast<int32_t>(spec.controlData.size());
+      }
+    }
+    instances_.push_back(std::move(instance));
+  }
+}
+
+Scene Host::SnapshotScene() const {
+  Scene snapshot = scene_;
+  snapshot.instances.clear();
+  for (auto& instance : instances_) {
+    InstanceSpec spec;
+    spec.object = instance->object;
+    if (instance->controlData && instance->controlDataSize > 0) {
+      auto* bytes = static_cast<const uint8_t*>(instance->controlData);
+      spec.controlData.assign(bytes, bytes + instance->controlDataSize);
+    }
+    snapshot.instances.push_back(std::move(spec));
+  }
+  return snapshot;
+}
+
+Instance* Host::FindInstance(const void* reference) const {
+  for (auto& instance : instances_)
+    if (instance.get() == reference) return instance.get();
+  return nullptr;
+}
+
+Instance* Host::InstanceOn(uint32_t object) const {
+  for (auto& instance : instances_)
+    if (instance->object == object) return instance.get();
+  return nullptr;
+}
+
+std::string Host::InstanceName(const Instance& instance) const {
+  const Object* o = scene_.Find(instance.object);
+  return o ? o->name : "#" + std::to_string(instance.object);
+}
+
+PluginInfoRec Host::InfoFor(Instance& instance) const {
+  PluginInfoRec info{};
+  info.theControlData = instance.controlData;
+  info.theControlDataSize = instance.controlDataSize;
+  info.thePluginData = instance.pluginData;
+  info.thePluginDataSize = instance.pluginDataSize;
+  info.theHostProc = &HostCallback;
+  info.theHostReference = &instance;
+  return info;
+}
+
+// --- the plug-in
+
+bool Host::LoadPlugin(const std::string& path, std::string* error) { return plugin_.Load(path, error); }
+
+int32_t Host::CallMain(uint32_t selector, int32_t recordSize, void* record) {
+  Event e;
+  e.kind = EventKind::Command;
+  e.selector = selector;
+  e.size = recordSize;
+  const size_t index = transcript_.Add(e);
+  const int32_t result = plugin_.loaded() ? plugin_.main()(selector, recordSize, record) : kResultUnsupportedCommand;
+  if (Event* recorded = transcript_.At(index)) recorded->result = result;
+  return result;
+}
+
+int32_t Host::Send(Instance& instance, CommandRecord& record) {
+  PluginInfoRec* info = record.Info();
+  if (info) *info = InfoFor(instance);
+  Event e;
+  e.kind = EventKind::Command;
+  e.selector = record.selector();
+  e.size = static_cast<int32_t>(record.size());
+  e.instance = InstanceName(instance);
+  const size_t index = transcript_.Add(e);
+  const int32_t result = plugin_.loaded()
+                             ? plugin_.main()(record.selector(), static_cast<int32_t>(record.size()), record.data())
+                             : kResultUnsupportedCommand;
+  if (Event* recorded = transcript_.At(index)) recorded->result = result;
+  // The plug-in writes the answers of every "ALOC" back into the record it works on,
+  // so after a command the record must agree with the host's blocks.
+  if (info && (info->theControlData != instance.controlData || info->theControlDataSize != instance.controlDataSize ||
+               info->thePluginData != instance.pluginData || info->thePluginDataSize != instance.pluginDataSize)) {
+    Note("after " + FourccText(record.selector()) + " the record's block fields differ from the host's blocks");
+  }
+  return result;
+}
+
+int32_t Host::Send(Instance& instance, uint32_t selector) {
+  CommandRecord record(selector);
+  return Send(instance, record);
+}
+
+const uint8_t* Host::KeepAnswer(const Bytes& value) {
+  answer_.reset(new uint8_t[value.empty() ? 1 : value.size()]);
+  if (!value.empty()) std::memcpy(answer_.get(), value.data(), value.size());
+  return answer_.get();
+}
+
+// --- folders
+
+std::string Host::HomeFolder() const { return folders_.home; }
+
+std::string Host::PreferencesFolder() {
+  if (folders_.preferences.empty()) return {};
+  std::error_code ec;
+  std::filesystem::create_directories(folders_.preferences, ec);
+  if (!std::filesystem::is_directory(folders_.preferences, ec)) return {};
+  return folders_.preferences;
+}
+
+std::string Host::TemporaryFolder() {
+  if (folders_.temporary.empty()) {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base == '/' ? base : "/tmp") + "/kvhost-XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) return {};  // mkdtemp makes it with mode 0700
+    madeTemporary_ = buf.data();
+    folders_.temporary = WithSlash(madeTemporary_);
+    temporaryChecked_ = true;
+    return folders_.temporary;
+  }
+  if (!temporaryChecked_) {
+    // Built libraries are loaded from here: only a folder of our own, closed to others,
+    // will do. One we make gets mode 0700; one that exists must be like that already.
+    const std::string path = folders_.temporary.substr(0, folders_.temporary.size() - 1);
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    const bool made = mkdir(path.c_str(), 0700) == 0;
+    if (made) chmod(path.c_str(), 0700);
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() ||
+        (st.st_mode & 0077) != 0) {
+      Note("temporary folder " + folders_.temporary + " is not a private folder of this user");
+      return {};
+    }
+    temporaryChecked_ = true;
+  }
+  return folders_.temporary;
+}
+
+// --- clock and timers
+
+void Host::UseRealClock(bool real) {
+  if (real == realClock_) return;
+  const uint64_t now = Now();
+  realClock_ = real;
+  SetClock(now);
+}
+
+uint64_t Host::Now() const {
+  if (!realClock_) return virtualNow_;
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - realStart_);
+  return static_cast<uint64_t>(elapsed.count() + realOffset_);
+}
+
+void Host::SetClock(uint64_t milliseconds) {
+  if (!realClock_) {
+    virtualNow_ = milliseconds;
+    return;
+  }
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - realStart_);
+  realOffset_ = static_cast<int64_t>(milliseconds) - elapsed.count();
+}
+
+void Host::AdvanceClock(uint64_t milliseconds) {
+  const uint64_t target = Now() + milliseconds;
+  if (!realClock_) {
+    while (auto due = timers_.NextDue()) {
+      if (*due > target) break;
+      if (*due > virtualNow_) virtualNow_ = *due;
+      timers_.FireDue(virtualNow_);
+    }
+    virtualNow_ = target;
+    return;
+  }
+  for (;;) {
+    RunDueTimers();
+    const uint64_t now = Now();
+    if (now >= target) break;
+    uint64_t wake = target;
+    if (auto due = timers_.NextDue(); due && *due < wake) wake = *due;
+    if (wake > now) std::this_thread::sleep_for(std::chrono::milliseconds(wake - now));
+  }
+}
+
+void Host::RunDueTimers() {
+  const uint64_t now = Now();
+  while (timers_.FireDue(now)) {
+  }
+}
+
+// --- keys and diagnostics
+
+void Host::SetKeyDown(int32_t key, bool down) {
+  if (key >= 0 && key < int32_t(keys_.size())) keys_[key] = down;
+}
+
+bool Host::KeyDown(int32_t key) const {
+  if (key >= 0 && key < int32_t(keys_.size()) && keys_[key]) return true;
+  return keySource_ && keySource_(key);
+}
+
+void Host::DebugLine(const char* line) {
+  std::string text = line ? line : "";
+  Event e;
+  e.kind = EventKind::DebugLine;
+  e.text = text;
+  transcript_.Add(e);
+  debugLines_.push_back(text);
+  if (debugSink_) debugSink_(text);
+}
+
+void Host::Beep() {
+  ++beeps_;
+  Event e;
+  e.kind = EventKind::Beep;
+  transcript_.Add(e);
+}
+
+void Host::Note(std::string text) {
+  Event e;
+  e.kind = EventKind::Note;
+  e.text = std::move(text);
+  transcript_.Add(std::move(e));
+}
+
+// --- dialogs and choosers
+
+DialogRun Host::RunDialog(const Dialog& dialog) {
+  DialogRun run;
+  run.resourceId = dialog.resourceId;
+  run.title = dialog.layout.title;
+  run.controls = dialog.layout.controls;
+  run.extraData = dialog.extraData;
+  run.item = dialogAnswer_;
+  if (run.item == 0) {
+    run.item = 1;
+    for (auto& c : dialog.layout.controls) {
+      if (c.kind == ControlKind::Button) {
+        run.item = c.id;
+        break;
+      }
+    }
+  }
+  Event e;
+  e.kind = EventKind::Dialog;
+  e.result = run.item;
+  e.text = std::to_string(run.resourceId) + " \"" + run.title + "\"";
+  for (auto& c : run.controls) {
+    e.fields.push_back({std::to_string(c.id), c.visible ? c.text : "(hidden)"});
+    e.text += " [" + std::to_string(c.id) + (c.visible ? "" : " hidden") + " \"" + c.text + "\"]";
+  }
+  transcript_.Add(e);
+  dialogRuns_.push_back(run);
+  if (dialogSink_) dialogSink_(run);
+  return run;
+}
+
+std::optional<std::string> Host::TakeChooserAnswer() {
+  if (chooserAnswers_.empty()) return std::nullopt;
+  auto answer = std::move(chooserAnswers_.front());
+  chooserAnswers_.pop_front();
+  return answer;
+}
+
+}  // namespace host

@@ -1,0 +1,70 @@
+#include "host/host_blocks.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace host {
+
+HostBlocks::~HostBlocks() {
+  for (auto& [p, block] : blocks_) Release(const_cast<void*>(p), block.size);
+}
+
+void HostBlocks::Release(void* p, size_t size) {
+  std::memset(p, kPoison, size);
+  if (freeObserver_) freeObserver_(static_cast<const uint8_t*>(p), size);
+  std::free(p);
+}
+
+void* HostBlocks::Allocate(size_t size, const void* owner, BlockKind kind) {
+  if (size > kMaxBlockSize) return nullptr;
+  void* p = std::malloc(size == 0 ? 1 : size);
+  if (!p) return nullptr;
+  std::memset(p, kFreshFill, size);
+  blocks_[p] = Block{size, owner, kind};
+  return p;
+}
+
+void* HostBlocks::Move(void* p, size_t newSize) {
+  auto it = blocks_.find(p);
+  if (it == blocks_.end() || newSize > kMaxBlockSize) return nullptr;
+  const Block old = it->second;
+  void* moved = std::malloc(newSize == 0 ? 1 : newSize);
+  if (!moved) return nullptr;
+  const size_t kept = old.size < newSize ? old.size : newSize;
+  std::memcpy(moved, p, kept);
+  std::memset(static_cast<uint8_t*>(moved) + kept, kFreshFill, newSize - kept);
+  blocks_.erase(it);
+  Release(p, old.size);
+  blocks_[moved] = Block{newSize, old.owner, old.kind};
+  return moved;
+}
+
+bool HostBlocks::Free(void* p) {
+  auto it = blocks_.find(p);
+  if (it == blocks_.end()) return false;
+  const size_t size = it->second.size;
+  blocks_.erase(it);
+  Release(p, size);
+  return true;
+}
+
+bool HostBlocks::Contains(const void* p) const { return blocks_.count(p) != 0; }
+
+bool HostBlocks::Contains(const void* p, BlockKind kind) const {
+  auto it = blocks_.find(p);
+  return it != blocks_.end() && it->second.kind == kind;
+}
+
+size_t HostBlocks::SizeOf(const void* p) const {
+  auto it = blocks_.find(p);
+  return it == blocks_.end() ? 0 : it->second.size;
+}
+
+size_t HostBlocks::LiveCount(const void* owner, BlockKind kind) const {
+  size_t n = 0;
+  for (auto& [p, block] : blocks_)
+    if (block.owner == owner && block.kind == kind) ++n;
+  return n;
+}
+
+}  // namespace host

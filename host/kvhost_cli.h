@@ -1,0 +1,13 @@
+// The kvhost program's commands, callable in-process: what kvhost prints goes to `out`,
+// diagnostic lines, dialogs and errors to `err`. Returns the exit status: 0 on
+// success, 1 when the scene or the plug-in cannot be loaded, 2 for a bad command line,
+// 3 when an expression failed or the run was interrupted.
+#pragma once
+
+#include <cstdio>
+
+namespace host {
+
+int KvhostMain(int argc, char** argv, std::FILE* out, std::FILE* err);
+
+}  // namespace host

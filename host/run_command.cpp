@@ -1,0 +1,348 @@
+#include "host/run_command.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "core/control_data.h"
+#include "core/plugin_data.h"
+#include "host/command_record.h"
+#include "host/fourcc_text.h"
+
+namespace host {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+constexpr uint16_t kStatusBits = 0x0006;
+constexpr uint16_t kStatusFailed = 1 << 1;
+constexpr uint16_t kOptionUpdateAllFrames = 0x0100;
+constexpr int32_t kInterruptedId = 1001;
+
+// Numbers in the transcript's fields are written locale-free; read them back so.
+template <class T>
+bool ParseNumber(const std::string& text, T* out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, *out);
+  return ec == std::errc() && ptr == end;
+}
+
+const ControlDataRec* ControlOf(const Instance& instance) {
+  if (instance.controlData == nullptr || instance.controlDataSize < int32_t(sizeof(ControlDataRec))) return nullptr;
+  return static_cast<const ControlDataRec*>(instance.controlData);
+}
+
+bool PassFailed(const Instance& instance) {
+  const ControlDataRec* c = ControlOf(instance);
+  return c != nullptr && (c->options & kStatusBits) == kStatusFailed;
+}
+
+bool UpdatesAllFrames(const Instance& instance) {
+  const ControlDataRec* c = ControlOf(instance);
+  return c != nullptr && (c->options & kOptionUpdateAllFrames) != 0;
+}
+
+const PluginDataRec* PluginDataOf(const Instance& instance) {
+  if (instance.pluginData == nullptr || instance.pluginDataSize != int32_t(sizeof(PluginDataRec))) return nullptr;
+  return static_cast<const PluginDataRec*>(instance.pluginData);
+}
+
+std::string ChannelTitle(const Channel& c) { return c.name.empty() ? "#" + std::to_string(c.number) : c.name; }
+
+// Turns an accepted "ACHF", "ACHK" or "SCHK" into what the scene now holds for it.
+void Capture(Host& h, const Event& e, std::vector<WrittenValue>& writes) {
+  if (e.kind != EventKind::Callback || e.result != 0) return;
+  const bool frameValue = e.selector == fourcc("ACHF");
+  const bool key = e.selector == fourcc("ACHK");
+  const bool setupKey = e.selector == fourcc("SCHK");
+  if (!frameValue && !key && !setupKey) return;
+
+  uint32_t owner = 0;
+  int64_t reference = 0;
+  if (!ParseNumber(e.Get("owner"), &owner) || !ParseNumber(e.Get("ref"), &reference)) return;
+  const Object* object = h.scene().Find(owner);
+  if (object == nullptr || reference % 10 != 0) return;
+  const Channel* channel = FindChannel(*object, int32_t(reference / 10));
+  if (channel == nullptr) return;
+
+  WrittenValue w;
+  w.object = object->name;
+  w.channel = ChannelTitle(*channel);
+  w.type = channel->type;
+  const double fps = h.scene().timing.fps;
+  if (frameValue) {
+    w.kind = "value";
+    if (!ParseNumber(e.Get("frame"), &w.frame)) return;
+    auto it = channel->frames.find(w.frame);
+    if (it == channel->frames.end()) return;
+    w.data = it->second;
+  } else {
+    w.kind = key ? "key" : "setup key";
+    if (key && !ParseNumber(e.Get("time"), &w.time)) return;
+    auto it = std::find_if(channel->keys.begin(), channel->keys.end(), [&](const Key& k) { return k.time == w.time; });
+    if (it == channel->keys.end()) return;
+    w.data = it->value;
+    const double frame = std::round(w.time * fps);
+    w.frame = std::isfinite(frame) && std::fabs(frame) < 2e9 ? int32_t(frame) : 0;
+  }
+  writes.push_back(std::move(w));
+}
+
+int32_t SendSetup(Host& h, Instance& instance, int32_t frame) {
+  CommandRecord rec(fourcc("SETM"));
+  auto* setup = rec.As<PluginModelSetupRec>();
+  const double fps = h.scene().timing.fps;
+  setup->theFrameIndex = frame;
+  setup->theFrameTimeDelta = 1.0 / fps;
+  setup->theFrameTime = frame / fps;
+  setup->theCameraMatrix = setup->theCameraRotMatrix = setup->theCameraBlurMatrix = IdentityMatrix();
+  setup->theGroupMatrix = setup->theGroupRotMatrix = setup->theGroupBlurMatrix = IdentityMatrix();
+  return h.Send(instance, rec);
+}
+
+int32_t SendGenerate(Host& h, Instance& instance) {
+  CommandRecord rec(fourcc("GENM"));
+  const Object* own = h.scene().Find(instance.object);
+  rec.As<PluginModelGenerateRec>()->theChildGroups = own ? int32_t(h.scene().ChildrenOf(own->handle).size()) : 0;
+  return h.Send(instance, rec);
+}
+
+std::string OutcomeOf(const Instance& instance, const ExpressionErrorRec& error) {
+  if (!PassFailed(instance)) return "ok";
+  return error.ID == kInterruptedId ? "interrupted" : "error";
+}
+
+json ErrorJson(const ExpressionErrorRec& e) {
+  if (e.ID == 0) return nullptr;
+  json j;
+  j["id"] = e.ID;
+  j["text"] = std::string(e.explanationString, strnlen(e.explanationString, sizeof e.explanationString));
+  j["start"] = e.textStartOfs;
+  j["end"] = e.textEndOfs;
+  j["line"] = e.textLineNum;
+  // The record counts a failed evaluation's frame from 1; frames here count from 0.
+  j["frame"] = e.frame > 0 ? json(e.frame - 1) : json(nullptr);
+  return j;
+}
+
+// Six significant digits, whatever the C locale: enough to read an animation.
+std::string ShortNumber(double d) {
+  char buf[32];
+  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, 6);
+  return ec == std::errc() ? std::string(buf, ptr) : "?";
+}
+
+std::string CellText(const json& v) {
+  if (v.is_number_float()) return ShortNumber(v.get<double>());
+  if (v.is_number()) return v.dump();
+  if (v.is_string()) return "\"" + v.get<std::string>() + "\"";
+  if (v.is_array()) {
+    std::string s = "(";
+    for (size_t i = 0; i < v.size(); ++i) s += (i ? ", " : "") + CellText(v[i]);
+    return s + ")";
+  }
+  return "-";
+}
+
+std::string OverallResult(const RunReport& report) {
+  auto any = [&](const char* result) {
+    return std::any_of(report.instances.begin(), report.instances.end(),
+                       [result](const InstanceOutcome& o) { return o.result == result; });
+  };
+  if (any("error")) return "error";
+  if (any("interrupted") || report.interrupted) return "interrupted";
+  return "ok";
+}
+
+}  // namespace
+
+bool RunReport::Failed() const {
+  return interrupted || std::any_of(instances.begin(), instances.end(),
+                                    [](const InstanceOutcome& o) { return o.result != "ok"; });
+}
+
+json WrittenValueJson(uint32_t type, const Bytes& data) {
+  if (data.size() < DataSize(type) || DataSize(type) == 0) return nullptr;
+  auto get = [&](size_t offset, auto v) {
+    std::memcpy(&v, data.data() + offset, sizeof v);
+    return v;
+  };
+  switch (type) {
+    case fourcc("REAL"):
+    case fourcc("UREL"):
+      return get(0, 0.0);
+    case fourcc("CORD"):
+      return json::array({get(0, 0.0), get(8, 0.0), get(16, 0.0)});
+    case fourcc("BOOL"):
+      return int(data[0]);
+    case fourcc("SINT"):
+      return get(0, int32_t(0));
+    case fourcc("UINT"):
+      return get(0, uint32_t(0));
+    case fourcc("PSTR"):
+      return std::string(reinterpret_cast<const char*>(data.data() + 1), data[0]);
+    default: {
+      json words = json::array();
+      for (size_t i = 0; i + 1 < DataSize(type); i += 2) words.push_back(get(i, uint16_t(0)));
+      return words;
+    }
+  }
+}
+
+RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_atomic_t* interrupted,
+                   std::FILE* err) {
+  RunReport report;
+  report.from = options.from.value_or(0);
+  report.to = options.to.value_or(h.scene().timing.frames - 1);
+
+  std::set<uint32_t> before;
+  for (const Object& o : h.scene().objects) before.insert(o.handle);
+
+  // A long run would keep every callback; what is written is captured as it happens.
+  const bool recording = h.transcript().enabled();
+  h.transcript().SetEnabled(false);
+  h.SetCallbackObserver([&h, &report](const Event& e) { Capture(h, e, report.writes); });
+
+  const auto& instances = h.instances();
+  std::vector<bool> active;
+  for (const auto& instance : instances) active.push_back(h.Send(*instance, fourcc("INIT")) == 0);
+
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  auto lastProgress = start;
+  for (int32_t frame = report.from; frame <= report.to; ++frame) {
+    bool anyActive = false;
+    for (size_t i = 0; i < instances.size(); ++i) {
+      if (!active[i]) continue;
+      Instance& instance = *instances[i];
+      // With the update-all-frames option one "GENM" evaluates the whole scene.
+      if (frame == report.from || !UpdatesAllFrames(instance)) {
+        SendSetup(h, instance, frame);
+        SendGenerate(h, instance);
+      }
+      if (PassFailed(instance)) active[i] = false;
+      anyActive = anyActive || active[i];
+    }
+    if (interrupted != nullptr && *interrupted) report.interrupted = true;
+    if (!anyActive || report.interrupted) break;
+    const auto now = Clock::now();
+    if (err != nullptr && now - start >= std::chrono::seconds(1) && now - lastProgress >= std::chrono::seconds(1)) {
+      std::fprintf(err, "kvhost: frame %d (frames %d to %d)\n", frame, report.from, report.to);
+      std::fflush(err);
+      lastProgress = now;
+    }
+  }
+
+  for (const auto& instance : instances) {
+    InstanceOutcome outcome;
+    outcome.name = h.InstanceName(*instance);
+    if (const PluginDataRec* data = PluginDataOf(*instance)) outcome.error = data->lastCalculatorError;
+    outcome.result = OutcomeOf(*instance, outcome.error);
+    report.instances.push_back(outcome);
+  }
+  for (const auto& instance : instances) h.Send(*instance, fourcc("FINI"));
+
+  h.SetCallbackObserver(nullptr);
+  h.transcript().SetEnabled(recording);
+
+  for (const Object& o : h.scene().objects) {
+    if (before.count(o.handle)) continue;
+    const Object* parent = o.parent ? h.scene().Find(o.parent) : nullptr;
+    report.created.push_back(
+        {{"object", o.name}, {"type", FourccText(o.type)}, {"parent", parent ? json(parent->name) : json(nullptr)}});
+  }
+  report.diagnostics = h.debugLines();
+  return report;
+}
+
+json RunReportToJson(const RunReport& report) {
+  json j;
+  j["frames"] = {{"from", report.from}, {"to", report.to}};
+  j["result"] = OverallResult(report);
+  json writes = json::array();
+  for (const WrittenValue& w : report.writes) {
+    json e;
+    e["kind"] = w.kind;
+    e["frame"] = w.frame;
+    if (w.kind != "value") e["time"] = w.time;
+    e["object"] = w.object;
+    e["channel"] = w.channel;
+    e["type"] = FourccText(w.type);
+    e["value"] = WrittenValueJson(w.type, w.data);
+    writes.push_back(std::move(e));
+  }
+  j["writes"] = std::move(writes);
+  j["created"] = report.created;
+  json instances = json::array();
+  for (const InstanceOutcome& o : report.instances)
+    instances.push_back({{"object", o.name}, {"result", o.result}, {"error", ErrorJson(o.error)}});
+  j["instances"] = std::move(instances);
+  j["diagnostics"] = report.diagnostics;
+  return j;
+}
+
+void PrintRunTable(const RunReport& report, std::FILE* out) {
+  // Columns in the order the channels were first written; the last value per frame.
+  std::vector<std::string> columns;
+  std::map<int32_t, std::map<std::string, std::string>> rows;
+  for (const WrittenValue& w : report.writes) {
+    const std::string column = w.object + "." + w.channel;
+    if (std::find(columns.begin(), columns.end(), column) == columns.end()) columns.push_back(column);
+    rows[w.frame][column] = CellText(WrittenValueJson(w.type, w.data)) + (w.kind == "value" ? "" : " (key)");
+  }
+
+  std::vector<size_t> widths;
+  for (const std::string& c : columns) {
+    size_t width = c.size();
+    for (const auto& [frame, cells] : rows)
+      if (auto it = cells.find(c); it != cells.end()) width = std::max(width, it->second.size());
+    widths.push_back(width);
+  }
+  if (!columns.empty()) {
+    // Every column but the last is padded to its width.
+    auto cell = [&](size_t i, const std::string& text) {
+      const int width = i + 1 < columns.size() ? int(widths[i]) : 0;
+      std::fprintf(out, "  %-*s", width, text.c_str());
+    };
+    std::fprintf(out, "%6s", "frame");
+    for (size_t i = 0; i < columns.size(); ++i) cell(i, columns[i]);
+    std::fprintf(out, "\n");
+    for (const auto& [frame, cells] : rows) {
+      std::fprintf(out, "%6d", frame);
+      for (size_t i = 0; i < columns.size(); ++i) {
+        auto it = cells.find(columns[i]);
+        cell(i, it == cells.end() ? std::string() : it->second);
+      }
+      std::fprintf(out, "\n");
+    }
+  } else {
+    std::fprintf(out, "nothing written\n");
+  }
+
+  for (const auto& c : report.created) {
+    const std::string parent = c["parent"].is_null() ? "" : " under " + c["parent"].get<std::string>();
+    std::fprintf(out, "created %s (%s)%s\n", c["object"].get<std::string>().c_str(),
+                 c["type"].get<std::string>().c_str(), parent.c_str());
+  }
+  for (const InstanceOutcome& o : report.instances) {
+    if (o.result == "ok") {
+      std::fprintf(out, "%s: ok\n", o.name.c_str());
+      continue;
+    }
+    const ExpressionErrorRec& e = o.error;
+    std::fprintf(out, "%s: %s %d: %.*s\n", o.name.c_str(), o.result.c_str(), int(e.ID),
+                 int(strnlen(e.explanationString, sizeof e.explanationString)), e.explanationString);
+    if (e.frame > 0) {
+      std::fprintf(out, "  at frame %d, line %u, offsets %u to %u\n", int(e.frame - 1), unsigned(e.textLineNum),
+                   unsigned(e.textStartOfs), unsigned(e.textEndOfs));
+    }
+  }
+  if (report.interrupted) std::fprintf(out, "interrupted\n");
+}
+
+}  // namespace host

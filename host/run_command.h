@@ -1,0 +1,71 @@
+// kvhost run: drives every instance of a scene over a frame range as a host does
+// when it plays the scene ("INIT", then "SETM" and "GENM" per frame, then "FINI"),
+// and reports what the plug-in wrote: a table for people, or one JSON document.
+#pragma once
+
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/expression_error.h"
+#include "host/host.h"
+
+namespace host {
+
+// Exit status of a run whose expression failed or was interrupted.
+constexpr int kExitExpressionError = 3;
+
+struct RunOptions {
+  std::string scenePath;
+  bool json = false;             // one JSON document on standard output
+  bool save = false;             // write the scene file back after the run
+  std::optional<int32_t> from;   // first frame (from 0); default 0
+  std::optional<int32_t> to;     // last frame (from 0); default the scene's last
+};
+
+// One value or key the host accepted from the plug-in.
+struct WrittenValue {
+  std::string kind;     // "value", "key" or "setup key"
+  int32_t frame = 0;    // a key's frame is its time times the rate, rounded
+  double time = 0;      // keys only
+  std::string object;
+  std::string channel;
+  uint32_t type = 0;
+  Bytes data;
+};
+
+struct InstanceOutcome {
+  std::string name;
+  std::string result;   // "ok", "error" or "interrupted"
+  ExpressionErrorRec error{};
+};
+
+struct RunReport {
+  int32_t from = 0;
+  int32_t to = -1;
+  std::vector<WrittenValue> writes;
+  std::vector<InstanceOutcome> instances;
+  std::vector<std::string> diagnostics;
+  nlohmann::ordered_json created = nlohmann::ordered_json::array();
+  bool interrupted = false;
+  bool Failed() const;
+};
+
+// Runs the scene already set in `h`, whose plug-in is loaded. `interrupted` is
+// raised by Ctrl-C (the host sees it as Escape). Progress lines go to `err` when the
+// run takes more than a second. Returns the report; the caller prints it.
+RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_atomic_t* interrupted,
+                   std::FILE* err);
+
+// The report as kvhost prints it.
+void PrintRunTable(const RunReport& report, std::FILE* out);
+nlohmann::ordered_json RunReportToJson(const RunReport& report);
+
+// A value as the JSON document gives it: a number, a list of numbers or a text.
+nlohmann::ordered_json WrittenValueJson(uint32_t type, const Bytes& data);
+
+}  // namespace host

@@ -1,0 +1,178 @@
+#include "host/scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace host {
+
+Object* Scene::Find(uint32_t handle) {
+  for (auto& o : objects)
+    if (o.handle == handle) return &o;
+  return nullptr;
+}
+
+const Object* Scene::Find(uint32_t handle) const {
+  for (auto& o : objects)
+    if (o.handle == handle) return &o;
+  return nullptr;
+}
+
+uint32_t Scene::NewHandle() const {
+  uint32_t highest = 0;
+  for (auto& o : objects) highest = std::max(highest, o.handle);
+  if (highest < UINT32_MAX) return highest + 1;
+  for (uint32_t h = 1; h < UINT32_MAX; ++h)
+    if (!Find(h)) return h;
+  return 0;
+}
+
+std::vector<uint32_t> Scene::ChildrenOf(uint32_t handle) const {
+  std::vector<uint32_t> children;
+  for (auto& o : objects)
+    if (o.parent == handle && handle != 0) children.push_back(o.handle);
+  return children;
+}
+
+Channel* FindChannel(Object& object, int32_t number) {
+  for (auto& c : object.channels)
+    if (c.number == number) return &c;
+  return nullptr;
+}
+
+const Channel* FindChannel(const Object& object, int32_t number) {
+  for (auto& c : object.channels)
+    if (c.number == number) return &c;
+  return nullptr;
+}
+
+Bytes ValueAt(const Channel& channel, int32_t frame, double fps) {
+  const size_t size = DataSize(channel.type);
+  if (size == 0) return {};
+  Bytes result;
+  if (auto it = channel.frames.find(frame); it != channel.frames.end()) {
+    result = it->second;
+  } else if (!channel.keys.empty()) {
+    const double t = fps > 0 ? frame / fps : 0.0;
+    const auto& keys = channel.keys;
+    auto after = std::upper_bound(keys.begin(), keys.end(), t,
+                                  [](double time, const Key& k) { return time < k.time; });
+    if (after == keys.begin()) {
+      result = keys.front().value;
+    } else if (after == keys.end()) {
+      result = keys.back().value;
+    } else {
+      const Key& a = *(after - 1);
+      const Key& b = *after;
+      const double w = (t - a.time) / (b.time - a.time);
+      result = BlendValues(channel.type, a.value, b.value, w);
+    }
+  } else {
+    result = channel.value;
+  }
+  result.resize(size, 0);
+  return result;
+}
+
+void SetKey(Channel& channel, double time, Bytes value) {
+  auto& keys = channel.keys;
+  auto it = std::lower_bound(keys.begin(), keys.end(), time,
+                             [](const Key& k, double t) { return k.time < t; });
+  if (it != keys.end() && std::fabs(it->time - time) < 1e-9) {
+    it->value = std::move(value);
+  } else {
+    keys.insert(it, Key{time, std::move(value)});
+  }
+}
+
+namespace {
+
+Channel MakeChannel(int32_t number, const char* name, uint32_t type, int32_t parent) {
+  Channel c;
+  c.number = number;
+  c.name = name;
+  c.type = type;
+  c.parent = parent;
+  c.animatable = type != fourcc("LABL");
+  c.value.assign(DataSize(type), 0);
+  return c;
+}
+
+double ReadDouble(const Object& o, int32_t number, int32_t frame, double fps, int component) {
+  const Channel* c = FindChannel(o, number);
+  if (!c || (c->type != fourcc("REAL") && c->type != fourcc("UREL") && c->type != fourcc("CORD")))
+    return 0.0;
+  const Bytes v = ValueAt(*c, frame, fps);
+  if (v.size() < sizeof(double) * (component + 1)) return 0.0;
+  double d;
+  std::memcpy(&d, v.data() + sizeof(double) * component, sizeof d);
+  return d;
+}
+
+Matrix4 Rotation(int axis, double degrees) {
+  Matrix4 m = IdentityMatrix();
+  const double r = degrees * std::numbers::pi / 180.0;
+  const double c = std::cos(r), s = std::sin(r);
+  const int i = (axis + 1) % 3, j = (axis + 2) % 3;
+  // Row vectors: p' = p * M.
+  m.m[i][i] = c;
+  m.m[i][j] = s;
+  m.m[j][i] = -s;
+  m.m[j][j] = c;
+  return m;
+}
+
+}  // namespace
+
+std::vector<Channel> StandardChannels(uint32_t objectType) {
+  std::vector<Channel> channels;
+  channels.push_back(MakeChannel(100, "X-Form", fourcc("LABL"), 0));
+  channels.push_back(MakeChannel(kPositionChannel, "Position", fourcc("CORD"), 100));
+  const bool aimed = objectType == fourcc("CAMA") || objectType == fourcc("CLTE") ||
+                     objectType == fourcc("PLTE") || objectType == fourcc("SLTE") ||
+                     objectType == fourcc("TLTE");
+  if (aimed) channels.push_back(MakeChannel(110, "Reference Point", fourcc("CORD"), 100));
+  if (objectType == fourcc("CAMA")) channels.push_back(MakeChannel(111, "Roll", fourcc("REAL"), 100));
+  channels.push_back(MakeChannel(kRotationXChannel, "Rotation X", fourcc("REAL"), 100));
+  channels.push_back(MakeChannel(kRotationYChannel, "Rotation Y", fourcc("REAL"), 100));
+  channels.push_back(MakeChannel(kRotationZChannel, "Rotation Z", fourcc("REAL"), 100));
+  if (objectType == fourcc("BONE")) {
+    channels.push_back(MakeChannel(200, "Bone", fourcc("LABL"), 0));
+    channels.push_back(MakeChannel(201, "Length", fourcc("REAL"), 200));
+  }
+  return channels;
+}
+
+Matrix4 IdentityMatrix() {
+  Matrix4 m{};
+  for (int i = 0; i < 4; ++i) m.m[i][i] = 1.0;
+  return m;
+}
+
+Matrix4 Multiply(const Matrix4& a, const Matrix4& b) {
+  Matrix4 r{};
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      for (int k = 0; k < 4; ++k) r.m[i][j] += a.m[i][k] * b.m[k][j];
+  return r;
+}
+
+Matrix4 Scene::WorldTransform(uint32_t handle, int32_t frame) const {
+  Matrix4 world = IdentityMatrix();
+  // Parents are acyclic (the scene file and "AOBJ" see to it); the bound is a guard.
+  for (size_t depth = 0; handle != 0 && depth <= objects.size(); ++depth) {
+    const Object* o = Find(handle);
+    if (!o) break;
+    const double fps = timing.fps;
+    Matrix4 local = Multiply(Multiply(Rotation(0, ReadDouble(*o, kRotationXChannel, frame, fps, 0)),
+                                      Rotation(1, ReadDouble(*o, kRotationYChannel, frame, fps, 0))),
+                             Rotation(2, ReadDouble(*o, kRotationZChannel, frame, fps, 0)));
+    for (int i = 0; i < 3; ++i) local.m[3][i] = ReadDouble(*o, kPositionChannel, frame, fps, i);
+    world = Multiply(world, local);
+    handle = o->parent;
+  }
+  return world;
+}
+
+}  // namespace host

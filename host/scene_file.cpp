@@ -1,0 +1,410 @@
+#include "host/scene_file.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <set>
+#include <sstream>
+
+#include "host/byte_text.h"
+#include "host/control_data_view.h"
+#include "host/fourcc_text.h"
+
+namespace host {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr int kSceneVersion = 1;
+constexpr size_t kMaxName = 255;
+constexpr size_t kMaxControlData = 16u << 20;
+// Channel numbers are sent as number * 10 in a 32-bit field.
+constexpr int64_t kMaxChannelNumber = std::numeric_limits<int32_t>::max() / 10;
+
+[[noreturn]] void Fail(const std::string& where, const std::string& what) {
+  throw SceneFileError(where + ": " + what);
+}
+
+void CheckKeys(const json& j, const std::string& where, std::initializer_list<const char*> allowed) {
+  if (!j.is_object()) Fail(where, "expected an object");
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    bool known = false;
+    for (const char* a : allowed) known = known || it.key() == a;
+    if (!known) Fail(where, "unknown field \"" + it.key() + "\"");
+  }
+}
+
+int64_t Integer(const json& j, const std::string& where, int64_t lo, int64_t hi) {
+  if (!j.is_number_integer()) Fail(where, "expected a whole number");
+  int64_t v;
+  if (j.is_number_unsigned()) {
+    const uint64_t u = j.get<uint64_t>();
+    if (u > uint64_t(std::numeric_limits<int64_t>::max())) Fail(where, "number out of range");
+    v = int64_t(u);
+  } else {
+    v = j.get<int64_t>();
+  }
+  if (v < lo || v > hi)
+    Fail(where, "expected a number from " + std::to_string(lo) + " to " + std::to_string(hi));
+  return v;
+}
+
+double Number(const json& j, const std::string& where) {
+  if (!j.is_number()) Fail(where, "expected a number");
+  const double v = j.get<double>();
+  if (!std::isfinite(v)) Fail(where, "expected a finite number");
+  return v;
+}
+
+std::string Text(const json& j, const std::string& where, size_t maxLength) {
+  if (!j.is_string()) Fail(where, "expected a text");
+  std::string s = j.get<std::string>();
+  if (s.size() > maxLength) Fail(where, "longer than " + std::to_string(maxLength) + " bytes");
+  return s;
+}
+
+uint32_t Code(const json& j, const std::string& where) {
+  if (!j.is_string()) Fail(where, "expected a four-character code");
+  auto code = ParseFourcc(j.get<std::string>());
+  if (!code) Fail(where, "expected a four-character code, got \"" + j.get<std::string>() + "\"");
+  return *code;
+}
+
+template <class T>
+void Put(Bytes& out, size_t offset, T v) {
+  std::memcpy(out.data() + offset, &v, sizeof v);
+}
+
+template <class T>
+T Get(const Bytes& in, size_t offset) {
+  T v;
+  std::memcpy(&v, in.data() + offset, sizeof v);
+  return v;
+}
+
+const json& Array(const json& j, const std::string& where, size_t count) {
+  if (!j.is_array() || j.size() != count)
+    Fail(where, "expected a list of " + std::to_string(count) + " numbers");
+  return j;
+}
+
+Bytes ValueFromJson(uint32_t type, const json& j, const std::string& where) {
+  Bytes out(DataSize(type), 0);
+  switch (type) {
+    case fourcc("REAL"):
+    case fourcc("UREL"):
+      Put(out, 0, Number(j, where));
+      break;
+    case fourcc("CORD"):
+      Array(j, where, 3);
+      for (size_t i = 0; i < 3; ++i) Put(out, 8 * i, Number(j[i], where + "[" + std::to_string(i) + "]"));
+      break;
+    case fourcc("BOOL"):
+      out[0] = j.is_boolean() ? uint8_t(j.get<bool>()) : uint8_t(Integer(j, where, 0, 255));
+      break;
+    case fourcc("SINT"):
+      Put(out, 0, int32_t(Integer(j, where, INT32_MIN, INT32_MAX)));
+      break;
+    case fourcc("UINT"):
+      Put(out, 0, uint32_t(Integer(j, where, 0, UINT32_MAX)));
+      break;
+    case fourcc("CRGB"):
+    case fourcc("CHSV"):
+    case fourcc("ARGB"):
+    case fourcc("AHSV"): {
+      const size_t n = out.size() / 2;
+      Array(j, where, n);
+      for (size_t i = 0; i < n; ++i)
+        Put(out, 2 * i, uint16_t(Integer(j[i], where + "[" + std::to_string(i) + "]", 0, 65535)));
+      break;
+    }
+    case fourcc("PSTR"): {
+      const std::string s = Text(j, where, 255);
+      out[0] = uint8_t(s.size());
+      std::memcpy(out.data() + 1, s.data(), s.size());
+      break;
+    }
+    default:
+      Fail(where, "a channel of type \"" + FourccText(type) + "\" holds no value");
+  }
+  return out;
+}
+
+json ValueToJson(uint32_t type, const Bytes& v) {
+  switch (type) {
+    case fourcc("REAL"):
+    case fourcc("UREL"):
+      return Get<double>(v, 0);
+    case fourcc("CORD"):
+      return json::array({Get<double>(v, 0), Get<double>(v, 8), Get<double>(v, 16)});
+    case fourcc("BOOL"):
+      if (v[0] <= 1) return bool(v[0]);
+      return v[0];
+    case fourcc("SINT"):
+      return Get<int32_t>(v, 0);
+    case fourcc("UINT"):
+      return Get<uint32_t>(v, 0);
+    case fourcc("PSTR"):
+      return std::string(reinterpret_cast<const char*>(v.data() + 1), v[0]);
+    default: {
+      json a = json::array();
+      for (size_t i = 0; i + 1 < v.size(); i += 2) a.push_back(Get<uint16_t>(v, i));
+      return a;
+    }
+  }
+}
+
+Channel ParseChannel(const json& j, const std::string& where) {
+  CheckKeys(j, where, {"number", "name", "type", "parent", "animatable", "customId", "value", "frames", "keys"});
+  Channel c;
+  if (!j.contains("number")) Fail(where, "missing \"number\"");
+  if (!j.contains("type")) Fail(where, "missing \"type\"");
+  c.number = int32_t(Integer(j["number"], where + ".number", 1, kMaxChannelNumber));
+  c.type = Code(j["type"], where + ".type");
+  if (j.contains("name")) c.name = Text(j["name"], where + ".name", kMaxName);
+  if (j.contains("parent")) c.parent = int32_t(Integer(j["parent"], where + ".parent", 0, kMaxChannelNumber));
+  if (j.contains("animatable")) {
+    if (!j["animatable"].is_boolean()) Fail(where + ".animatable", "expected true or false");
+    c.animatable = j["animatable"].get<bool>();
+  } else {
+    c.animatable = c.type != fourcc("LABL");
+  }
+  if (j.contains("customId")) c.customId = int32_t(Integer(j["customId"], where + ".customId", 0, INT32_MAX));
+  const bool hasValues = DataSize(c.type) > 0;
+  c.value.assign(DataSize(c.type), 0);
+  if (j.contains("value")) c.value = ValueFromJson(c.type, j["value"], where + ".value");
+  if (j.contains("frames")) {
+    const json& frames = j["frames"];
+    if (!frames.is_array()) Fail(where + ".frames", "expected a list");
+    if (!hasValues && !frames.empty()) Fail(where + ".frames", "a channel of type \"" + FourccText(c.type) + "\" holds no value");
+    for (size_t i = 0; i < frames.size(); ++i) {
+      const std::string w = where + ".frames[" + std::to_string(i) + "]";
+      CheckKeys(frames[i], w, {"frame", "value"});
+      if (!frames[i].contains("frame") || !frames[i].contains("value")) Fail(w, "needs \"frame\" and \"value\"");
+      const auto frame = int32_t(Integer(frames[i]["frame"], w + ".frame", 0, INT32_MAX));
+      if (c.frames.count(frame)) Fail(w + ".frame", "frame " + std::to_string(frame) + " given twice");
+      c.frames[frame] = ValueFromJson(c.type, frames[i]["value"], w + ".value");
+    }
+  }
+  if (j.contains("keys")) {
+    const json& keys = j["keys"];
+    if (!keys.is_array()) Fail(where + ".keys", "expected a list");
+    if (!hasValues && !keys.empty()) Fail(where + ".keys", "a channel of type \"" + FourccText(c.type) + "\" holds no value");
+    for (size_t i = 0; i < keys.size(); ++i) {
+      const std::string w = where + ".keys[" + std::to_string(i) + "]";
+      CheckKeys(keys[i], w, {"time", "value"});
+      if (!keys[i].contains("time") || !keys[i].contains("value")) Fail(w, "needs \"time\" and \"value\"");
+      const double time = Number(keys[i]["time"], w + ".time");
+      for (auto& k : c.keys)
+        if (std::fabs(k.time - time) < 1e-9) Fail(w + ".time", "two keys at one time");
+      SetKey(c, time, ValueFromJson(c.type, keys[i]["value"], w + ".value"));
+    }
+  }
+  return c;
+}
+
+void CheckChannelGroups(const Object& o, const std::string& where) {
+  std::set<int32_t> numbers;
+  for (auto& c : o.channels)
+    if (!numbers.insert(c.number).second) Fail(where, "channel " + std::to_string(c.number) + " given twice");
+  for (auto& c : o.channels) {
+    int32_t parent = c.parent;
+    for (size_t depth = 0; parent != 0; ++depth) {
+      const Channel* group = FindChannel(o, parent);
+      if (!group) Fail(where, "channel " + std::to_string(c.number) + ": no group " + std::to_string(parent));
+      if (group->type != fourcc("LABL"))
+        Fail(where, "channel " + std::to_string(c.number) + ": parent " + std::to_string(parent) + " is no \"LABL\" group");
+      if (depth > o.channels.size()) Fail(where, "channel groups form a loop");
+      parent = group->parent;
+    }
+  }
+}
+
+Bytes ParseControlData(const json& j, const std::string& where) {
+  CheckKeys(j, where, {"base64", "hex"});
+  if (j.size() != 1) Fail(where, "give the bytes as either \"base64\" or \"hex\"");
+  const bool base64 = j.contains("base64");
+  const std::string text = Text(base64 ? j["base64"] : j["hex"], where + (base64 ? ".base64" : ".hex"), 2 * kMaxControlData);
+  auto bytes = base64 ? DecodeBase64(text) : DecodeHex(text);
+  if (!bytes) Fail(where, base64 ? "not valid base64" : "not valid hexadecimal");
+  if (bytes->size() > kMaxControlData) Fail(where, "control data larger than 16 MB");
+  return *bytes;
+}
+
+}  // namespace
+
+Scene ParseScene(const json& j) {
+  CheckKeys(j, "scene", {"version", "timing", "objects"});
+  if (j.contains("version") && Integer(j["version"], "version", 0, INT32_MAX) != kSceneVersion)
+    Fail("version", "this host reads version " + std::to_string(kSceneVersion));
+  Scene scene;
+  if (j.contains("timing")) {
+    const json& t = j["timing"];
+    CheckKeys(t, "timing", {"fps", "frames", "current"});
+    if (t.contains("fps")) {
+      scene.timing.fps = Number(t["fps"], "timing.fps");
+      if (scene.timing.fps <= 0 || scene.timing.fps > 1000) Fail("timing.fps", "expected a rate above 0, at most 1000");
+    }
+    if (t.contains("frames")) scene.timing.frames = int32_t(Integer(t["frames"], "timing.frames", 1, INT32_MAX));
+    if (t.contains("current"))
+      scene.timing.current = int32_t(Integer(t["current"], "timing.current", 0, scene.timing.frames - 1));
+  }
+  if (!j.contains("objects")) return scene;
+  const json& objects = j["objects"];
+  if (!objects.is_array()) Fail("objects", "expected a list");
+
+  std::set<uint32_t> ids;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const std::string where = "objects[" + std::to_string(i) + "]";
+    if (objects[i].is_object() && objects[i].contains("id")) {
+      const auto id = uint32_t(Integer(objects[i]["id"], where + ".id", 1, UINT32_MAX));
+      if (!ids.insert(id).second) Fail(where + ".id", "id " + std::to_string(id) + " given twice");
+    }
+  }
+  uint32_t nextFree = 1;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const std::string where = "objects[" + std::to_string(i) + "]";
+    const json& jo = objects[i];
+    CheckKeys(jo, where, {"id", "name", "type", "parent", "channels", "instance"});
+    Object o;
+    if (jo.contains("id")) {
+      o.handle = uint32_t(jo["id"].get<uint64_t>());
+    } else {
+      while (ids.count(nextFree)) ++nextFree;
+      if (nextFree == 0) Fail(where, "no free id left");
+      o.handle = nextFree;
+      ids.insert(nextFree);
+    }
+    if (!jo.contains("name")) Fail(where, "missing \"name\"");
+    if (!jo.contains("type")) Fail(where, "missing \"type\"");
+    o.name = Text(jo["name"], where + ".name", kMaxName);
+    o.type = Code(jo["type"], where + ".type");
+    if (jo.contains("parent")) o.parent = uint32_t(Integer(jo["parent"], where + ".parent", 0, UINT32_MAX));
+    if (jo.contains("channels")) {
+      const json& channels = jo["channels"];
+      if (!channels.is_array()) Fail(where + ".channels", "expected a list");
+      for (size_t k = 0; k < channels.size(); ++k)
+        o.channels.push_back(ParseChannel(channels[k], where + ".channels[" + std::to_string(k) + "]"));
+      CheckChannelGroups(o, where + ".channels");
+    }
+    if (jo.contains("instance")) {
+      const json& ji = jo["instance"];
+      CheckKeys(ji, where + ".instance", {"controlData", "readable"});
+      InstanceSpec spec;
+      spec.object = o.handle;
+      if (ji.contains("controlData")) spec.controlData = ParseControlData(ji["controlData"], where + ".instance.controlData");
+      scene.instances.push_back(std::move(spec));
+    }
+    scene.objects.push_back(std::move(o));
+  }
+
+  for (size_t i = 0; i < scene.objects.size(); ++i) {
+    const std::string where = "objects[" + std::to_string(i) + "].parent";
+    uint32_t parent = scene.objects[i].parent;
+    if (parent == scene.objects[i].handle) Fail(where, "an object cannot be its own parent");
+    for (size_t depth = 0; parent != 0; ++depth) {
+      const Object* p = scene.Find(parent);
+      if (!p) Fail(where, "no object with id " + std::to_string(parent));
+      if (depth > scene.objects.size()) Fail(where, "parents form a loop");
+      parent = p->parent;
+    }
+  }
+  return scene;
+}
+
+Scene ParseSceneText(std::string_view text) {
+  json j;
+  try {
+    j = json::parse(text);
+  } catch (const json::parse_error& e) {
+    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." without its tag.
+    std::string what = e.what();
+    if (auto pos = what.find("] "); pos != std::string::npos) what = what.substr(pos + 2);
+    throw SceneFileError(what);
+  }
+  return ParseScene(j);
+}
+
+Scene LoadSceneFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw SceneFileError("scene file " + path + ": cannot be opened");
+  std::ostringstream text;
+  text << in.rdbuf();
+  try {
+    return ParseSceneText(text.str());
+  } catch (const SceneFileError& e) {
+    throw SceneFileError("scene file " + path + ": " + e.what());
+  }
+}
+
+json SceneToJson(const Scene& scene) {
+  json j;
+  j["version"] = kSceneVersion;
+  j["timing"] = {{"fps", scene.timing.fps}, {"frames", scene.timing.frames}, {"current", scene.timing.current}};
+  json objects = json::array();
+  for (const Object& o : scene.objects) {
+    json jo;
+    jo["id"] = o.handle;
+    jo["name"] = o.name;
+    jo["type"] = FourccText(o.type);
+    if (o.parent) jo["parent"] = o.parent;
+    json channels = json::array();
+    for (const Channel& c : o.channels) {
+      json jc;
+      jc["number"] = c.number;
+      if (!c.name.empty()) jc["name"] = c.name;
+      jc["type"] = FourccText(c.type);
+      if (c.parent) jc["parent"] = c.parent;
+      if (c.animatable != (c.type != fourcc("LABL"))) jc["animatable"] = c.animatable;
+      if (c.customId) jc["customId"] = c.customId;
+      if (DataSize(c.type) > 0) {
+        jc["value"] = ValueToJson(c.type, c.value);
+        if (!c.frames.empty()) {
+          json frames = json::array();
+          for (auto& [frame, value] : c.frames) frames.push_back({{"frame", frame}, {"value", ValueToJson(c.type, value)}});
+          jc["frames"] = frames;
+        }
+        if (!c.keys.empty()) {
+          json keys = json::array();
+          for (auto& k : c.keys) keys.push_back({{"time", k.time}, {"value", ValueToJson(c.type, k.value)}});
+          jc["keys"] = keys;
+        }
+      }
+      channels.push_back(std::move(jc));
+    }
+    if (!channels.empty()) jo["channels"] = std::move(channels);
+    for (const InstanceSpec& spec : scene.instances)
+      if (spec.object == o.handle)
+        jo["instance"] = {{"controlData", {{"base64", EncodeBase64(spec.controlData)}}},
+                          {"readable", DescribeControlData(spec.controlData)}};
+    objects.push_back(std::move(jo));
+  }
+  j["objects"] = std::move(objects);
+  return j;
+}
+
+std::string SceneToText(const Scene& scene) {
+  // Names the plug-in wrote may be 8-bit text that is no valid UTF-8; such bytes are
+  // replaced rather than failing the save.
+  return SceneToJson(scene).dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+void SaveSceneFile(const Scene& scene, const std::string& path) {
+  const std::string text = SceneToText(scene);
+  const std::string temporary = path + ".saving";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out.flush()) throw SceneFileError("scene file " + path + ": cannot be written");
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    throw SceneFileError("scene file " + path + ": cannot be written");
+  }
+}
+
+}  // namespace host

@@ -1,0 +1,52 @@
+#include "platform/dynamic_library.h"
+
+#include <dlfcn.h>
+
+#include <string>
+
+namespace platform {
+namespace {
+
+thread_local std::string lastError;
+
+void Remember(bool failed) {
+  const char* why = failed ? dlerror() : nullptr;
+  if (failed)
+    lastError = why != nullptr ? why : "unknown error";
+  else
+    lastError.clear();
+}
+
+}  // namespace
+
+void* OpenLibrary(const char* path) {
+  if (path == nullptr || *path == '\0') {
+    lastError = "no library path";
+    return nullptr;
+  }
+  dlerror();
+  void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  Remember(library == nullptr);
+  return library;
+}
+
+void* LibrarySymbol(void* library, const char* name) {
+  if (library == nullptr || name == nullptr) {
+    lastError = "no library or no symbol name";
+    return nullptr;
+  }
+  dlerror();
+  void* address = dlsym(library, name);
+  Remember(address == nullptr);
+  return address;
+}
+
+void CloseLibrary(void* library) {
+  if (library == nullptr) return;
+  dlerror();
+  Remember(dlclose(library) != 0);
+}
+
+const char* LibraryError() { return lastError.c_str(); }
+
+}  // namespace platform

@@ -1,0 +1,27 @@
+// Starting other programs: always with an argument vector, never through a shell,
+// so no name or path can change what runs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// WaitProgram's answers besides a program's own exit code (0 to 255).
+constexpr int32_t kProgramFailed = -1;    // ended by a signal, or not ours to wait for
+constexpr int32_t kProgramTimedOut = -2;  // still running at the time-out; it has been killed
+
+// Starts args[0] with the arguments args[1...]; a program name without a slash is
+// looked up on PATH. Returns the process id, or -1 when it could not be started.
+int32_t SpawnProgram(const std::vector<std::string>& args);
+
+// Waits for a program that SpawnProgram started, at most timeoutMs milliseconds
+// (negative: no limit). Returns its exit code, kProgramFailed or kProgramTimedOut.
+int32_t WaitProgram(int32_t pid, int32_t timeoutMs);
+
+// Starts a program that goes on by itself (a browser, an editor): nothing waits for
+// it, and it is reaped when it ends. False when it could not be started.
+bool LaunchProgram(const std::vector<std::string>& args);
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+// The X display, reached only when one is named and libX11 can be loaded at run
+// time: the plug-in does not link against X, and without a display these answer
+// "not available" at once.
+#pragma once
+
+namespace platform::xdisplay {
+
+// Rings the display's bell; false when there is no display.
+bool Bell();
+
+// Reads the keyboard once; false when there is no display. On success escape and
+// alt tell whether Escape and either Alt key are down.
+bool ReadKeys(bool* escape, bool* alt);
+
+}  // namespace platform::xdisplay

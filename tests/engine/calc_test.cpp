@@ -1,0 +1,230 @@
+// The per-frame entry: per-frame variables, sources bound as channel variables,
+// indexing by frame, copying assigned values back, the set-up phase's keys, linking
+// of unknown channel names, strict syntax and the frame's random numbers.
+#include <cmath>
+
+#include "engine/builtins/random_numbers.h"
+#include "engine/symbol.h"
+#include "engine_fixture.h"
+
+namespace engine_test {
+namespace {
+
+DCoordinate make3(double a, double b, double c) { return {a, b, c}; }
+// A stand-in for the registry's alias, so that the strict-syntax rule can see it.
+bool aliasDouble(value* args, int32_t argc, calcDataRec*) {
+  if (argc != 2 || !args[1].var || !args[2].var) return false;
+  args[1].var->real_symbol = args[2].var;
+  return true;
+}
+
+class Calc : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    registerSystemFunction(symbol_VFFUNC3, "t_vec", &make3);
+  }
+};
+
+TEST_F(Calc, PerFrameVariables) {
+  ASSERT_TRUE(run("frame * 1000 + fps * 10 + time * 100", 50));
+  EXPECT_DOUBLE_EQ(number(), 50000 + 250 + 200);
+  ASSERT_TRUE(run("childgroups * 10 + iscamera * 100 + isanimator"));
+  EXPECT_DOUBLE_EQ(number(), 31);
+  EXPECT_EQ(findUserSymbol("frame")->tag, symbol_VARIABLE);
+}
+
+TEST_F(Calc, SourcesBecomeChannelVariables) {
+  addSource({"cube.position.X", 2, 1, 2, 3});
+  addSource({"cube.size", 1, 7});
+  addSource({"lamp.color", 3, 10, 20, 30, 40});
+  ASSERT_TRUE(run("cube.position.Y + cube.size + lamp.color.A"));
+  EXPECT_DOUBLE_EQ(number(), 2 + 7 + 40);
+  symbol* s = findUserSymbol("cube.position");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->tag, symbol_INDEXEDVARIABLE);
+  EXPECT_EQ(s->channelRec, sourceRecord(0).channelRec);
+  EXPECT_EQ(s->object, sourceRecord(0).object);
+  EXPECT_EQ(s->channelType, int32_t(fourcc("CORD")));
+  EXPECT_EQ(s->reference, reinterpret_cast<char*>(0x1234));
+  EXPECT_NE(s->hostproc, nullptr);
+  EXPECT_EQ(s->func, reinterpret_cast<void*>(&IndexedCallback));
+  EXPECT_TRUE(var("lamp.color")->isVector4());
+}
+
+TEST_F(Calc, OnlyAssignedSourcesAreCopiedBack) {
+  addSource({"cube.position", 2, 1, 2, 3});
+  addSource({"cube.size", 1, 7});
+  addSource({"cube.angle", 1, 5});
+  ASSERT_TRUE(run("x = cube.size; cube.position.Y = 9; cube.angle = 5"));
+  EXPECT_TRUE(sourceRecord(0).changed);
+  EXPECT_DOUBLE_EQ(sourceRecord(0).value[0], 1);
+  EXPECT_DOUBLE_EQ(sourceRecord(0).value[1], 9);
+  EXPECT_DOUBLE_EQ(sourceRecord(0).value[2], 3);
+  EXPECT_FALSE(sourceRecord(1).changed);
+  EXPECT_TRUE(sourceRecord(2).changed);  // the same value assigned still counts
+  EXPECT_DOUBLE_EQ(sourceRecord(2).value[0], 5);
+}
+
+TEST_F(Calc, ChangesAreCopiedBackAlsoWhenTheRunFails) {
+  addSource({"cube.size", 1, 7});
+  EXPECT_FALSE(run("cube.size = 8; @"));
+  EXPECT_TRUE(sourceRecord(0).changed);
+  EXPECT_DOUBLE_EQ(sourceRecord(0).value[0], 8);
+}
+
+TEST_F(Calc, SourcesThatShareAVariable) {
+  addSource({"cube.position.X", 1, 4});
+  addSource({"cube.position.Y", 1, 6});
+  ASSERT_TRUE(run("cube.position = cube.position + 1"));
+  EXPECT_TRUE(sourceRecord(0).changed);
+  EXPECT_TRUE(sourceRecord(1).changed);
+  EXPECT_DOUBLE_EQ(sourceRecord(0).value[0], 7);
+  EXPECT_DOUBLE_EQ(sourceRecord(1).value[0], 7);
+}
+
+TEST_F(Calc, ASourceOfNoKnownKindIsEmpty) {
+  addSource({"cube.name", 0});
+  EXPECT_FALSE(run("x = cube.name + 1"));
+  EXPECT_EQ(lastError().ID, 49);
+  EXPECT_FALSE(sourceRecord(0).changed);
+}
+
+TEST_F(Calc, ASourceNamedFrameReusesThePerFrameVariable) {
+  addSource({"frame", 1, 77});
+  ASSERT_TRUE(run("frame", 3));
+  EXPECT_DOUBLE_EQ(number(), 77);
+  EXPECT_EQ(findUserSymbol("frame")->tag, symbol_VARIABLE);
+}
+
+TEST_F(Calc, IndexingReadsAnotherFrame) {
+  addSource({"cube.size", 1, 7});
+  addSource({"cube.position", 2, 1, 2, 3});
+  ASSERT_TRUE(run("cube.size[2.9] + cube.size"));
+  EXPECT_DOUBLE_EQ(number(), 27);
+  ASSERT_EQ(rec().indexedFrames.size(), 1u);
+  EXPECT_EQ(rec().indexedFrames[0], 2);
+  ASSERT_TRUE(run("cube.position[3].Y"));
+  EXPECT_DOUBLE_EQ(number(), 30);
+  ASSERT_TRUE(run("cube.size[frame + 1]", 4));
+  EXPECT_DOUBLE_EQ(number(), 50);
+  // The index is truncated with a defined result for any number.
+  ASSERT_TRUE(run("cube.size[1e30]"));
+  EXPECT_EQ(rec().indexedFrames.back(), INT32_MAX);
+  ASSERT_TRUE(run("cube.size[(-1)^0.5]"));
+  EXPECT_EQ(rec().indexedFrames.back(), 0);
+}
+
+TEST_F(Calc, TheSetUpPhaseSendsKeys) {
+  addSource({"cube.position", 2, 1, 2, 3});
+  addSource({"cube.size", 1, 7});
+  global_setup_phase = true;
+  ASSERT_TRUE(run("cube.position.X = 5; cube.size += 1; cube.size++; float f = 2; x = 3"));
+  ASSERT_EQ(rec().keys.size(), 1u);
+  const HostSetChannelKeyRec& k = rec().keys[0];
+  EXPECT_EQ(k.theReference, reinterpret_cast<void*>(0x1234));
+  EXPECT_EQ(k.theChannelOwner, sourceRecord(0).object);
+  EXPECT_EQ(k.theChannelReference, ChannelReferenceFromNumber(100));
+  EXPECT_EQ(k.theChannelID, 1000);
+  EXPECT_EQ(k.theDataType, fourcc("CORD"));
+  EXPECT_EQ(k.theKeyPart, 10);
+  EXPECT_EQ(k.theKeySubPart, int32_t(fourcc("CPAL")));
+  EXPECT_EQ(k.theKeyIndex, 1);
+  // The whole new value of the variable, not only the assigned component.
+  EXPECT_EQ(rec().keyValues[0], (std::vector<double>{5, 2, 3, 0}));
+  global_setup_phase = false;
+  ASSERT_TRUE(run("cube.size = 3"));
+  EXPECT_EQ(rec().keys.size(), 1u);
+}
+
+TEST_F(Calc, UnknownDottedNamesAreReportedAndLinked) {
+  EXPECT_FALSE(run("x = 1;\rcube.position.X = 2"));
+  EXPECT_EQ(lastError().ID, 34);
+  EXPECT_STREQ(lastError().explanationString, "variable is not linked: cube.position.X");
+  EXPECT_EQ(lastError().textLineNum, 2u);
+  ASSERT_EQ(rec().linked.size(), 1u);
+  EXPECT_EQ(rec().linked[0], "cube.position.X");
+  // The next run finds the channel variable.
+  addSource({"cube.position.X", 2, 1, 2, 3});
+  ASSERT_TRUE(run("x = 1;\rcube.position.X = 2"));
+  EXPECT_TRUE(sourceRecord(0).changed);
+}
+
+TEST_F(Calc, DollarPartsAreReplacedByStrings) {
+  addSource({"Cube_1.position", 2, 1, 2, 3});
+  addSource({"cube.my_channel", 1, 9});
+  ASSERT_TRUE(run("$obj = \"Cube 1\"; $obj.position.Y"));
+  EXPECT_DOUBLE_EQ(number(), 2);
+  ASSERT_TRUE(run("$ch = \"my channel\"; cube.$ch"));
+  EXPECT_DOUBLE_EQ(number(), 9);
+  // Without a dot a name is never replaced; a part without a variable stays.
+  ASSERT_TRUE(run("$obj = \"Cube 1\"; $obj"));
+  EXPECT_TRUE(result().isString());
+  EXPECT_FALSE(run("$nothing.position"));
+  EXPECT_STREQ(lastError().explanationString, "variable is not linked: $nothing.position");
+  // Replacement that makes the name too long.
+  EXPECT_FALSE(run("$o = \"" + std::string(120, 'o') + "\"; $o.position"));
+  EXPECT_EQ(lastError().ID, 35);
+}
+
+TEST_F(Calc, StrictSyntaxWantsDeclarations) {
+  rec().strict = true;
+  EXPECT_FALSE(run("y = 3"));
+  EXPECT_EQ(lastError().ID, 61);
+  EXPECT_STREQ(lastError().explanationString, "variable is not defined: y");
+  EXPECT_EQ(lastError().textStartOfs, 0u);
+  EXPECT_EQ(lastError().textEndOfs, 1u);
+  ASSERT_TRUE(run("float y = 3; vec v; string s; y"));
+  EXPECT_DOUBLE_EQ(number(), 3);
+  registerSystemFunction(symbol_FUNCTION, "alias", &aliasDouble);
+  ASSERT_TRUE(run("float x = 1; alias(z, x); z = 5; x"));
+  EXPECT_DOUBLE_EQ(number(), 5);
+  rec().strict = false;
+  ASSERT_TRUE(run("y = 3"));
+}
+
+TEST_F(Calc, RandomNumbersDependOnlyOnTheFrame) {
+  ASSERT_TRUE(run("", 0));
+  EXPECT_EQ(builtins::myrand(), 21468);
+  EXPECT_EQ(builtins::myrand(), 9988);
+  EXPECT_EQ(builtins::myrand(), 22117);
+  ASSERT_TRUE(run("", 1));
+  const int32_t first1 = builtins::myrand();
+  ASSERT_TRUE(run("", 0));
+  EXPECT_EQ(builtins::myrand(), 21468);
+  EXPECT_NE(first1, 21468);
+}
+
+TEST_F(Calc, VariablesLiveForOneFrame) {
+  ASSERT_TRUE(run("x = 5"));
+  ASSERT_TRUE(run("y = 1"));
+  EXPECT_EQ(var("x"), nullptr);
+}
+
+}  // namespace
+}  // namespace engine_test
+
+namespace engine_test {
+namespace {
+
+class CalcWithRegistry : public EngineTest {};
+
+TEST_F(CalcWithRegistry, AConstantAliasedToAVariableLetsGoOfItAfterTheFrame) {
+  ASSERT_TRUE(run("x = 1; alias(pi, x); pi = 5; x"));
+  EXPECT_DOUBLE_EQ(number(), 5);
+  ASSERT_TRUE(run("pi"));  // the frame's x is gone; pi is itself again
+  EXPECT_DOUBLE_EQ(number(), 3.141592653589793);
+}
+
+TEST_F(CalcWithRegistry, TypicalExpressions) {
+  addSource({"cube.position", 2, 0, 0, 0});
+  ASSERT_TRUE(run("cube.position.Y = sin(frame * 9) * 2; if (frame > 5) cube.position.X = 1; else cube.position.X = -1;",
+                  10));
+  EXPECT_NEAR(sourceRecord(0).value[1], 2 * std::sin(90 * 3.141592653589793 / 180), 1e-12);
+  EXPECT_DOUBLE_EQ(sourceRecord(0).value[0], 1);
+  ASSERT_TRUE(run("vec(1, 2, 3).Y + vec4(1, 2, 3, 4).A + string(12) + \"\""));
+  EXPECT_TRUE(result().isString());
+}
+
+}  // namespace
+}  // namespace engine_test

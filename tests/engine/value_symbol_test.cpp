@@ -1,0 +1,278 @@
+// The data cell and the symbol tables on their own: the store rule, component
+// selections, copies and data blocks, and the tables' lookup, hiding and aliases.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "engine/operators.h"
+#include "engine/symbol.h"
+#include "engine/symbol_tables.h"
+#include "engine/value.h"
+
+namespace {
+
+TEST(Value, StoreRule) {
+  value v;
+  v.setFloat(2.5);
+  EXPECT_EQ(v.tag, value_FLOAT);
+  EXPECT_EQ(v.member, 0);
+  EXPECT_EQ(v.floatval.y, 0);
+  EXPECT_EQ(v.floatval_a, 0);
+
+  value w;
+  w.setVector({1, 2, 3});
+  ASSERT_TRUE(w.setMember(member_Y));
+  w.setFloat(2.5);
+  EXPECT_EQ(w.tag, value_VECTOR);
+  EXPECT_EQ(w.member, member_Y);
+  EXPECT_DOUBLE_EQ(w.getFloat(), 2.5);
+  EXPECT_DOUBLE_EQ(w.floatval.x, 1);
+  EXPECT_DOUBLE_EQ(w.floatval.z, 3);
+  EXPECT_TRUE(w.isFloat());
+  EXPECT_FALSE(w.isVector());
+}
+
+TEST(Value, ComponentSelectors) {
+  value v, q, n, s;
+  v.setVector({1, 2, 3});
+  q.setVector4({1, 2, 3, 4});
+  n.setFloat(1);
+  s.setCString("abc");
+  EXPECT_FALSE(v.setMember(member_A));
+  EXPECT_TRUE(q.setMember(member_A));
+  EXPECT_DOUBLE_EQ(q.getFloat(), 4);
+  EXPECT_FALSE(n.setMember(member_X));
+  EXPECT_FALSE(s.setMember(member_X));
+  EXPECT_FALSE(v.setMember(5));
+  EXPECT_EQ(v.member, 0);
+}
+
+TEST(Value, NumbersReadFromAnyKind) {
+  value v;
+  for (auto [d, i, b] : {std::tuple{-2.7, -2, true}, {2.7, 2, true}, {0.5, 0, false}, {256, 256, true},
+                         {-1, -1, true}, {std::nan(""), 0, false}, {1e300, INT32_MAX, true},
+                         {-1e300, INT32_MIN, true}, {std::numeric_limits<double>::infinity(), INT32_MAX, true}}) {
+    v.setFloat(d);
+    EXPECT_EQ(v.getInteger(), i) << d;
+    EXPECT_EQ(v.getBoolean(), b) << d;
+  }
+}
+
+TEST(Value, Length) {
+  value v;
+  v.setVector({1, 2, 3});
+  EXPECT_DOUBLE_EQ(v.getFloat(), 1);
+  EXPECT_DOUBLE_EQ(v.length(), std::sqrt(14.0));
+  v.setMember(member_Z);
+  EXPECT_DOUBLE_EQ(v.length(), std::sqrt(14.0));
+  value s;
+  s.setCString("abc");
+  EXPECT_DOUBLE_EQ(s.length(), 3);
+  value e;
+  EXPECT_DOUBLE_EQ(e.length(), 0);
+  value q;
+  q.setVector4({1, 1, 1, 1});
+  EXPECT_DOUBLE_EQ(q.length(), 2);
+  value f;
+  f.setFloat(-3);
+  EXPECT_DOUBLE_EQ(f.length(), 3);
+}
+
+TEST(Value, AssignFromASelectionGivesAPlainNumber) {
+  value v;
+  v.setVector({1, 2, 7});
+  v.setMember(member_Z);
+  value n;
+  n.assign(&v);
+  EXPECT_EQ(n.tag, value_FLOAT);
+  EXPECT_EQ(n.member, 0);
+  EXPECT_DOUBLE_EQ(n.getFloat(), 7);
+}
+
+TEST(Value, AssignMemberWritesOneComponent) {
+  value v, n;
+  v.setVector({1, 2, 3});
+  n.setFloat(9);
+  v.assign_member(&n, member_Z);
+  EXPECT_TRUE(v.isVector());
+  EXPECT_DOUBLE_EQ(v.floatval.z, 9);
+  value q;
+  q.setVector4({1, 2, 3, 4});
+  q.assign_member(&n, member_A);
+  EXPECT_DOUBLE_EQ(q.floatval_a, 9);
+  v.assign_member(&n, member_A);  // a three-component vector has no a
+  EXPECT_DOUBLE_EQ(v.floatval_a, 0);
+}
+
+TEST(Value, DataBlocksAreOwnedOnlyAfterSetData) {
+  const char bytes[] = "0123456789";
+  auto source = std::make_unique<value>();
+  source->setData(bytes, 10, 10, int32_t(fourcc("TEXT")));
+  ASSERT_TRUE(source->isData());
+  EXPECT_TRUE(source->ownsData);
+  EXPECT_EQ(source->dataSize, 10u);
+  EXPECT_EQ(source->memSize, 10u);
+
+  value borrowed(*source);
+  EXPECT_FALSE(borrowed.ownsData);
+  EXPECT_EQ(borrowed.dataPtr, source->dataPtr);
+  EXPECT_EQ(borrowed.var, nullptr);
+
+  value own;
+  own.assign_douplicate(source.get(), 0);
+  EXPECT_TRUE(own.ownsData);
+  EXPECT_NE(own.dataPtr, source->dataPtr);
+  source.reset();
+  borrowed.dataPtr = nullptr;
+  EXPECT_EQ(std::memcmp(own.dataPtr, bytes, 10), 0);
+  EXPECT_EQ(own.dataTag, int32_t(fourcc("TEXT")));
+
+  // Duplicating a value into itself keeps its block.
+  own.assign_douplicate(&own, 0);
+  EXPECT_EQ(std::memcmp(own.dataPtr, bytes, 10), 0);
+
+  value empty;
+  empty.setData(nullptr, 0, 0, kEmptyDataTag);
+  EXPECT_TRUE(empty.isData());
+  EXPECT_EQ(empty.dataPtr, nullptr);
+  EXPECT_EQ(empty.dataTag, kEmptyDataTag);
+  empty.setTag(value_FLOAT);
+  EXPECT_EQ(empty.member, 0);
+}
+
+TEST(Value, KindNames) {
+  EXPECT_STREQ(valueKindName(value_NONE), "void");
+  EXPECT_STREQ(valueKindName(value_FLOAT), "float");
+  EXPECT_STREQ(valueKindName(value_VECTOR), "vec");
+  EXPECT_STREQ(valueKindName(value_STRING), "string");
+  EXPECT_STREQ(valueKindName(value_DATA), "data");
+  EXPECT_STREQ(valueKindName(value_VECTOR4), "vec4");
+}
+
+TEST(Value, AssignNowWithoutAChannelSendsNothing) {
+  symbol s;
+  value v;
+  v.setFloat(1);
+  v.assign_now();  // no variable
+  v.var = &s;
+  v.assign_now();  // a variable without a channel record
+  SUCCEED();
+}
+
+TEST(Operators, PriorityTables) {
+  EXPECT_EQ(lpr[operator_BEGIN], 2);
+  EXPECT_EQ(rpr[operator_END], 1);
+  EXPECT_EQ(rpr[operator_FUNC], 120);
+  EXPECT_EQ(lpr[operator_POW], 90);
+  EXPECT_EQ(rpr[operator_POW], 95);
+  EXPECT_EQ(lpr[operator_logicAND], 37);
+  EXPECT_EQ(lpr[operator_logicOR], 33);
+  EXPECT_EQ(rpr[operator_SETPOW], 25);
+  EXPECT_EQ(lpr[operator_COMMA], 10);
+  EXPECT_EQ(rpr[operator_COMMA], 15);
+  EXPECT_EQ(rpr[operator_VOID], 99);
+}
+
+class SymbolTables : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    initUserVars();
+    initSystemVars();
+  }
+  void TearDown() override {
+    freeUserVars();
+    freeSystemVars();
+  }
+};
+
+TEST_F(SymbolTables, Hash) {
+  EXPECT_EQ(symbol::string_hash_function("abc"), 26499u);
+  EXPECT_EQ(symbol::string_hash_function(""), 0u);
+  // Long names keep the hash within 28 bits.
+  EXPECT_LT(symbol::string_hash_function("a_rather_long_name_for_a_variable_x"), 1u << 28);
+}
+
+TEST_F(SymbolTables, NamesAreCaseSensitiveAndUserSymbolsHideSystemOnes) {
+  symbol* lower = symbol::addUser(symbol_VARIABLE, "abc");
+  symbol* upper = symbol::addUser(symbol_VARIABLE, "ABC");
+  EXPECT_NE(lower, upper);
+  lower->val.setFloat(4);
+  symbol* again = symbol::addUser(symbol_INDEXEDVARIABLE, "abc");
+  EXPECT_EQ(again, lower);
+  EXPECT_EQ(again->tag, symbol_VARIABLE);
+  EXPECT_DOUBLE_EQ(again->val.getFloat(), 4);
+
+  symbol* pi = lookupSymbol("pi");
+  ASSERT_NE(pi, nullptr);
+  EXPECT_DOUBLE_EQ(pi->val.getFloat(), 3.141592653589793);
+  symbol* mine = symbol::addUser(symbol_VARIABLE, "pi");
+  EXPECT_EQ(lookupSymbol("pi"), mine);
+  EXPECT_EQ(lookupSymbol("nothing"), nullptr);
+}
+
+TEST_F(SymbolTables, TheLaterSystemSymbolHidesTheEarlier) {
+  symbol* first = symbol::addSystem(symbol_VARIABLE, "twice");
+  symbol* second = symbol::addSystem(symbol_VARIABLE, "twice");
+  EXPECT_NE(first, second);
+  EXPECT_EQ(lookupSymbol("twice"), second);
+}
+
+TEST_F(SymbolTables, StatementsAndConstantsAreRegistered) {
+  for (const char* name : {"if", "else", "for", "while"}) {
+    symbol* s = lookupSymbol(name);
+    ASSERT_NE(s, nullptr) << name;
+    EXPECT_EQ(s->tag, symbol_STRUCTFUNC) << name;
+    EXPECT_NE(s->func, nullptr) << name;
+  }
+  const std::pair<const char*, double> constants[] = {
+      {"pi", 3.141592653589793}, {"avogadro", 6.022e+23}, {"deg_per_rad", 57.2958}, {"false", 0},
+      {"true", 1},               {"hbar", 1.05459e-34},   {"zero_deg_cels", 273.15}, {"earth_to_sun", 149600000000}};
+  for (auto [name, v] : constants) {
+    symbol* s = lookupSymbol(name);
+    ASSERT_NE(s, nullptr) << name;
+    EXPECT_EQ(s->tag, symbol_VARIABLE) << name;
+    EXPECT_EQ(s->val.getFloat(), v) << name;
+  }
+}
+
+TEST_F(SymbolTables, AliasesFollowTheTargetAndNeverOutliveIt) {
+  symbol* x = symbol::addUser(symbol_VARIABLE, "x");
+  symbol* y = symbol::addUser(symbol_VARIABLE, "y");
+  y->real_symbol = x;
+  EXPECT_EQ(lookupSymbol("y"), x);
+
+  // A constant aliased to a user variable points back at itself once the user table
+  // is emptied, rather than into freed memory.
+  symbol* pi = findSystemSymbol("pi");
+  pi->real_symbol = x;  // as alias(pi, x) leaves it
+  value args[2];
+  args[1].var = pi;
+  symbol::noteAliases(args, 1);
+  EXPECT_EQ(lookupSymbol("pi"), x);
+  freeUserVars();
+  EXPECT_EQ(lookupSymbol("pi"), pi);
+
+  // System symbols aliased to each other stay so.
+  symbol* e = findSystemSymbol("true");
+  pi->real_symbol = e;
+  freeUserVars();
+  EXPECT_EQ(lookupSymbol("pi"), e);
+
+  // A user variable aliased to a constant lets go of it when the system table goes.
+  symbol* u = symbol::addUser(symbol_VARIABLE, "u");
+  u->real_symbol = pi;
+  freeSystemVars();
+  EXPECT_EQ(lookupSymbol("u"), u);
+  initSystemVars();
+}
+
+TEST_F(SymbolTables, DeletingTheUserTableFreesOwnedBlocks) {
+  symbol* d = symbol::addUser(symbol_VARIABLE, "d");
+  d->val.setData("xyz", 3, 3, 0);
+  freeUserVars();  // a leak here fails the sanitizer build
+  EXPECT_EQ(findUserSymbol("d"), nullptr);
+}
+
+}  // namespace

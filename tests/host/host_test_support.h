@@ -1,0 +1,142 @@
+// Shared helpers of the host tests: a private temporary folder, the build's home folder
+// and plug-in, and a host fixture holding a small scene with one instance.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "host/host.h"
+#include "host/scene.h"
+
+namespace host_test {
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kvhost-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+inline std::string TestHome() {
+  const char* home = std::getenv("KV_TEST_HOME");
+  return home ? home : "";
+}
+
+inline std::string TestPlugin() {
+  const char* plugin = std::getenv("KV_TEST_PLUGIN");
+  return plugin ? plugin : "";
+}
+
+inline std::string ExampleScene(const std::string& name) {
+  return (std::filesystem::path(__FILE__).parent_path() / "../../examples" / name).lexically_normal().string();
+}
+
+inline host::Bytes Double(double v) {
+  host::Bytes b(8);
+  std::memcpy(b.data(), &v, 8);
+  return b;
+}
+
+inline host::Bytes Coord(double x, double y, double z) {
+  host::Bytes b(24);
+  const double v[3] = {x, y, z};
+  std::memcpy(b.data(), v, 24);
+  return b;
+}
+
+inline double ReadDouble(const void* p, size_t index = 0) {
+  double v;
+  std::memcpy(&v, static_cast<const uint8_t*>(p) + 8 * index, 8);
+  return v;
+}
+
+inline host::Object MakeObject(uint32_t handle, const char* name, uint32_t type, uint32_t parent = 0) {
+  host::Object o;
+  o.handle = handle;
+  o.name = name;
+  o.type = type;
+  o.parent = parent;
+  o.channels = host::StandardChannels(type);
+  return o;
+}
+
+// Objects: 1 "Cube" (with a locked channel 120 and a colour channel 130), 2 "Child" of
+// Cube, 3 "Kelvane" carrying the instance, 4 "Group A" and 5 "Group B" children of
+// Kelvane. 24 fps, 48 frames.
+inline host::Scene SmallScene() {
+  host::Scene scene;
+  scene.timing = {24.0, 48, 0};
+  host::Object cube = MakeObject(1, "Cube", fourcc("GRUP"));
+  host::Channel locked;
+  locked.number = 120;
+  locked.name = "Locked";
+  locked.type = fourcc("REAL");
+  locked.animatable = false;
+  locked.value = Double(7);
+  cube.channels.push_back(locked);
+  host::Channel color;
+  color.number = 130;
+  color.name = "Color";
+  color.type = fourcc("CRGB");
+  color.value.assign(6, 0);
+  cube.channels.push_back(color);
+  scene.objects.push_back(cube);
+  scene.objects.push_back(MakeObject(2, "Child", fourcc("GRUP"), 1));
+  scene.objects.push_back(MakeObject(3, "Kelvane", fourcc("PLUG")));
+  scene.objects.push_back(MakeObject(4, "Group A", fourcc("GRUP"), 3));
+  scene.objects.push_back(MakeObject(5, "Group B", fourcc("GRUP"), 3));
+  host::InstanceSpec spec;
+  spec.object = 3;
+  spec.controlData = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  scene.instances.push_back(spec);
+  return scene;
+}
+
+// A host with SmallScene() and its folders in a private temporary folder.
+class HostFixture : public ::testing::Test {
+ protected:
+  HostFixture() : host_(host::Folders{TestHome(), temp_ / "prefs", temp_ / "tmp"}) {
+    host_.SetScene(SmallScene());
+    instance_ = host_.instances().front().get();
+  }
+
+  // Sends a callback record for the instance, with its reference filled in.
+  template <class Rec>
+  int32_t Call(uint32_t selector, Rec& record) {
+    *reinterpret_cast<void**>(&record) = instance_;
+    return host_.HandleCallback(selector, static_cast<int32_t>(sizeof record), &record);
+  }
+
+  const host::Event& LastCallback() {
+    const auto& events = host_.transcript().events();
+    for (auto it = events.rbegin(); it != events.rend(); ++it)
+      if (it->kind == host::EventKind::Callback) return *it;
+    throw std::runtime_error("no callback recorded");
+  }
+
+  TempFolder temp_;
+  host::Host host_;
+  host::Instance* instance_ = nullptr;
+};
+
+inline void* Handle(uint32_t h) { return reinterpret_cast<void*>(static_cast<uintptr_t>(h)); }
+inline void* Ref(int32_t channel) { return reinterpret_cast<void*>(static_cast<intptr_t>(channel) * 10); }
+
+}  // namespace host_test

@@ -1,0 +1,180 @@
+// Loading the plug-in and calling Main with real records, and the kvhost program's
+// handling of its command line, scene and plug-in.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+#include "core/ei_api.h"
+#include "host/byte_text.h"
+#include "host/command_record.h"
+#include "host/host_codes.h"
+#include "host/kvhost_cli.h"
+#include "host/scene_file.h"
+#include "host_test_support.h"
+#include "platform/host_hooks.h"
+
+using namespace host;
+
+namespace {
+
+// The plug-in finds the host's functions by name in the executable that loaded it.
+TEST(HostExports, EveryFunctionAndHookIsVisibleByName) {
+  void* self = dlopen(nullptr, RTLD_NOW);
+  ASSERT_NE(self, nullptr);
+  for (const char* name : kEIExportNames) EXPECT_NE(dlsym(self, name), nullptr) << name;
+  for (const char* name : {kv_hooks::kDebugLine, kv_hooks::kBeep, kv_hooks::kTickCount, kv_hooks::kKeyDown})
+    EXPECT_NE(dlsym(self, name), nullptr) << name;
+  dlclose(self);
+}
+
+class PluginLoading : public ::testing::Test {
+ protected:
+  PluginLoading() : host_(Folders{host_test::TestHome(), temp_ / "prefs", temp_ / "tmp"}) {}
+  host_test::TempFolder temp_;
+  Host host_;
+};
+
+TEST_F(PluginLoading, MissingFilesAndModulesWithoutMainAreRefused) {
+  std::string error;
+  EXPECT_FALSE(host_.LoadPlugin(temp_ / "none.plm", &error));
+  EXPECT_NE(error.find("cannot load plug-in " + (temp_ / "none.plm")), std::string::npos) << error;
+  EXPECT_FALSE(host_.LoadPlugin("libm.so.6", &error));
+  EXPECT_EQ(error, "plug-in libm.so.6 exports no Main");
+  EXPECT_FALSE(host_.PluginLoaded());
+  // Without a plug-in no command gets through.
+  host_.SetScene(host_test::SmallScene());
+  EXPECT_EQ(host_.Send(*host_.instances().front(), fourcc("INIT")), kResultUnsupportedCommand);
+}
+
+TEST_F(PluginLoading, UnknownSelectorAnswersTwoAndAsksTheHostNothing) {
+  std::string error;
+  ASSERT_TRUE(host_.LoadPlugin(host_test::TestPlugin(), &error)) << error;
+  host_.SetScene(host_test::SmallScene());
+  Instance& instance = *host_.instances().front();
+  void* control = instance.controlData;
+  EXPECT_EQ(host_.Send(instance, fourcc("XXXX")), kResultUnsupportedCommand);
+  EXPECT_EQ(host_.transcript().CountCallbacks("MMAL") + host_.transcript().CountCallbacks("ALOC"), 0u);
+  for (const Event& e : host_.transcript().events()) EXPECT_NE(e.kind, EventKind::Callback) << e.ToString();
+  EXPECT_EQ(instance.controlData, control);
+  ASSERT_EQ(host_.transcript().Commands("XXXX").size(), 1u);
+  EXPECT_EQ(host_.transcript().Commands("XXXX")[0]->result, 2);
+}
+
+TEST_F(PluginLoading, InitAndFiniOfTheExampleSceneAreAnsweredAndLeaveNoBlocks) {
+  std::string error;
+  ASSERT_TRUE(host_.LoadPlugin(host_test::TestPlugin(), &error)) << error;
+  host_.SetScene(LoadSceneFile(host_test::ExampleScene("default.json")));
+  Instance& instance = *host_.instances().front();
+  const int32_t init = host_.Send(instance, fourcc("INIT"));
+  const int32_t fini = host_.Send(instance, fourcc("FINI"));
+  // Stubs answer 8 until their commands are built; nothing else may come back.
+  EXPECT_TRUE(init == kResultOK || init == kResultUnsupportedFeature) << init;
+  EXPECT_TRUE(fini == kResultOK || fini == kResultUnsupportedFeature) << fini;
+  for (const Event& e : host_.transcript().events()) {
+    if (e.kind != EventKind::Callback) continue;
+    EXPECT_NE(e.result, kHostUnknownSelector) << e.ToString();
+    EXPECT_NE(e.result, kHostBadRecord) << e.ToString();
+  }
+  EXPECT_EQ(host_.LiveBlocks(instance), 0u);
+  for (const Event& e : host_.transcript().events())
+    EXPECT_FALSE(e.kind == EventKind::Note && e.text.find("differ") != std::string::npos) << e.text;
+}
+
+TEST_F(PluginLoading, ThePluginsDiagnosticLinesReachTheHost) {
+  std::string error;
+  ASSERT_TRUE(host_.LoadPlugin(host_test::TestPlugin(), &error)) << error;
+  Scene scene = host_test::SmallScene();
+  // A default block whose options predate the option bits: "INIT" converts them and
+  // says so on a diagnostic line.
+  scene.instances[0].controlData = *DecodeBase64("U1JWSw0AAABDUAAA//8BAAYAAAAAAAAAAAAAAAAA");
+  host_.SetScene(scene);
+  Instance& instance = *host_.instances().front();
+  host_.Send(instance, fourcc("INIT"));
+  host_.Send(instance, fourcc("FINI"));
+  const auto& lines = host_.debugLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "KV: DoInitialize: converted old-style options"), lines.end());
+}
+
+TEST_F(PluginLoading, ARecordTooShortForItsCommandIsRefusedByThePlugin) {
+  std::string error;
+  ASSERT_TRUE(host_.LoadPlugin(host_test::TestPlugin(), &error)) << error;
+  host_.SetScene(host_test::SmallScene());
+  CommandRecord shortInit(fourcc("INIT"), sizeof(PluginInfoRec) - 1);
+  EXPECT_EQ(host_.Send(*host_.instances().front(), shortInit), kResultBadRecord);
+  EXPECT_EQ(host_.CallMain(fourcc("FINI"), 0, nullptr), kResultBadRecord);
+}
+
+// --- the kvhost program
+
+struct Captured {
+  int status = 0;
+  std::string out, err;
+};
+
+Captured Kvhost(std::vector<std::string> args) {
+  args.insert(args.begin(), "kvhost");
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  char* outText = nullptr;
+  char* errText = nullptr;
+  size_t outSize = 0, errSize = 0;
+  std::FILE* out = open_memstream(&outText, &outSize);
+  std::FILE* err = open_memstream(&errText, &errSize);
+  Captured c;
+  c.status = KvhostMain(int(args.size()), argv.data(), out, err);
+  std::fclose(out);
+  std::fclose(err);
+  c.out.assign(outText, outSize);
+  c.err.assign(errText, errSize);
+  std::free(outText);
+  std::free(errText);
+  return c;
+}
+
+class KvhostProgram : public ::testing::Test {
+ protected:
+  std::vector<std::string> Folders() {
+    return {"--plugin", host_test::TestPlugin(), "--home", host_test::TestHome(), "--prefs", temp_ / "prefs",
+            "--temp", temp_ / "tmp"};
+  }
+  host_test::TempFolder temp_;
+};
+
+TEST_F(KvhostProgram, RunsTheExampleScene) {
+  auto args = Folders();
+  args.insert(args.begin(), {"run", host_test::ExampleScene("default.json")});
+  const Captured c = Kvhost(args);
+  EXPECT_EQ(c.status, 0) << c.out << c.err;
+}
+
+TEST_F(KvhostProgram, ABadSceneFileIsNamedAndFails) {
+  const std::string path = temp_ / "bad.json";
+  std::ofstream(path) << R"({"objects": [{"name": "a", "type": "TOOLONG"}]})";
+  auto args = Folders();
+  args.insert(args.begin(), {"run", path});
+  const Captured c = Kvhost(args);
+  EXPECT_EQ(c.status, 1);
+  EXPECT_EQ(c.err, "kvhost: scene file " + path + ": objects[0].type: expected a four-character code, got \"TOOLONG\"\n");
+  EXPECT_EQ(c.out, "");
+}
+
+TEST_F(KvhostProgram, AMissingPluginFails) {
+  const Captured c = Kvhost({"run", host_test::ExampleScene("default.json"), "--plugin", temp_ / "none.plm"});
+  EXPECT_EQ(c.status, 1);
+  EXPECT_NE(c.err.find("cannot load plug-in"), std::string::npos) << c.err;
+}
+
+TEST_F(KvhostProgram, ABadCommandLineShowsTheUsage) {
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {}, {"run"}, {"fly", "scene.json"}, {"run", "scene.json", "--bogus"}, {"run", "scene.json", "--plugin"}}) {
+    const Captured c = Kvhost(args);
+    EXPECT_EQ(c.status, 2);
+    EXPECT_NE(c.err.find("usage: kvhost run SCENE"), std::string::npos) << c.err;
+  }
+}
+
+}  // namespace

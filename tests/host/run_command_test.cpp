@@ -1,0 +1,263 @@
+// kvhost run, in-process: the example scenes, the table and the JSON document, the
+// frame range, saving, failures and interruption.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "host/kvhost_cli.h"
+#include "host/run_command.h"
+#include "host/scene_file.h"
+#include "platform/host_hooks.h"
+#include "tests/host/driver_fixture.h"
+
+namespace driver_test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string ExamplesFolder() { return (fs::path(__FILE__).parent_path() / ".." / ".." / "examples").string(); }
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadAll(std::FILE* f) {
+  std::rewind(f);
+  std::string s;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+  std::fclose(f);
+  return s;
+}
+
+class KvhostRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/kv-run-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    temp_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(temp_, ec);
+  }
+
+  Outcome Run(std::vector<std::string> args) {
+    const char* home = std::getenv("KV_TEST_HOME");
+    const char* plugin = std::getenv("KV_TEST_PLUGIN");
+    std::vector<std::string> all = {"kvhost"};
+    all.insert(all.end(), args.begin(), args.end());
+    const std::vector<std::string> folders = {"--plugin", plugin ? plugin : "", "--home", home ? home : "",
+                                              "--prefs", temp_ + "/prefs", "--temp", temp_ + "/tmp"};
+    all.insert(all.end(), folders.begin(), folders.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    Outcome o;
+    o.status = host::KvhostMain(int(argv.size()), argv.data(), out, err);
+    o.out = ReadAll(out);
+    o.err = ReadAll(err);
+    return o;
+  }
+
+  json RunJson(std::vector<std::string> args) {
+    args.push_back("--json");
+    const Outcome o = Run(args);
+    last_ = o;
+    return json::parse(o.out);
+  }
+
+  // A scene with one object "Obj" (a "REAL" channel "value") and the plug-in object
+  // carrying an instance with this expression.
+  std::string WriteScene(const std::string& text, int32_t frames = 10) {
+    host::Scene scene;
+    scene.timing.fps = 25;
+    scene.timing.frames = frames;
+    host::Object own;
+    own.handle = kPluginObject;
+    own.type = fourcc("PLUG");
+    own.name = "Kelvane";
+    scene.objects.push_back(own);
+    host::Object obj;
+    obj.handle = 2;
+    obj.type = fourcc("GRUP");
+    obj.name = "Obj";
+    host::Channel value;
+    value.number = kValueChannel;
+    value.name = "value";
+    value.type = fourcc("REAL");
+    value.value = RealValue(0);
+    obj.channels.push_back(value);
+    scene.objects.push_back(obj);
+    scene.instances.push_back({kPluginObject, MakeControlData({text, {{"Obj.value", "Obj"}}})});
+    const std::string path = temp_ + "/scene.json";
+    host::SaveSceneFile(scene, path);
+    return path;
+  }
+
+  std::string temp_;
+  Outcome last_;
+};
+
+TEST_F(KvhostRun, OrbitTablePrintsTheMoonsPathFrameByFrame) {
+  const Outcome o = Run({"run", ExamplesFolder() + "/orbit.json"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  std::istringstream lines(o.out);
+  std::string header;
+  std::getline(lines, header);
+  EXPECT_EQ(header, " frame  Moon.Position");
+  // At frame 15 the earth has moved to (5, 0, 0) and the moon is a quarter round on.
+  EXPECT_NE(o.out.find("\n    15  (5, 10, 0)\n"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("Kelvane: ok"), std::string::npos);
+}
+
+TEST_F(KvhostRun, JsonListsEveryValueWrittenWithItsFrameObjectChannelAndType) {
+  const json doc = RunJson({"run", ExamplesFolder() + "/orbit.json", "--from", "10", "--to", "12"});
+  ASSERT_EQ(last_.status, 0) << last_.err;
+  EXPECT_EQ(doc["result"], "ok");
+  EXPECT_EQ(doc["frames"], json({{"from", 10}, {"to", 12}}));
+  std::vector<int> frames;
+  for (const json& w : doc["writes"]) {
+    frames.push_back(w["frame"]);
+    EXPECT_EQ(w["kind"], "value");
+    EXPECT_EQ(w["object"], "Moon");
+    EXPECT_EQ(w["channel"], "Position");
+    EXPECT_EQ(w["type"], "CORD");
+    ASSERT_EQ(w["value"].size(), 3u);
+  }
+  // Each frame's pass also writes the frame after it; the next pass finds that value
+  // already there and sends nothing for it.
+  EXPECT_EQ(frames, (std::vector<int>{10, 11, 12, 13}));
+  EXPECT_EQ(doc["instances"], json::parse(R"([{"object": "Kelvane", "result": "ok", "error": null}])"));
+  EXPECT_TRUE(doc["created"].empty());
+  EXPECT_TRUE(doc["diagnostics"].is_array());
+}
+
+TEST_F(KvhostRun, FollowReadsTheLeaderFiveFramesEarlier) {
+  const json doc = RunJson({"run", ExamplesFolder() + "/follow.json", "--to", "40"});
+  ASSERT_EQ(last_.status, 0) << last_.err;
+  // The leader reaches (10, 0, 0) at frame 30; the follower gets there at frame 35.
+  bool seen = false;
+  for (const json& w : doc["writes"]) {
+    if (w["frame"] != 35) continue;
+    EXPECT_EQ(w["value"], json::parse("[10.0, 0.0, 0.0]"));
+    seen = true;
+  }
+  EXPECT_TRUE(seen);
+}
+
+TEST_F(KvhostRun, EveryExampleRunsCleanly) {
+  for (const char* name : {"default.json", "orbit.json", "bounce.json", "follow.json"}) {
+    const json doc = RunJson({"run", ExamplesFolder() + "/" + name});
+    EXPECT_EQ(last_.status, 0) << name << "\n" << last_.err;
+    EXPECT_EQ(doc["result"], "ok") << name;
+    EXPECT_FALSE(doc["writes"].empty()) << name;
+  }
+}
+
+TEST_F(KvhostRun, ExpressionErrorIsReportedWithItsPlaceAndExitsNonZero) {
+  const std::string scene = WriteScene("Obj.value = 1;\nObj.value = 10 / (frame - 3);");
+  const json doc = RunJson({"run", scene});
+  EXPECT_EQ(last_.status, host::kExitExpressionError);
+  EXPECT_EQ(doc["result"], "error");
+  const json& e = doc["instances"][0]["error"];
+  EXPECT_EQ(e["id"], 10);
+  EXPECT_EQ(e["text"], "division by zero");
+  EXPECT_EQ(e["line"], 2);
+  EXPECT_EQ(e["frame"], 3);
+  EXPECT_LT(e["start"].get<int>(), e["end"].get<int>());
+  std::vector<int> frames;
+  for (const json& w : doc["writes"]) frames.push_back(w["frame"]);
+  EXPECT_EQ(frames, (std::vector<int>{0, 1, 2})) << "nothing is written after the failure";
+  EXPECT_NE(last_.err.find("error in expression. Kelvane turned off"), std::string::npos) << last_.err;
+
+  const Outcome table = Run({"run", scene});
+  EXPECT_EQ(table.status, host::kExitExpressionError);
+  EXPECT_NE(table.out.find("Kelvane: error 10: division by zero"), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("at frame 3, line 2"), std::string::npos) << table.out;
+}
+
+TEST_F(KvhostRun, SceneFileChangesOnlyWhenSaveIsAsked) {
+  const std::string scene = WriteScene("Obj.value = frame * 2;", 4);
+  std::ifstream in(scene, std::ios::binary);
+  const std::string before((std::istreambuf_iterator<char>(in)), {});
+
+  ASSERT_EQ(Run({"run", scene}).status, 0);
+  std::ifstream again(scene, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), before);
+
+  ASSERT_EQ(Run({"run", scene, "--save"}).status, 0);
+  const host::Scene saved = host::LoadSceneFile(scene);
+  const host::Channel* value = host::FindChannel(*saved.Find(2), kValueChannel);
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(RealOf(value->frames.at(3)), 6.0);
+  ASSERT_EQ(saved.instances.size(), 1u);
+}
+
+TEST_F(KvhostRun, CreatedObjectsAreListed) {
+  const std::string scene = WriteScene("create_cross(\"Marker\", \"Obj\", vec(1, 2, 3), vec(0, 0, 0));", 2);
+  const json doc = RunJson({"run", scene});
+  ASSERT_EQ(last_.status, 0) << last_.err;
+  EXPECT_EQ(doc["created"], json::parse(R"([{"object": "Marker", "type": "CRSS", "parent": "Obj"}])"));
+}
+
+TEST_F(KvhostRun, BadFrameNumbersAreUsageErrors) {
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"run", "x.json", "--from", "-1"}, {"run", "x.json", "--to", "ten"}, {"run", "x.json", "--to"}}) {
+    const Outcome o = Run(args);
+    EXPECT_EQ(o.status, 2) << args[2];
+    EXPECT_NE(o.err.find("usage:"), std::string::npos);
+  }
+}
+
+TEST_F(KvhostRun, CtrlCActsAsEscapeAndEndsTheRun) {
+  host::Folders folders;
+  folders.home = std::getenv("KV_TEST_HOME");
+  folders.preferences = temp_ + "/prefs";
+  folders.temporary = temp_ + "/tmp";
+  host::Host h(folders);
+  h.SetScene(host::LoadSceneFile(WriteScene("Obj.value = frame + 1;", 50)));
+  std::string error;
+  ASSERT_TRUE(h.LoadPlugin(std::getenv("KV_TEST_PLUGIN"), &error)) << error;
+  volatile std::sig_atomic_t interrupted = 1;
+  h.SetKeySource([&](int32_t key) { return key == kv_hooks::kKeyEscape && interrupted != 0; });
+
+  const host::RunReport report = host::RunScene(h, host::RunOptions{}, &interrupted, nullptr);
+  EXPECT_TRUE(report.interrupted);
+  EXPECT_TRUE(report.Failed());
+  ASSERT_EQ(report.instances.size(), 1u);
+  EXPECT_EQ(report.instances[0].result, "interrupted");
+  EXPECT_EQ(report.instances[0].error.ID, 1001);
+  EXPECT_EQ(host::RunReportToJson(report)["result"], "interrupted");
+  EXPECT_LE(report.writes.size(), 2u) << "the run stops after its first frame";
+}
+
+TEST(WrittenValues, AreGivenAsNumbersListsOrText) {
+  EXPECT_EQ(host::WrittenValueJson(fourcc("REAL"), RealValue(2.5)), 2.5);
+  host::Bytes words = {0x64, 0x64, 0x00, 0x00, 0xFF, 0xFF};
+  EXPECT_EQ(host::WrittenValueJson(fourcc("CRGB"), words).dump(), "[25700,0,65535]");
+  EXPECT_EQ(host::WrittenValueJson(fourcc("BOOL"), host::Bytes{1}), 1);
+  host::Bytes text(256, 0);
+  text[0] = 2;
+  text[1] = 'h';
+  text[2] = 'i';
+  EXPECT_EQ(host::WrittenValueJson(fourcc("PSTR"), text), "hi");
+  EXPECT_TRUE(host::WrittenValueJson(fourcc("REAL"), host::Bytes{1, 2}).is_null()) << "too short";
+}
+
+}  // namespace
+}  // namespace driver_test

@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "host/byte_text.h"
+#include "host/fourcc_text.h"
+#include "host/scene_file.h"
+#include "host_test_support.h"
+
+using namespace host;
+using host_test::Coord;
+using host_test::Double;
+
+namespace {
+
+Channel MakeChannel(int32_t number, const char* type, Bytes value, int32_t parent = 0) {
+  Channel c;
+  c.number = number;
+  c.name = "channel " + std::to_string(number);
+  c.type = *ParseFourcc(type);
+  c.parent = parent;
+  c.animatable = c.type != fourcc("LABL");
+  c.value = std::move(value);
+  return c;
+}
+
+// One channel of every data type, frames, keys, a locked channel, a custom channel, a
+// parent placed after its child and an instance with arbitrary bytes.
+Scene RichScene() {
+  Scene scene;
+  scene.timing = {25.0, 250, 12};
+  Object child;
+  child.handle = 7;
+  child.name = "Child";
+  child.type = fourcc("BONE");
+  child.parent = 0xFFFFFFF0u;
+  Object root;
+  root.handle = 0xFFFFFFF0u;
+  root.name = "Root \"quoted\" name";
+  root.type = fourcc("XYZW");
+  root.channels.push_back(MakeChannel(100, "LABL", {}));
+  Channel position = MakeChannel(101, "CORD", Coord(1.5, -2.25, 1e-300), 100);
+  position.frames[0] = Coord(1, 2, 3);
+  position.frames[99] = Coord(-1, -2, -3);
+  position.keys = {{0.0, Coord(0, 0, 0)}, {0.5, Coord(0.1, 0.2, 0.3)}};
+  root.channels.push_back(position);
+  Channel real = MakeChannel(102, "REAL", Double(0.1));
+  real.animatable = false;
+  root.channels.push_back(real);
+  root.channels.push_back(MakeChannel(103, "UREL", Double(-0.0)));
+  root.channels.push_back(MakeChannel(104, "BOOL", {2}));
+  root.channels.push_back(MakeChannel(105, "BOOL", {1}));
+  root.channels.push_back(MakeChannel(106, "SINT", {0x00, 0x00, 0x00, 0x80}));
+  root.channels.push_back(MakeChannel(107, "UINT", {0xFF, 0xFF, 0xFF, 0xFF}));
+  root.channels.push_back(MakeChannel(108, "CRGB", {0x01, 0x02, 0x03, 0x04, 0xFF, 0xFF}));
+  root.channels.push_back(MakeChannel(109, "AHSV", {1, 0, 2, 0, 3, 0, 4, 0}));
+  Bytes text(256, 0);
+  text[0] = 5;
+  std::memcpy(text.data() + 1, "hello", 5);
+  root.channels.push_back(MakeChannel(110, "PSTR", text));
+  Channel custom = MakeChannel(2000, "ARGB", Bytes(8, 0x11));
+  custom.customId = 3;
+  root.channels.push_back(custom);
+  scene.objects.push_back(child);
+  scene.objects.push_back(root);
+  InstanceSpec spec;
+  spec.object = root.handle;
+  for (int i = 0; i < 300; ++i) spec.controlData.push_back(uint8_t(i * 7));
+  scene.instances.push_back(spec);
+  return scene;
+}
+
+TEST(SceneFile, RoundTripKeepsEveryField) {
+  const Scene scene = RichScene();
+  const Scene again = ParseSceneText(SceneToText(scene));
+  EXPECT_EQ(again, scene);
+  // And the text is stable: saving what was read gives the same text.
+  EXPECT_EQ(SceneToText(again), SceneToText(scene));
+}
+
+TEST(SceneFile, SaveAndLoadThroughAFile) {
+  host_test::TempFolder temp;
+  const std::string path = temp / "scene.json";
+  SaveSceneFile(RichScene(), path);
+  EXPECT_EQ(LoadSceneFile(path), RichScene());
+  EXPECT_FALSE(std::filesystem::exists(path + ".saving"));
+}
+
+TEST(SceneFile, ExampleSceneHasObjectsAndOneInstance) {
+  const Scene scene = LoadSceneFile(host_test::ExampleScene("default.json"));
+  ASSERT_EQ(scene.instances.size(), 1u);
+  const Object* own = scene.Find(scene.instances[0].object);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->type, fourcc("PLUG"));
+  // A control data block with the owner type "KVRS", version 13.
+  const Bytes& cd = scene.instances[0].controlData;
+  ASSERT_GE(cd.size(), 30u);
+  uint32_t owner;
+  int32_t version;
+  std::memcpy(&owner, cd.data(), 4);
+  std::memcpy(&version, cd.data() + 4, 4);
+  EXPECT_EQ(owner, fourcc("KVRS"));
+  EXPECT_EQ(version, 13);
+  int withTransform = 0;
+  for (const Object& o : scene.objects)
+    if (FindChannel(o, kPositionChannel) && FindChannel(o, kPositionChannel)->type == fourcc("CORD")) ++withTransform;
+  EXPECT_GE(withTransform, 3);
+}
+
+TEST(SceneFile, ObjectsWithoutIdGetFreeOnes) {
+  const Scene scene = ParseSceneText(R"({"objects": [
+      {"name": "a", "type": "GRUP"}, {"id": 1, "name": "b", "type": "GRUP"}, {"name": "c", "type": "GRUP", "parent": 1}]})");
+  ASSERT_EQ(scene.objects.size(), 3u);
+  EXPECT_EQ(scene.objects[0].handle, 2u);
+  EXPECT_EQ(scene.objects[1].handle, 1u);
+  EXPECT_EQ(scene.objects[2].handle, 3u);
+  EXPECT_EQ(scene.objects[2].parent, 1u);
+}
+
+TEST(SceneFile, HexAndBase64ControlDataAgree) {
+  const Bytes bytes = {0x00, 0xFF, 0x10, 0x80, 0x7F};
+  const Scene a = ParseSceneText(R"({"objects": [{"id": 1, "name": "k", "type": "PLUG",
+      "instance": {"controlData": {"hex": ")" + EncodeHex(bytes) + R"("}}}]})");
+  const Scene b = ParseSceneText(R"({"objects": [{"id": 1, "name": "k", "type": "PLUG",
+      "instance": {"controlData": {"base64": ")" + EncodeBase64(bytes) + R"("}}}]})");
+  ASSERT_EQ(a.instances.size(), 1u);
+  EXPECT_EQ(a.instances[0].controlData, bytes);
+  EXPECT_EQ(a, b);
+}
+
+struct BadScene {
+  std::string name;
+  std::string text;
+  std::string message;  // part of the error's text
+};
+
+void PrintTo(const BadScene& b, std::ostream* os) { *os << b.name; }
+
+class SceneFileErrors : public ::testing::TestWithParam<BadScene> {};
+
+TEST_P(SceneFileErrors, AreRefusedWithTheFaultyField) {
+  try {
+    ParseSceneText(GetParam().text);
+    FAIL() << "accepted";
+  } catch (const SceneFileError& e) {
+    EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
+  }
+}
+
+// A scene of one object whose channel list is `channels`.
+std::string WithChannels(const std::string& channels) {
+  return R"({"objects": [{"id": 1, "name": "a", "type": "GRUP", "channels": [)" + channels + "]}]}";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SceneFileErrors,
+    ::testing::Values(
+        BadScene{"NotJson", "{\"objects\": [", "parse error at line 1"},
+        BadScene{"UnknownTopField", R"({"objcts": []})", "unknown field \"objcts\""},
+        BadScene{"WrongVersion", R"({"version": 2})", "version"},
+        BadScene{"ZeroFps", R"({"timing": {"fps": 0}})", "timing.fps"},
+        BadScene{"CurrentPastEnd", R"({"timing": {"frames": 10, "current": 10}})", "timing.current"},
+        BadScene{"ObjectsNotAList", R"({"objects": {}})", "objects: expected a list"},
+        BadScene{"MissingName", R"({"objects": [{"type": "GRUP"}]})", "objects[0]: missing \"name\""},
+        BadScene{"ShortTypeCode", R"({"objects": [{"name": "a", "type": "GRP"}]})", "objects[0].type"},
+        BadScene{"ZeroId", R"({"objects": [{"id": 0, "name": "a", "type": "GRUP"}]})", "objects[0].id"},
+        BadScene{"IdTooLarge", R"({"objects": [{"id": 4294967296, "name": "a", "type": "GRUP"}]})", "objects[0].id"},
+        BadScene{"DuplicateId",
+                 R"({"objects": [{"id": 4, "name": "a", "type": "GRUP"}, {"id": 4, "name": "b", "type": "GRUP"}]})",
+                 "objects[1].id: id 4 given twice"},
+        BadScene{"MissingParent", R"({"objects": [{"id": 1, "name": "a", "type": "GRUP", "parent": 9}]})",
+                 "no object with id 9"},
+        BadScene{"OwnParent", R"({"objects": [{"id": 1, "name": "a", "type": "GRUP", "parent": 1}]})", "own parent"},
+        BadScene{"ParentLoop",
+                 R"({"objects": [{"id": 1, "name": "a", "type": "GRUP", "parent": 2},
+                                 {"id": 2, "name": "b", "type": "GRUP", "parent": 1}]})",
+                 "loop"},
+        BadScene{"LongName", R"({"objects": [{"name": ")" + std::string(256, 'x') + R"(", "type": "GRUP"}]})",
+                 "objects[0].name: longer than 255"},
+        BadScene{"ChannelWithoutType", WithChannels(R"({"number": 101})"), "channels[0]: missing \"type\""},
+        BadScene{"ChannelNumberZero", WithChannels(R"({"number": 0, "type": "REAL"})"), "channels[0].number"},
+        BadScene{"ChannelNumberOverflows", WithChannels(R"({"number": 214748365, "type": "REAL"})"),
+                 "channels[0].number"},
+        BadScene{"DuplicateChannel", WithChannels(R"({"number": 5, "type": "REAL"}, {"number": 5, "type": "REAL"})"),
+                 "channel 5 given twice"},
+        BadScene{"MissingGroup", WithChannels(R"({"number": 101, "type": "REAL", "parent": 100})"), "no group 100"},
+        BadScene{"GroupNotLabl",
+                 WithChannels(R"({"number": 100, "type": "REAL"}, {"number": 101, "type": "REAL", "parent": 100})"),
+                 "no \"LABL\" group"},
+        BadScene{"GroupLoop",
+                 WithChannels(R"({"number": 100, "type": "LABL", "parent": 200}, {"number": 200, "type": "LABL", "parent": 100})"),
+                 "loop"},
+        BadScene{"CordNeedsThree", WithChannels(R"({"number": 101, "type": "CORD", "value": [1, 2]})"),
+                 "channels[0].value: expected a list of 3"},
+        BadScene{"RealNeedsNumber", WithChannels(R"({"number": 101, "type": "REAL", "value": "1"})"),
+                 "channels[0].value: expected a number"},
+        BadScene{"SintRange", WithChannels(R"({"number": 101, "type": "SINT", "value": 2147483648})"),
+                 "channels[0].value"},
+        BadScene{"ColourWordRange", WithChannels(R"({"number": 101, "type": "CRGB", "value": [0, 65536, 0]})"),
+                 "channels[0].value[1]"},
+        BadScene{"BoolFraction", WithChannels(R"({"number": 101, "type": "BOOL", "value": 0.5})"), "whole number"},
+        BadScene{"LongText", WithChannels(R"({"number": 101, "type": "PSTR", "value": ")" + std::string(256, 'y') + R"("})"),
+                 "longer than 255"},
+        BadScene{"GroupWithValue", WithChannels(R"({"number": 100, "type": "LABL", "value": 1})"), "holds no value"},
+        BadScene{"NegativeFrame",
+                 WithChannels(R"({"number": 101, "type": "REAL", "frames": [{"frame": -1, "value": 1}]})"),
+                 "frames[0].frame"},
+        BadScene{"FrameTwice",
+                 WithChannels(R"({"number": 101, "type": "REAL", "frames": [{"frame": 3, "value": 1}, {"frame": 3, "value": 2}]})"),
+                 "frame 3 given twice"},
+        BadScene{"KeysAtOneTime",
+                 WithChannels(R"({"number": 101, "type": "REAL", "keys": [{"time": 1, "value": 1}, {"time": 1, "value": 2}]})"),
+                 "two keys at one time"},
+        BadScene{"UnknownChannelField", WithChannels(R"({"number": 101, "type": "REAL", "vaule": 1})"),
+                 "unknown field \"vaule\""},
+        BadScene{"BadBase64",
+                 R"({"objects": [{"name": "k", "type": "PLUG", "instance": {"controlData": {"base64": "QUJ"}}}]})",
+                 "not valid base64"},
+        BadScene{"BadHex",
+                 R"({"objects": [{"name": "k", "type": "PLUG", "instance": {"controlData": {"hex": "0g"}}}]})",
+                 "not valid hexadecimal"},
+        BadScene{"BothEncodings",
+                 R"({"objects": [{"name": "k", "type": "PLUG", "instance": {"controlData": {"hex": "", "base64": ""}}}]})",
+                 "either"}),
+    [](const ::testing::TestParamInfo<BadScene>& info) { return info.param.name; });
+
+TEST(SceneFile, MissingFileIsNamed) {
+  try {
+    LoadSceneFile("/nonexistent/scene.json");
+    FAIL();
+  } catch (const SceneFileError& e) {
+    EXPECT_STREQ(e.what(), "scene file /nonexistent/scene.json: cannot be opened");
+  }
+}
+
+TEST(SceneFile, ErrorInAFileNamesFileAndLine) {
+  host_test::TempFolder temp;
+  const std::string path = temp / "bad.json";
+  std::ofstream(path) << "{\n  \"objects\": [\n    {\"name\": }\n]}";
+  try {
+    LoadSceneFile(path);
+    FAIL();
+  } catch (const SceneFileError& e) {
+    const std::string what = e.what();
+    EXPECT_EQ(what.rfind("scene file " + path + ": ", 0), 0u) << what;
+    EXPECT_NE(what.find("line 3"), std::string::npos) << what;
+  }
+}
+
+// --- values at frames
+
+TEST(ChannelValues, FrameValueBeatsKeysAndKeysBeatTheValue) {
+  Channel c = MakeChannel(101, "REAL", Double(5));
+  EXPECT_EQ(host_test::ReadDouble(ValueAt(c, 3, 10).data()), 5.0);
+  SetKey(c, 0.0, Double(0));
+  SetKey(c, 1.0, Double(10));
+  c.frames[3] = Double(-1);
+  struct Case {
+    int32_t frame;
+    double expected;
+  } cases[] = {{0, 0.0}, {5, 5.0}, {3, -1.0}, {10, 10.0}, {25, 10.0}};
+  for (const Case& k : cases)
+    EXPECT_DOUBLE_EQ(host_test::ReadDouble(ValueAt(c, k.frame, 10).data()), k.expected) << "frame " << k.frame;
+}
+
+TEST(ChannelValues, KeysBeforeTheFirstHoldItAndOthersHoldTheEarlierKey) {
+  Channel c = MakeChannel(101, "SINT", {0, 0, 0, 0});
+  SetKey(c, 1.0, {10, 0, 0, 0});
+  SetKey(c, 2.0, {20, 0, 0, 0});
+  EXPECT_EQ(ValueAt(c, 0, 10)[0], 10);   // before the first key
+  EXPECT_EQ(ValueAt(c, 15, 10)[0], 10);  // integers are not blended
+  EXPECT_EQ(ValueAt(c, 20, 10)[0], 20);
+}
+
+TEST(ChannelValues, SettingAKeyAtTheSameTimeReplacesIt) {
+  Channel c = MakeChannel(101, "REAL", Double(0));
+  SetKey(c, 0.5, Double(1));
+  SetKey(c, 0.25, Double(2));
+  SetKey(c, 0.5, Double(3));
+  ASSERT_EQ(c.keys.size(), 2u);
+  EXPECT_EQ(c.keys[0].time, 0.25);
+  EXPECT_EQ(c.keys[1].value, Double(3));
+}
+
+TEST(ChannelValues, GroupsHaveNoValue) { EXPECT_TRUE(ValueAt(MakeChannel(100, "LABL", {}), 0, 30).empty()); }
+
+}  // namespace
