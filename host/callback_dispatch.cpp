@@ -62,8 +62,14 @@ int32_t Host::HandleCallback(uint32_t selector, int32_t recordSize, void* record
     e.result = kHostBadRecord;
     e.fields.push_back({"error", "unknown reference " + PointerText(*static_cast<void**>(record))});
   } else {
-    e.instance = InstanceName(*instance);
-    std::vector<uint8_t> before(static_cast<uint8_t*>(record), static_cast<uint8_t*>(record) + entry->minSize);
+    // Decoding costs more than most answers; skip it when nobody looks (a name lookup
+    // of the plug-in asks about a hundred thousand channels).
+    const bool decode = observer_ || transcript_.Records(selector);
+    std::vector<uint8_t> before;
+    if (decode) {
+      e.instance = InstanceName(*instance);
+      before.assign(static_cast<uint8_t*>(record), static_cast<uint8_t*>(record) + entry->minSize);
+    }
     if (auto code = faults_.Take(selector)) {
       e.result = *code;
       e.refused = true;
@@ -71,7 +77,7 @@ int32_t Host::HandleCallback(uint32_t selector, int32_t recordSize, void* record
     } else {
       e.result = entry->handle(*this, *instance, record);
     }
-    entry->decode(before.data(), record, e);
+    if (decode) entry->decode(before.data(), record, e);
   }
   const int32_t result = e.result;
   if (observer_) observer_(e);
