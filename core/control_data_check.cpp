@@ -65,8 +65,12 @@ Verdict Inspect(PluginInfoRec* theInfo, const char* who) {
   return verdict;
 }
 
-bool SizeFits(int32_t size, uint64_t need) {
-  return size >= 0 && uint64_t(size) >= need && uint64_t(size) <= RoundUpTo8(need);
+// The control data is there and of a size that need accepts. A size without a block
+// proves nothing: the block counts as missing.
+bool SizeFits(const PluginInfoRec* theInfo, uint64_t need) {
+  const int32_t size = theInfo->theControlDataSize;
+  return theInfo->theControlData != nullptr && size >= 0 && uint64_t(size) >= need &&
+         uint64_t(size) <= RoundUpTo8(need);
 }
 
 // Before the plugin data of a live instance is reset, what it holds is released: its
@@ -164,13 +168,13 @@ int32_t CheckDataCountingCopy(PluginInfoRec* theInfo, bool setControlData, bool*
   }
 
   const uint64_t need = bad ? kControlDataFixedSize : ControlDataSize(Control(theInfo));
-  const bool sizeFits = SizeFits(theInfo->theControlDataSize, need);
+  const bool sizeFits = SizeFits(theInfo, need);
   const bool controlFits = !bad && sizeFits;
   const bool dataFits = UsablePluginData(theInfo) != nullptr;
 
   if (!sizeFits || !dataFits) {
     const int32_t result = HostAllocateBlocks(theInfo, need);
-    if (result != 0 || !SizeFits(theInfo->theControlDataSize, need) || UsablePluginData(theInfo) == nullptr) {
+    if (result != 0 || !SizeFits(theInfo, need) || UsablePluginData(theInfo) == nullptr) {
       DebugMessageFormat("%s", "KV: fatal: CheckData: could not alloc plugin data");
       EIfree(theInfo, v11copy);
       return result != 0 ? result : kResultNoMemory;
@@ -235,6 +239,6 @@ int32_t CheckData_nofix(PluginInfoRec* theInfo) {
   bool bad = theInfo->theControlData == nullptr || theInfo->theControlDataSize < int32_t(kControlDataFixedSize);
   if (!bad) bad = Inspect(theInfo, "CheckData_nofix") != Verdict::Good;
   const uint64_t need = bad ? kControlDataFixedSize : ControlDataSize(Control(theInfo));
-  if (!SizeFits(theInfo->theControlDataSize, need) || UsablePluginData(theInfo) == nullptr) return kResultBadRecord;
+  if (!SizeFits(theInfo, need) || UsablePluginData(theInfo) == nullptr) return kResultBadRecord;
   return kResultOK;
 }

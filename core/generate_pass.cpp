@@ -60,16 +60,24 @@ size_t HostDataBytes(uint32_t dataType, const void* data) {
   return std::min(n, kRawBufferSize);
 }
 
-// "GCHF" for one object of a source at pass frame F into `out`; false when the
-// host cannot give the value.
-bool ReadChannelData(PluginInfoRec* theInfo, ObjectHandle object, const NamedValueRec* nv, int32_t F,
-                     unsigned char* out) {
-  HostGetChannelFrameRec r{};
+// The head that the channel frame and key records share: whose channel, which one,
+// the type of its data and where the data is.
+template <class Rec>
+Rec ChannelDataRecord(ObjectHandle object, const NamedValueRec* nv, void* data) {
+  Rec r{};
   r.theChannelOwner = object;
   r.theChannelReference = ChannelReferenceFromNumber(nv->channelRec->chanID.channelnum);
   r.theChannelID = 0;
   r.theDataType = uint32_t(nv->channelType);
-  r.theData = nullptr;
+  r.theData = data;
+  return r;
+}
+
+// "GCHF" for one object of a source at pass frame F into `out`; false when the
+// host cannot give the value.
+bool ReadChannelData(PluginInfoRec* theInfo, ObjectHandle object, const NamedValueRec* nv, int32_t F,
+                     unsigned char* out) {
+  auto r = ChannelDataRecord<HostGetChannelFrameRec>(object, nv, nullptr);
   r.theFrameIndex = F;
   if (SendToHost(theInfo, fourcc("GCHF"), r) != 0 || r.theData == nullptr) return false;
   std::memcpy(out, r.theData, HostDataBytes(r.theDataType, r.theData));
@@ -80,23 +88,12 @@ bool ReadChannelData(PluginInfoRec* theInfo, ObjectHandle object, const NamedVal
 // key at the frame's time; the host's answer.
 int32_t SendChannelData(PluginInfoRec* theInfo, ObjectHandle object, NamedValueRec* nv, int32_t F,
                         bool keys, uint16_t fps) {
-  const auto reference = ChannelReferenceFromNumber(nv->channelRec->chanID.channelnum);
   if (keys) {
-    HostAddChannelKeyRec r{};
-    r.theChannelOwner = object;
-    r.theChannelReference = reference;
-    r.theChannelID = 0;
-    r.theDataType = uint32_t(nv->channelType);
-    r.theData = nv->rawbuffer;
+    auto r = ChannelDataRecord<HostAddChannelKeyRec>(object, nv, nv->rawbuffer);
     r.theTime = FrameSeconds(int64_t(F) - 1, fps);
     return SendToHost(theInfo, fourcc("ACHK"), r);
   }
-  HostAddChannelFrameRec r{};
-  r.theChannelOwner = object;
-  r.theChannelReference = reference;
-  r.theChannelID = 0;
-  r.theDataType = uint32_t(nv->channelType);
-  r.theData = nv->rawbuffer;
+  auto r = ChannelDataRecord<HostAddChannelFrameRec>(object, nv, nv->rawbuffer);
   r.theFrameIndex = F - 1;
   return SendToHost(theInfo, fourcc("ACHF"), r);
 }
@@ -115,6 +112,15 @@ bool ConvertWithoutComparison(NamedValueRec* nv) {
   return true;  // it encodes to all zero bytes, which rawbuffer holds already
 }
 
+// A stored name is length-prefixed in a field of fixed size. A length byte beyond its
+// field (a damaged block) must not send a read past the record: the copy stops at
+// the field's end.
+void CopyStoredName(unsigned char* out, const unsigned char* field, size_t fieldSize) {
+  const size_t n = std::min<size_t>(field[0], fieldSize - 1);
+  out[0] = static_cast<unsigned char>(n);
+  std::memcpy(out + 1, field + 1, n);
+}
+
 bool HasNumberSign(const unsigned char* pstr) {
   return std::memchr(pstr + 1, '#', pstr[0]) != nullptr;
 }
@@ -126,7 +132,9 @@ void WriteBackSource(PluginInfoRec* theInfo, ControlDataRec* theControl, PluginD
                      NamedValueRec* nv, int32_t F, int32_t* theResult) {
   ChannelRec* src = nv->channelRec;
   if (src == nullptr) return;
-  const bool everyObject = HasNumberSign(src->variablename);
+  unsigned char objectName[sizeof src->objectname];
+  CopyStoredName(objectName, src->objectname, sizeof src->objectname);
+  const bool everyObject = HasNumberSign(nv->name);
   const bool keys = Options_GetSetKeyframes(theControl);
 
   // The bound object's data as this frame's read pass found it.
@@ -134,7 +142,7 @@ void WriteBackSource(PluginInfoRec* theInfo, ControlDataRec* theControl, PluginD
   std::memcpy(boundData, nv->rawbuffer, sizeof boundData);
 
   for (int32_t k = 0;; ++k) {
-    ObjectHandle object = everyObject ? FindObjectNum(theInfo, src->objectname, k)
+    ObjectHandle object = everyObject ? FindObjectNum(theInfo, objectName, k)
                                       : (k == 0 ? nv->object : nullptr);
     if (object == nullptr) break;
 
@@ -143,7 +151,7 @@ void WriteBackSource(PluginInfoRec* theInfo, ControlDataRec* theControl, PluginD
       send = SetBufferValue(nv->rawbuffer, uint32_t(nv->channelType), nv->value);
     } else {
       *theResult = kPassFailed;
-      SetPassError(theData, kErrorCannotRead, "could not read channel value: ", src->variablename);
+      SetPassError(theData, kErrorCannotRead, "could not read channel value: ", nv->name);
       // Compare with this object's own data, never with the previous object's.
       if (object == nv->object) {
         std::memcpy(nv->rawbuffer, boundData, sizeof boundData);
@@ -155,7 +163,7 @@ void WriteBackSource(PluginInfoRec* theInfo, ControlDataRec* theControl, PluginD
     if (!send) continue;
     if (SendChannelData(theInfo, object, nv, F, keys, theData->fps) != 0) {
       *theResult = kPassFailed;
-      SetPassError(theData, kErrorNotAnimatable, "channel not animatable: ", src->variablename);
+      SetPassError(theData, kErrorNotAnimatable, "channel not animatable: ", nv->name);
     }
   }
 }
@@ -170,21 +178,23 @@ int32_t BindSources(PluginInfoRec* theInfo, ControlDataRec* theControl, PluginDa
     ChannelRec* src = &sources[i];
     NamedValueRec* nv = &values[i];
     nv->channelRec = src;
+    unsigned char objectName[sizeof src->objectname];
+    CopyStoredName(objectName, src->objectname, sizeof src->objectname);
     ObjectHandle object = HandleFromStored(src->chanID.object);
     if (!global_IsCamera && !(lazycache && src->chanID.object != 0)) {
-      object = FindObject(theInfo, src->objectname);
+      object = FindObject(theInfo, objectName);
       src->chanID.object = StoredFromHandle(object);
     }
     nv->object = object;
     if (object == nullptr) {
-      SetPassError(theData, kErrorObjectNotFound, "object not found: ", src->objectname);
+      SetPassError(theData, kErrorObjectNotFound, "object not found: ", objectName);
       DebugMessageFormat("%s", theData->lastCalculatorError.explanationString);
       return kPassFailed;
     }
     nv->channelType = int32_t(GetChannelType(theInfo, object, src->chanID.channelnum));
-    std::memcpy(nv->name, src->variablename, sizeof src->variablename);
+    CopyStoredName(nv->name, src->variablename, sizeof src->variablename);
     if (nv->channelType == 0) {
-      SetPassError(theData, kErrorChannelNotFound, "channel not found: ", src->variablename);
+      SetPassError(theData, kErrorChannelNotFound, "channel not found: ", nv->name);
       DebugMessageFormat("%s", theData->lastCalculatorError.explanationString);
       return kPassFailed;
     }
@@ -206,7 +216,8 @@ void RebindAfterEvaluation(PluginInfoRec* theInfo, CalculatorDataRec* calcdata, 
   for (int32_t i = 0; i < count; ++i) {
     NamedValueRec* nv = &values[i];
     auto sameName = [nv](const ChannelRec& r) {
-      return std::memcmp(r.variablename, nv->name, size_t(r.variablename[0]) + 1) == 0;
+      const size_t n = std::min<size_t>(r.variablename[0], sizeof r.variablename - 1);
+      return n == nv->name[0] && std::memcmp(r.variablename + 1, nv->name + 1, n) == 0;
     };
     if (i < stored && sameName(sources[i])) {
       nv->channelRec = &sources[i];

@@ -23,7 +23,8 @@ EI_FileRef MakePrefsFileRef() {
 }
 
 // The whole file in host memory, NUL-terminated; null when it cannot be read (a
-// missing file reads as empty). The caller frees it with EIfree.
+// missing file reads as empty). A file that opens but cannot be read is no empty
+// file: a rewrite from it would lose every other setting. The caller frees it with EIfree.
 char* ReadPrefsFile(PluginInfoRec* theInfo, uint32_t* length) {
   *length = 0;
   EI_FileRef ref = MakePrefsFileRef();
@@ -35,10 +36,14 @@ char* ReadPrefsFile(PluginInfoRec* theInfo, uint32_t* length) {
   content = static_cast<char*>(EImalloc(theInfo, uint32_t(size) + 1));
   if (content != nullptr) {
     int32_t count = size;
-    if (size > 0 && (EI_SetStreamPosition(stream, 0) != 0 || EI_ReadStream(stream, content, &count) != 0)) count = 0;
-    count = std::clamp<int32_t>(count, 0, size);
-    content[count] = 0;
-    *length = uint32_t(count);
+    if (size > 0 && (EI_SetStreamPosition(stream, 0) != 0 || EI_ReadStream(stream, content, &count) != 0)) {
+      EIfree(theInfo, content);
+      content = nullptr;
+    } else {
+      count = std::clamp<int32_t>(count, 0, size);
+      content[count] = 0;
+      *length = uint32_t(count);
+    }
   }
   if (stream != nullptr) EI_CloseStream(stream);
   EI_DestroyFileRef(ref);

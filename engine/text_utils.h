@@ -2,12 +2,17 @@
 // of messages and string joins, and the normalisation of substituted name parts.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace engine_text {
 
 // The number as text: ten decimals, then trailing zeros and a trailing point removed,
-// "-0" shown as "0"; written as a length-prefixed string (at most 255 characters).
+// "-0" shown as "0". A number whose text would exceed 255 characters is written in the
+// shortest exponent form that reads back as the same number. Writes the characters
+// (no length byte, no NUL) into out, which has room for 255; returns how many.
+size_t floatText(double d, char* out);
+// floatText as a length-prefixed string.
 void floatStrBetter(double d, unsigned char out[256]);
 
 // In place on a length-prefixed string: an object name made a legal name part.

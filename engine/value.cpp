@@ -163,8 +163,18 @@ void value::assign_member(const value* a, int32_t mem) {
 
 void value::assign_douplicate(const value* a, int32_t mem) {
   if (a == this) return;
+  // «d = d»: the source is a stack slot borrowing the very block this value owns.
+  // Releasing it first would leave the source, and the copy taken from it, reading
+  // freed memory; the block already is this value's own, so it simply stays.
+  void* const ownBlock = ownsData ? dataPtr : nullptr;
+  const bool sameBlock = ownBlock != nullptr && a->dataPtr == ownBlock;
+  if (sameBlock) ownsData = false;
   if (mem != 0) assign_member(a, mem);
   else assign(a);
+  if (sameBlock) {
+    ownsData = true;
+    return;
+  }
   if (tag == value_DATA) {
     // setData releases what this value holds first, so take the source's block as it
     // stands now: this value only borrows it at this point.

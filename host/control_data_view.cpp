@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/control_data.h"
+#include "host/control_data_fields.h"
 
 namespace host {
 
@@ -14,26 +15,6 @@ using json = nlohmann::ordered_json;
 std::string Name(const unsigned char* field, size_t fieldSize) {
   const size_t n = std::min<size_t>(field[0], fieldSize - 1);
   return std::string(reinterpret_cast<const char*>(field + 1), n);
-}
-
-const char* ChannelKind(uint16_t type) {
-  switch (type) {
-    case 1: return "number";
-    case 2: return "vector";
-    case 3: return "string";
-    case 4: return "colour";
-    case 5: return "colour with alpha";
-    default: return "unknown";
-  }
-}
-
-const char* StatusName(int status) {
-  switch (status) {
-    case 0: return "clean";
-    case 1: return "failed";
-    case 2: return "changed";
-    default: return "3";
-  }
 }
 
 // Stored line ends are CR; people read them as line ends.
@@ -50,75 +31,71 @@ nlohmann::ordered_json DescribeControlData(const Bytes& block) {
   json j;
   ControlDataRec h{};
   if (block.size() < sizeof h) {
-    j["format"] = block.empty() ? "none" : "too short to be control data";
+    j[key::kFormat] = block.empty() ? "none" : "too short to be control data";
     return j;
   }
   std::memcpy(&h, block.data(), sizeof h);
   if (h.ownerType != kControlOwnerType) {
-    j["format"] = h.ownerType == __builtin_bswap32(kControlOwnerType) ? "big-endian, converted when the instance starts"
+    j[key::kFormat] = h.ownerType == __builtin_bswap32(kControlOwnerType) ? "big-endian, converted when the instance starts"
                                                                        : "not control data";
     return j;
   }
   if (h.ownerVersion != kControlVersion && h.ownerVersion != kControlVersion12) {
-    j["format"] = h.ownerVersion == kControlVersion11 ? "version 11, converted when the instance starts"
+    j[key::kFormat] = h.ownerVersion == kControlVersion11 ? "version 11, converted when the instance starts"
                                                       : "unknown version " + std::to_string(h.ownerVersion);
     return j;
   }
   if (h.platform != kControlPlatformPC) {
-    j["format"] = "another platform";
+    j[key::kFormat] = "another platform";
     return j;
   }
   if (ControlDataSize(&h) > block.size()) {
-    j["format"] = "shorter than its counts say";
+    j[key::kFormat] = "shorter than its counts say";
     return j;
   }
 
-  j["format"] = "version " + std::to_string(h.ownerVersion);
+  j[key::kFormat] = FormatName(h.ownerVersion);
   json frames;
-  frames["start"] = h.startFrame;
+  frames[key::kStart] = h.startFrame;
   if (h.endFrame == kOpenEndFrame)
-    frames["end"] = "open";
+    frames[key::kEnd] = kOpenEndName;
   else
-    frames["end"] = h.endFrame;
-  frames["every"] = h.nthFrame;
-  j["frames"] = frames;
-  j["update"] = {{"mode", UpdateMode(&h)}, {"periodSeconds", UpdatePeriodSeconds(&h)}};
-  const uint16_t o = h.options;
-  j["options"] = {
-      {"compile", (o & 0x0001) != 0},
-      {"expressionStatus", StatusName((o >> 1) & 3)},
-      {"newChannelFormat", (o & 0x0008) != 0},
-      {"lazyObjectCache", (o & 0x0010) == 0},
-      {"renderInCamera", (o & 0x0020) != 0},
-      {"strictSyntax", (o & 0x0040) != 0},
-      {"keyframes", (o & 0x0080) != 0},
-      {"updateAllFrames", (o & 0x0100) != 0},
-      {"convertedOptions", (o & 0x8000) != 0},
-  };
+    frames[key::kEnd] = h.endFrame;
+  frames[key::kEvery] = h.nthFrame;
+  j[key::kFrames] = frames;
+  j[key::kUpdate] = {{key::kMode, UpdateMode(&h)}, {key::kPeriod, UpdatePeriodSeconds(&h)}};
+  json options = json::object();
+  for (const OptionField& f : kOptionFields) {
+    if (f.kind == OptionKind::Status)
+      options[f.key] = StatusName(h.options >> f.bit);
+    else
+      options[f.key] = GetOption(h, f);
+  }
+  j[key::kOptions] = options;
 
   json custom = json::array();
   for (size_t i = 0; i < h.__counttempchannels; ++i) {
     TempChannelRec r;
     std::memcpy(&r, block.data() + ChannelOffset(i), sizeof r);
-    custom.push_back({{"name", Name(r.channelname, sizeof r.channelname)},
-                      {"number", r.channelnum},
-                      {"type", ChannelKind(r.channeltype)},
-                      {"id", r.channeluniqueID}});
+    custom.push_back({{key::kName, Name(r.channelname, sizeof r.channelname)},
+                      {key::kNumber, r.channelnum},
+                      {key::kType, ChannelKindName(r.channeltype)},
+                      {key::kId, r.channeluniqueID}});
   }
-  j["customChannels"] = custom;
+  j[key::kCustomChannels] = custom;
 
   json sources = json::array();
   const uint64_t first = ChannelOffset(h.__counttempchannels);
   for (size_t i = 0; i < h.__countsources; ++i) {
     ChannelRec r;
     std::memcpy(&r, block.data() + first + i * sizeof r, sizeof r);
-    sources.push_back({{"variable", Name(r.variablename, sizeof r.variablename)},
-                       {"object", Name(r.objectname, sizeof r.objectname)},
-                       {"channel", r.chanID.channelnum}});
+    sources.push_back({{key::kVariable, Name(r.variablename, sizeof r.variablename)},
+                       {key::kObject, Name(r.objectname, sizeof r.objectname)},
+                       {key::kChannel, r.chanID.channelnum}});
   }
-  j["sources"] = sources;
+  j[key::kSources] = sources;
   const uint64_t textAt = ExpressionOffset(h.__counttempchannels, h.__countsources);
-  j["expression"] = Readable(reinterpret_cast<const char*>(block.data() + textAt), h.__expressionsize);
+  j[key::kExpression] = Readable(reinterpret_cast<const char*>(block.data() + textAt), h.__expressionsize);
   return j;
 }
 

@@ -1,6 +1,7 @@
 // A plug-in instance's control data as people read it in a scene file: frame range,
 // update mode, options, custom channels, sources and the expression. Written beside
-// the exact bytes, which alone are read back.
+// the exact bytes; an instance given only this form gets its bytes built from it
+// (control_data_build.h).
 #pragma once
 
 #include <nlohmann/json.hpp>

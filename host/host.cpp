@@ -71,14 +71,14 @@ void Host::DropInstances() {
 void Host::SetScene(Scene scene) {
   DropInstances();
   scene_ = std::move(scene);
-  for (const InstanceSpec& spec : scene_.instances) {
+  for (const InstanceSetup& setup : scene_.instances) {
     auto instance = std::make_unique<Instance>();
-    instance->object = spec.object;
-    if (!spec.controlData.empty()) {
-      instance->controlData = blocks_.Allocate(spec.controlData.size(), instance.get(), BlockKind::ControlData);
+    instance->object = setup.object;
+    if (!setup.controlData.empty()) {
+      instance->controlData = blocks_.Allocate(setup.controlData.size(), instance.get(), BlockKind::ControlData);
       if (instance->controlData) {
-        std::memcpy(instance->controlData, spec.controlData.data(), spec.controlData.size());
-        instance->controlDataSize = static_cast<int32_t>(spec.controlData.size());
+        std::memcpy(instance->controlData, setup.controlData.data(), setup.controlData.size());
+        instance->controlDataSize = static_cast<int32_t>(setup.controlData.size());
       }
     }
     instances_.push_back(std::move(instance));
@@ -89,13 +89,13 @@ Scene Host::SnapshotScene() const {
   Scene snapshot = scene_;
   snapshot.instances.clear();
   for (auto& instance : instances_) {
-    InstanceSpec spec;
-    spec.object = instance->object;
+    InstanceSetup setup;
+    setup.object = instance->object;
     if (instance->controlData && instance->controlDataSize > 0) {
       auto* bytes = static_cast<const uint8_t*>(instance->controlData);
-      spec.controlData.assign(bytes, bytes + instance->controlDataSize);
+      setup.controlData.assign(bytes, bytes + instance->controlDataSize);
     }
-    snapshot.instances.push_back(std::move(spec));
+    snapshot.instances.push_back(std::move(setup));
   }
   return snapshot;
 }

@@ -53,16 +53,16 @@ struct Timing {
   bool operator==(const Timing&) const = default;
 };
 
-struct InstanceSpec {
+struct InstanceSetup {
   uint32_t object = 0;  // the object that carries the instance
   Bytes controlData;
-  bool operator==(const InstanceSpec&) const = default;
+  bool operator==(const InstanceSetup&) const = default;
 };
 
 struct Scene {
   Timing timing;
   std::vector<Object> objects;  // in the host's order
-  std::vector<InstanceSpec> instances;
+  std::vector<InstanceSetup> instances;
 
   Object* Find(uint32_t handle);
   const Object* Find(uint32_t handle) const;

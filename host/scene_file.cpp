@@ -10,8 +10,10 @@
 #include <sstream>
 
 #include "host/byte_text.h"
+#include "host/control_data_build.h"
 #include "host/control_data_view.h"
 #include "host/fourcc_text.h"
+#include "host/scene_json_checks.h"
 
 namespace host {
 
@@ -21,51 +23,8 @@ namespace {
 
 constexpr int kSceneVersion = 1;
 constexpr size_t kMaxName = 255;
-constexpr size_t kMaxControlData = 16u << 20;
 // Channel numbers are sent as number * 10 in a 32-bit field.
 constexpr int64_t kMaxChannelNumber = std::numeric_limits<int32_t>::max() / 10;
-
-[[noreturn]] void Fail(const std::string& where, const std::string& what) {
-  throw SceneFileError(where + ": " + what);
-}
-
-void CheckKeys(const json& j, const std::string& where, std::initializer_list<const char*> allowed) {
-  if (!j.is_object()) Fail(where, "expected an object");
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    bool known = false;
-    for (const char* a : allowed) known = known || it.key() == a;
-    if (!known) Fail(where, "unknown field \"" + it.key() + "\"");
-  }
-}
-
-int64_t Integer(const json& j, const std::string& where, int64_t lo, int64_t hi) {
-  if (!j.is_number_integer()) Fail(where, "expected a whole number");
-  int64_t v;
-  if (j.is_number_unsigned()) {
-    const uint64_t u = j.get<uint64_t>();
-    if (u > uint64_t(std::numeric_limits<int64_t>::max())) Fail(where, "number out of range");
-    v = int64_t(u);
-  } else {
-    v = j.get<int64_t>();
-  }
-  if (v < lo || v > hi)
-    Fail(where, "expected a number from " + std::to_string(lo) + " to " + std::to_string(hi));
-  return v;
-}
-
-double Number(const json& j, const std::string& where) {
-  if (!j.is_number()) Fail(where, "expected a number");
-  const double v = j.get<double>();
-  if (!std::isfinite(v)) Fail(where, "expected a finite number");
-  return v;
-}
-
-std::string Text(const json& j, const std::string& where, size_t maxLength) {
-  if (!j.is_string()) Fail(where, "expected a text");
-  std::string s = j.get<std::string>();
-  if (s.size() > maxLength) Fail(where, "longer than " + std::to_string(maxLength) + " bytes");
-  return s;
-}
 
 uint32_t Code(const json& j, const std::string& where) {
   if (!j.is_string()) Fail(where, "expected a four-character code");
@@ -228,10 +187,10 @@ Bytes ParseControlData(const json& j, const std::string& where) {
   CheckKeys(j, where, {"base64", "hex"});
   if (j.size() != 1) Fail(where, "give the bytes as either \"base64\" or \"hex\"");
   const bool base64 = j.contains("base64");
-  const std::string text = Text(base64 ? j["base64"] : j["hex"], where + (base64 ? ".base64" : ".hex"), 2 * kMaxControlData);
+  const std::string text = Text(base64 ? j["base64"] : j["hex"], where + (base64 ? ".base64" : ".hex"), 2 * kMaxSceneControlData);
   auto bytes = base64 ? DecodeBase64(text) : DecodeHex(text);
   if (!bytes) Fail(where, base64 ? "not valid base64" : "not valid hexadecimal");
-  if (bytes->size() > kMaxControlData) Fail(where, "control data larger than 16 MB");
+  if (bytes->size() > kMaxSceneControlData) Fail(where, "control data larger than 16 MB");
   return *bytes;
 }
 
@@ -294,10 +253,12 @@ Scene ParseScene(const json& j) {
     if (jo.contains("instance")) {
       const json& ji = jo["instance"];
       CheckKeys(ji, where + ".instance", {"controlData", "readable"});
-      InstanceSpec spec;
-      spec.object = o.handle;
-      if (ji.contains("controlData")) spec.controlData = ParseControlData(ji["controlData"], where + ".instance.controlData");
-      scene.instances.push_back(std::move(spec));
+      InstanceSetup setup;
+      setup.object = o.handle;
+      if (ji.contains("controlData")) setup.controlData = ParseControlData(ji["controlData"], where + ".instance.controlData");
+      // Where both are given the bytes hold: the readable form beside them is only a view.
+      else if (ji.contains("readable")) setup.controlData = BuildControlData(ji["readable"], where + ".instance.readable");
+      scene.instances.push_back(std::move(setup));
     }
     scene.objects.push_back(std::move(o));
   }
@@ -377,10 +338,10 @@ json SceneToJson(const Scene& scene) {
       channels.push_back(std::move(jc));
     }
     if (!channels.empty()) jo["channels"] = std::move(channels);
-    for (const InstanceSpec& spec : scene.instances)
-      if (spec.object == o.handle)
-        jo["instance"] = {{"controlData", {{"base64", EncodeBase64(spec.controlData)}}},
-                          {"readable", DescribeControlData(spec.controlData)}};
+    for (const InstanceSetup& setup : scene.instances)
+      if (setup.object == o.handle)
+        jo["instance"] = {{"controlData", {{"base64", EncodeBase64(setup.controlData)}}},
+                          {"readable", DescribeControlData(setup.controlData)}};
     objects.push_back(std::move(jo));
   }
   j["objects"] = std::move(objects);

@@ -75,24 +75,29 @@ void MakeGoodParentName(unsigned char* name) { CleanGroupName(name, true); }
 
 void ReplaceIllegalChannelChars(unsigned char* name) { CleanGroupName(name, false); }
 
-int32_t PStrCompareObject(const unsigned char* a, const unsigned char* b) {
+namespace {
+
+// PStrCompare of both names as `normalise` leaves them, on copies.
+int32_t CompareNormalised(const unsigned char* a, const unsigned char* b, void (*normalise)(unsigned char*)) {
   unsigned char ca[256], cb[256];
   PStrCpy(ca, a);
   PStrCpy(cb, b);
-  CorrectPStringObject(ca);
-  CorrectPStringObject(cb);
+  normalise(ca);
+  normalise(cb);
   return PStrCompare(ca, cb);
 }
 
+}  // namespace
+
+int32_t PStrCompareObject(const unsigned char* a, const unsigned char* b) {
+  return CompareNormalised(a, b, CorrectPStringObject);
+}
+
 int32_t PStrCompareParent(const unsigned char* a, const unsigned char* b) {
-  unsigned char ca[256], cb[256];
-  PStrCpy(ca, a);
-  PStrCpy(cb, b);
-  MakeGoodParentName(ca);
-  MakeGoodParentName(cb);
-  StripTrailingUnderscores(ca);
-  StripTrailingUnderscores(cb);
-  return PStrCompare(ca, cb);
+  return CompareNormalised(a, b, [](unsigned char* name) {
+    MakeGoodParentName(name);
+    StripTrailingUnderscores(name);
+  });
 }
 
 bool GoodParentName(const unsigned char* name, const unsigned char* channelname) {

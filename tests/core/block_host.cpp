@@ -17,7 +17,7 @@ BlockHost::BlockHost() {
 BlockHost::~BlockHost() {
   FreeBlock(info.theControlData, info.theControlDataSize);
   FreeBlock(info.thePluginData, info.thePluginDataSize);
-  for (auto& [block, size] : memory_) delete[] static_cast<unsigned char*>(block);
+  for (auto& [block, size] : blocks) delete[] static_cast<unsigned char*>(block);
 }
 
 void* BlockHost::NewBlock(int32_t size, const void* old, int32_t oldSize) {
@@ -127,38 +127,43 @@ int32_t BlockHost::Answer(uint32_t selector, int32_t size, void* record) {
       answer = 0;
     }
   } else if (selector == fourcc("MMAL")) {
+    EXPECT_EQ(size, int32_t(sizeof(HostMemMallocRec)));
     auto* rec = static_cast<HostMemMallocRec*>(record);
-    if (refused != refusals.end()) {
-      answer = refused->second;
+    void* const old = rec->thePtr;
+    if (refused != refusals.end() || (old != nullptr && refuseResize != 0)) {
+      rec->thePtr = nullptr;  // the worst a host may do: the caller must keep its own pointer
+      answer = refused != refusals.end() ? refused->second : refuseResize;
     } else {
-      void* old = rec->thePtr;
       uint32_t oldSize = 0;
       if (old != nullptr) {
-        auto known = memory_.find(old);
-        EXPECT_NE(known, memory_.end()) << "resize of a block the host never gave";
-        if (known != memory_.end()) oldSize = known->second;
+        auto known = blocks.find(old);
+        EXPECT_NE(known, blocks.end()) << "resize of a block the host never gave";
+        if (known != blocks.end()) oldSize = known->second;
       }
       void* block = NewBlock(int32_t(std::max<uint32_t>(rec->theSize, 1)), old, int32_t(oldSize));
-      if (old != nullptr) {
+      if (old != nullptr && blocks.count(old) != 0) {
         FreeBlock(old, int32_t(oldSize));
-        memory_.erase(old);
+        blocks.erase(old);
       }
-      memory_[block] = rec->theSize;
+      blocks[block] = rec->theSize;
       rec->thePtr = block;
       answer = 0;
     }
   } else if (selector == fourcc("MFRE")) {
+    EXPECT_EQ(size, int32_t(sizeof(HostMemFreeRec)));
     auto* rec = static_cast<HostMemFreeRec*>(record);
     if (refused != refusals.end()) {
       answer = refused->second;
     } else {
-      auto known = memory_.find(rec->thePtr);
-      EXPECT_NE(known, memory_.end()) << "free of a block the host never gave";
-      if (known != memory_.end()) {
+      auto known = blocks.find(rec->thePtr);
+      EXPECT_NE(known, blocks.end()) << "free of a block the host never gave";
+      if (known != blocks.end()) {
         FreeBlock(known->first, int32_t(known->second));
-        memory_.erase(known);
+        blocks.erase(known);
+        answer = 0;
+      } else {
+        answer = -1;
       }
-      answer = 0;
     }
   } else if (selector == fourcc("UOBJ") || selector == fourcc("KOBJ")) {
     auto* rec = static_cast<HostObjectInfoRec*>(record);

@@ -1,10 +1,10 @@
-// A host for tests of the control data and the instance commands: it owns an
-// instance's two blocks, answers "ALOC" by really moving them (the old copies are
-// poisoned and freed, so a stale pointer shows up under the sanitizers), answers
-// "MMAL"/"MFRE" with real blocks, reports the instance's own object ("UOBJ"), its
-// creator code ("CREA") and makes custom channels ("ACHN"). Every callback is
-// recorded, with the control data as it stood when "ALOC" was asked; any selector
-// can be refused with a chosen code.
+// A host for tests of the core: it owns an instance's two blocks, answers "ALOC" by
+// really moving them (the old copies are poisoned and freed, so a stale pointer shows
+// up under the sanitizers), answers "MMAL"/"MFRE" with real blocks (a resize always
+// moves the block), reports the instance's own object ("UOBJ"), its creator code
+// ("CREA") and makes custom channels ("ACHN"). Every callback is recorded, with the
+// control data as it stood when "ALOC" was asked; any selector can be refused with a
+// chosen code.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +42,8 @@ class BlockHost {
   int32_t nextChannelNumber = 2000;
   int32_t aloc_grant_less = 0;           // non-zero: "ALOC" grants this many bytes less
   int alocGrantsLeft = -1;               // from 0 on: "ALOC"s granted before refusing with -108
+  int32_t refuseResize = 0;              // non-zero: "MMAL" resizes get this code
+  std::map<void*, uint32_t> blocks;      // live "MMAL" blocks and their sizes
 
   // Gives the instance a control data block holding exactly these bytes (none: no block).
   void SetControl(const Bytes& bytes);
@@ -55,13 +57,11 @@ class BlockHost {
 
   int CountOf(uint32_t selector) const;
   const Call* Last(uint32_t selector) const;
-  size_t LiveMemoryBlocks() const { return memory_.size(); }
+  size_t LiveMemoryBlocks() const { return blocks.size(); }
 
  private:
   static int32_t Proc(uint32_t selector, int32_t size, void* record);
   int32_t Answer(uint32_t selector, int32_t size, void* record);
   void* NewBlock(int32_t size, const void* old, int32_t oldSize);
   void FreeBlock(void* block, int32_t size);
-
-  std::map<void*, uint32_t> memory_;  // "MMAL" blocks
 };

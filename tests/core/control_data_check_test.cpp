@@ -132,6 +132,20 @@ TEST_F(CheckTest, BadBlockOfTheDefaultSizeIsResetWithoutAskingTheHost) {
   EXPECT_EQ(host_.Control(), DefaultBlock());
 }
 
+// A record that claims a block without pointing to one: the size alone proves
+// nothing, so the block counts as missing.
+TEST_F(CheckTest, SizeWithoutABlockCountsAsNoBlock) {
+  for (const int32_t claimed : {30, 32, 481}) {
+    SCOPED_TRACE(claimed);
+    host_.SetControl({});
+    host_.info.theControlDataSize = claimed;
+    host_.SetPluginData(kPluginDataSize);
+    EXPECT_EQ(CheckData_nofix(&host_.info), 3);
+    ASSERT_EQ(CheckData(&host_.info, false, false), 0);
+    EXPECT_EQ(host_.Control(), DefaultBlock());
+  }
+}
+
 TEST_F(CheckTest, ForcedResetIgnoresAGoodBlock) {
   host_.SetControl(BuildBlock(Typical()));
   ASSERT_EQ(CheckData(&host_.info, true, false), 0);

@@ -66,19 +66,26 @@ TEST(HostExports, MissingExportsFailCleanly) {
   EXPECT_EQ(EI_MakeCursor(128), nullptr);
   EI_SetCursor(nullptr);
 
-  // One line for each export, the first time it was wanted.
-  EXPECT_EQ(DebugLines(), (Lines{
-                              "KV: host function EI_MakeDialog is missing; its calls fail",
-                              "KV: host function EI_FindControlByID is missing; its calls fail",
-                              "KV: host function EI_SetControlVisible is missing; its calls fail",
-                              "KV: host function EI_ExecuteDialog is missing; its calls fail",
-                              "KV: host function EI_GetFilePathName is missing; its calls fail",
-                              "KV: host function EI_GetFileNameSize is missing; its calls fail",
-                              "KV: host function EI_GetResource is missing; its calls fail",
-                              "KV: host function EI_WriteStream is missing; its calls fail",
-                              "KV: host function EI_MakeCursor is missing; its calls fail",
-                              "KV: host function EI_SetCursor is missing; its calls fail",
-                          }));
+  // One line for each export, the first time it was wanted. Another test of this
+  // program may have wanted one of them already: that one says nothing here.
+  const Lines expected{
+      "KV: host function EI_MakeDialog is missing; its calls fail",
+      "KV: host function EI_FindControlByID is missing; its calls fail",
+      "KV: host function EI_SetControlVisible is missing; its calls fail",
+      "KV: host function EI_ExecuteDialog is missing; its calls fail",
+      "KV: host function EI_GetFilePathName is missing; its calls fail",
+      "KV: host function EI_GetFileNameSize is missing; its calls fail",
+      "KV: host function EI_GetResource is missing; its calls fail",
+      "KV: host function EI_WriteStream is missing; its calls fail",
+      "KV: host function EI_MakeCursor is missing; its calls fail",
+      "KV: host function EI_SetCursor is missing; its calls fail",
+  };
+  size_t next = 0;
+  for (const std::string& line : DebugLines()) {
+    while (next < expected.size() && expected[next] != line) ++next;
+    EXPECT_LT(next, expected.size()) << "unexpected, repeated or out of order: " << line;
+    ++next;
+  }
   test_capture::Reset();
   EXPECT_EQ(EI_MakeDialog(nullptr, 4715), nullptr);
   EXPECT_TRUE(DebugLines().empty());

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/fake_host.h"
+#include "tests/core/block_host.h"
 #include "tests/core/platform_capture.h"
 
 namespace {
@@ -32,7 +32,7 @@ std::string Hex(const void* p) {
 class HostMemoryTest : public ::testing::Test {
  protected:
   test_capture::CaptureScope capture;
-  FakeHost host;
+  BlockHost host;
 };
 
 TEST_F(HostMemoryTest, ResultWordIsSticky) {
@@ -48,7 +48,7 @@ TEST_F(HostMemoryTest, ResultWordIsSticky) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeHost h;
+    BlockHost h;
     int32_t result = 0;
     void* ptrs[3] = {};
     for (size_t i = 0; i < c.refused.size(); ++i) {
@@ -124,7 +124,7 @@ TEST_F(HostMemoryTest, RefusedResizeCopiesWithinBothBlocks) {
   };
   for (const Case c : {Case{16, 64}, Case{64, 16}, Case{1, 1}, Case{32, 0}}) {
     SCOPED_TRACE(std::to_string(c.oldSize) + " -> " + std::to_string(c.newSize));
-    FakeHost h;
+    BlockHost h;
     test_capture::Reset();
     auto* old = static_cast<unsigned char*>(EImalloc(&h.info, c.oldSize));
     ASSERT_NE(old, nullptr);

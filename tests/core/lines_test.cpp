@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/host_memory.h"
-#include "tests/core/fake_host.h"
+#include "tests/core/block_host.h"
 #include "tests/core/platform_capture.h"
 #include "tests/core/pstring_helpers.h"
 
@@ -90,7 +90,7 @@ TEST(LineBreaks, EveryLineEndBecomesCrLf) {
       {std::string("a\0b", 3), std::string("a\0b", 3)},
   };
   test_capture::CaptureScope capture;
-  FakeHost host;
+  BlockHost host;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
     uint32_t size = uint32_t(c.in.size());
@@ -106,7 +106,7 @@ TEST(LineBreaks, EveryLineEndBecomesCrLf) {
 
 TEST(LineBreaks, WithoutMemoryTheSizeStays) {
   test_capture::CaptureScope capture;
-  FakeHost host;
+  BlockHost host;
   host.refusals[fourcc("MMAL")] = 1;
   uint32_t size = 3;
   EXPECT_EQ(PCLineBreaks(&host.info, "a\rb", &size), nullptr);

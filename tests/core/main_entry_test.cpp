@@ -15,7 +15,7 @@
 #include "core/object_cache.h"
 #include "engine/symbol_tables.h"
 #include "platform/module_handle.h"
-#include "tests/core/fake_host.h"
+#include "tests/core/block_host.h"
 
 extern "C" int32_t Main(uint32_t theCommand, int32_t theCommandRecSize, void* theCommandRec);
 
@@ -71,15 +71,19 @@ bool ModuleIsSetUp() { return globalValidation1 == kGlobalValidation1 && globalV
 // Leaves the module as the last "FINI" leaves it, whatever earlier tests did.
 void TearDownIfSetUp() {
   if (!ModuleIsSetUp()) return;
-  FakeHost host;
+  BlockHost host;
   TeardownModule(&host.info);
 }
 
 class MainTest : public ::testing::Test {
  protected:
   void SetUp() override { TearDownIfSetUp(); }
-  void TearDown() override { TearDownIfSetUp(); }
-  FakeHost host;
+  void TearDown() override {
+    TearDownIfSetUp();
+    // The attached blocks are the test's own, not the host's to free.
+    host.info.theControlData = host.info.thePluginData = nullptr;
+  }
+  BlockHost host;
   InstanceBlocks blocks;
 };
 

@@ -47,6 +47,11 @@ std::map<std::string, std::string>& Files() { return S().files; }
 std::map<EI_Timer, Timer>& Timers() { return S().timers; }
 int LiveHandles() { return int(S().dirs.size() + S().refs.size() + S().streams.size()); }
 
+bool& FailReads() {
+  static bool fail = false;
+  return fail;
+}
+
 void Fire(EI_Timer timer) {
   auto it = S().timers.find(timer);
   if (it == S().timers.end() || it->second.destroyed || it->second.proc == nullptr) return;
@@ -59,6 +64,7 @@ void Reset() {
   S().dirs.clear();
   S().refs.clear();
   S().streams.clear();
+  FailReads() = false;
 }
 
 }  // namespace fake_ei
@@ -118,7 +124,10 @@ KV_EXPORT int32_t EI_GetStreamSize(EI_Stream stream, int32_t* size) {
 
 KV_EXPORT int32_t EI_ReadStream(EI_Stream stream, void* buffer, int32_t* count) {
   Stream* s = Find(S().streams, stream);
-  if (s == nullptr) return -1;
+  if (s == nullptr || fake_ei::FailReads()) {
+    *count = 0;
+    return -1;
+  }
   const std::string& content = S().files[s->path];
   const int32_t available = std::max<int32_t>(0, int32_t(content.size()) - s->position);
   const int32_t n = std::min(*count, available);

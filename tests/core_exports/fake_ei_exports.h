@@ -25,6 +25,7 @@ struct Timer {
 std::map<std::string, std::string>& Files();  // full path -> content
 std::map<EI_Timer, Timer>& Timers();         // destroyed timers stay listed
 int LiveHandles();                            // folders, file refs and streams not yet released
+bool& FailReads();                            // every read of a stream fails, as on a bad disk
 // Runs a timer's callback once, as the host would when its period ends.
 void Fire(EI_Timer timer);
 void Reset();

@@ -100,4 +100,13 @@ TEST_F(PreferencesTest, NoMemoryWritesNothing) {
   EXPECT_EQ(File(), "A 1\n");
 }
 
+TEST_F(PreferencesTest, AFileThatCannotBeReadIsNotOverwritten) {
+  File("EditorFontSize 12\nCompilerTimeOut 30\n");
+  fake_ei::FailReads() = true;
+  Prefs_SetLong(&host_.info, PBuf("EditorFontSize").p(), 14);
+  EXPECT_EQ(Prefs_GetLong(&host_.info, PBuf("CompilerTimeOut").p(), 7), 7) << "an unreadable file gives the default";
+  fake_ei::FailReads() = false;
+  EXPECT_EQ(File(), "EditorFontSize 12\nCompilerTimeOut 30\n") << "the other settings survive";
+}
+
 }  // namespace

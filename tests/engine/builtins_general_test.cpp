@@ -273,6 +273,7 @@ TEST_F(BuiltinsGeneralCall, StringOfHugeNumbersStaysWithinItsLength) {
     num(1, x);
     ASSERT_TRUE(call(_num2str, 1));
     EXPECT_LE(resultText().size(), 255u);
+    EXPECT_EQ(std::stod(resultText()), x);
   }
   num(1, 1e200);  // short enough for ten decimals: written out in full
   ASSERT_TRUE(call(_num2str, 1));

@@ -162,9 +162,9 @@ TEST_F(Evaluate, JoinedStringsStopAt255Characters) {
 }
 
 TEST_F(Evaluate, HugeNumbersJoinAsAtMost255Characters) {
+  // Cut digits would give another number: the exponent form reads back exactly.
   ASSERT_TRUE(run("\"\" + 1e300"));
-  EXPECT_EQ(text().size(), 255u);
-  EXPECT_EQ(text().substr(0, 2), "10");
+  EXPECT_EQ(text(), "1e+300");
 }
 
 struct VectorCase {

@@ -133,6 +133,17 @@ TEST(Value, DataBlocksAreOwnedOnlyAfterSetData) {
   own.assign_douplicate(&own, 0);
   EXPECT_EQ(std::memcmp(own.dataPtr, bytes, 10), 0);
 
+  // «d = d»: the right-hand slot borrows the variable's own block, whole or through a
+  // component store; the variable keeps its block and the slot stays readable.
+  for (int32_t mem : {0, int32_t(member_X)}) {
+    value slot(own);
+    own.assign_douplicate(&slot, mem);
+    EXPECT_TRUE(own.ownsData) << mem;
+    EXPECT_EQ(own.dataPtr, slot.dataPtr) << mem;
+    EXPECT_EQ(std::memcmp(slot.dataPtr, bytes, 10), 0) << mem;
+    EXPECT_EQ(std::memcmp(own.dataPtr, bytes, 10), 0) << mem;
+  }
+
   value empty;
   empty.setData(nullptr, 0, 0, kEmptyDataTag);
   EXPECT_TRUE(empty.isData());

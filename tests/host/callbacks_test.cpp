@@ -183,7 +183,7 @@ TEST_F(MemoryCallbacks, OversizedRequestRunsOutOfMemory) {
 
 TEST_F(MemoryCallbacks, LiveBlocksAreCountedPerInstance) {
   Scene scene = host_test::SmallScene();
-  scene.instances.push_back(InstanceSpec{1, {}});
+  scene.instances.push_back(InstanceSetup{1, {}});
   host_.SetScene(scene);
   Instance* a = host_.instances()[0].get();
   Instance* b = host_.instances()[1].get();

@@ -1,8 +1,6 @@
 #include "tests/host/driver_fixture.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include "core/control_data.h"
 #include "core/plugin_data.h"
@@ -39,12 +37,6 @@ host::Channel MakeChannel(int32_t number, const std::string& name, uint32_t type
 }
 
 }  // namespace
-
-host::Bytes RealValue(double d) {
-  host::Bytes b(sizeof d);
-  std::memcpy(b.data(), &d, sizeof d);
-  return b;
-}
 
 double RealOf(const host::Bytes& b) {
   double d = 0;
@@ -87,18 +79,14 @@ host::Bytes MakeControlData(const ControlDesc& desc) {
 }
 
 void DriverTest::SetUp() {
-  char pattern[] = "/tmp/kv-driver-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  tempRoot_ = pattern;
   host::Folders folders;
-  const char* home = std::getenv("KV_TEST_HOME");
-  folders.home = home ? home : "";
-  folders.preferences = tempRoot_ + "/prefs";
-  folders.temporary = tempRoot_ + "/tmp";
+  folders.home = host_test::TestHome();
+  folders.preferences = temp_ / "prefs";
+  folders.temporary = temp_ / "tmp";
   host_ = std::make_unique<host::Host>(folders);
   host_->SetClock(1000000);
-  const char* plugin = std::getenv("KV_TEST_PLUGIN");
-  ASSERT_NE(plugin, nullptr) << "KV_TEST_PLUGIN names the plug-in to load";
+  const std::string plugin = host_test::TestPlugin();
+  ASSERT_FALSE(plugin.empty()) << "KV_TEST_PLUGIN names the plug-in to load";
   std::string error;
   ASSERT_TRUE(host_->LoadPlugin(plugin, &error)) << error;
 
@@ -112,8 +100,6 @@ void DriverTest::SetUp() {
 void DriverTest::TearDown() {
   if (host_ && !host_->instances().empty()) host_->Send(instance(), fourcc("FINI"));
   host_.reset();
-  std::error_code ec;
-  std::filesystem::remove_all(tempRoot_, ec);
 }
 
 host::Object& DriverTest::AddObject(const std::string& name, double value) {
@@ -122,9 +108,9 @@ host::Object& DriverTest::AddObject(const std::string& name, double value) {
   o.type = fourcc("CRSS");
   o.name = name;
   o.channels.push_back(MakeChannel(host::kPositionChannel, "position", fourcc("CORD"), true, host::Bytes(24, 0)));
-  o.channels.push_back(MakeChannel(kValueChannel, "value", fourcc("REAL"), true, RealValue(value)));
+  o.channels.push_back(MakeChannel(kValueChannel, "value", fourcc("REAL"), true, host_test::Double(value)));
   o.channels.push_back(MakeChannel(kColorChannel, "color", fourcc("CRGB"), true, host::Bytes(6, 0)));
-  o.channels.push_back(MakeChannel(kStillChannel, "still", fourcc("REAL"), false, RealValue(0)));
+  o.channels.push_back(MakeChannel(kStillChannel, "still", fourcc("REAL"), false, host_test::Double(0)));
   scene_.objects.push_back(std::move(o));
   return scene_.objects.back();
 }
@@ -132,7 +118,7 @@ host::Object& DriverTest::AddObject(const std::string& name, double value) {
 void DriverTest::Start(const ControlDesc& desc, int32_t frames, double fps) {
   scene_.timing.frames = frames;
   scene_.timing.fps = fps;
-  scene_.instances = {host::InstanceSpec{kPluginObject, MakeControlData(desc)}};
+  scene_.instances = {host::InstanceSetup{kPluginObject, MakeControlData(desc)}};
   host_->SetScene(scene_);
   ASSERT_EQ(host_->Send(instance(), fourcc("INIT")), 0);
   host_->transcript().Clear();

@@ -13,6 +13,7 @@
 #include "core/host_records.h"
 #include "engine/expression_error.h"
 #include "host/host.h"
+#include "tests/host/host_test_support.h"
 
 namespace driver_test {
 
@@ -40,7 +41,6 @@ struct ControlDesc {
 
 host::Bytes MakeControlData(const ControlDesc& desc);
 
-host::Bytes RealValue(double d);
 double RealOf(const host::Bytes& b);
 
 // A dialog control as a run showed it; null when the dialog has no such control.
@@ -83,7 +83,7 @@ class DriverTest : public ::testing::Test {
 
   std::unique_ptr<host::Host> host_;
   host::Scene scene_;
-  std::string tempRoot_;
+  host_test::TempFolder temp_;
 };
 
 }  // namespace driver_test

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <vector>
 
+#include "core/control_data.h"
 #include "core/plugin_data.h"
 #include "platform/host_hooks.h"
 #include "tests/host/driver_fixture.h"
@@ -228,6 +230,41 @@ INSTANTIATE_TEST_SUITE_P(
         {"ChannelTakesNoValues", "Obj.still = 2;", {{"Obj.still", "Obj", kStillChannel}}, 0, 45,
          "channel not animatable: Obj.still", 2},
         {"EvaluationError", "Obj.value = 1 / 0;", {{"Obj.value", "Obj"}}, 0, 10, "division by zero", 1},
+    }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A damaged block whose name length byte claims more than its field: the pass reads
+// the name no further than the field's end (the sanitizer would see the overrun).
+struct DamagedNameCase {
+  const char* name;
+  size_t lengthByte;  // offset of the length byte in the first source record
+  std::string text;
+  SourceDesc source;
+  int32_t id;
+  std::string explanation;
+};
+
+class DamagedName : public DriverTest, public ::testing::WithParamInterface<DamagedNameCase> {};
+
+TEST_P(DamagedName, IsReadOnlyAsFarAsItsField) {
+  const DamagedNameCase& c = GetParam();
+  AddObject("Obj", 1.0);
+  Start({c.text, {c.source}});
+  auto* block = static_cast<uint8_t*>(instance().controlData);
+  block[sizeof(ControlDataRec) + c.lengthByte] = 250;
+
+  ASSERT_EQ(GenerateFrame(0), 0);
+  EXPECT_EQ(lastError().ID, c.id);
+  EXPECT_STREQ(lastError().explanationString, c.explanation.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedName,
+    ValuesIn(std::vector<DamagedNameCase>{
+        {"ObjectName", offsetof(ChannelRec, objectname), "Obj.value = 2;", {"Obj.value", "Obj"}, 37,
+         "object not found: Obj"},
+        {"VariableName", offsetof(ChannelRec, variablename), "Obj.still = 2;", {"Obj.still", "Obj", kStillChannel},
+         45, "channel not animatable: Obj.still"},
     }),
     [](const auto& info) { return std::string(info.param.name); });
 

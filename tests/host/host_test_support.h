@@ -102,10 +102,10 @@ inline host::Scene SmallScene() {
   scene.objects.push_back(MakeObject(3, "Kelvane", fourcc("PLUG")));
   scene.objects.push_back(MakeObject(4, "Group A", fourcc("GRUP"), 3));
   scene.objects.push_back(MakeObject(5, "Group B", fourcc("GRUP"), 3));
-  host::InstanceSpec spec;
-  spec.object = 3;
-  spec.controlData = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-  scene.instances.push_back(spec);
+  host::InstanceSetup setup;
+  setup.object = 3;
+  setup.controlData = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  scene.instances.push_back(setup);
   return scene;
 }
 

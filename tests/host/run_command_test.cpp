@@ -100,7 +100,7 @@ class KvhostRun : public ::testing::Test {
     value.number = kValueChannel;
     value.name = "value";
     value.type = fourcc("REAL");
-    value.value = RealValue(0);
+    value.value = host_test::Double(0);
     obj.channels.push_back(value);
     scene.objects.push_back(obj);
     scene.instances.push_back({kPluginObject, MakeControlData({text, {{"Obj.value", "Obj"}}})});
@@ -247,7 +247,7 @@ TEST_F(KvhostRun, CtrlCActsAsEscapeAndEndsTheRun) {
 }
 
 TEST(WrittenValues, AreGivenAsNumbersListsOrText) {
-  EXPECT_EQ(host::WrittenValueJson(fourcc("REAL"), RealValue(2.5)), 2.5);
+  EXPECT_EQ(host::WrittenValueJson(fourcc("REAL"), host_test::Double(2.5)), 2.5);
   host::Bytes words = {0x64, 0x64, 0x00, 0x00, 0xFF, 0xFF};
   EXPECT_EQ(host::WrittenValueJson(fourcc("CRGB"), words).dump(), "[25700,0,65535]");
   EXPECT_EQ(host::WrittenValueJson(fourcc("BOOL"), host::Bytes{1}), 1);

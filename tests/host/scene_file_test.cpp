@@ -63,10 +63,10 @@ Scene RichScene() {
   root.channels.push_back(custom);
   scene.objects.push_back(child);
   scene.objects.push_back(root);
-  InstanceSpec spec;
-  spec.object = root.handle;
-  for (int i = 0; i < 300; ++i) spec.controlData.push_back(uint8_t(i * 7));
-  scene.instances.push_back(spec);
+  InstanceSetup setup;
+  setup.object = root.handle;
+  for (int i = 0; i < 300; ++i) setup.controlData.push_back(uint8_t(i * 7));
+  scene.instances.push_back(setup);
   return scene;
 }
 

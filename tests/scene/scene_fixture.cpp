@@ -115,10 +115,10 @@ host::Object& SceneTest::AddObject(const std::string& name, uint32_t type, uint3
 void SceneTest::Start(const std::string& text, const std::vector<SourceSpec>& sources, int32_t frames) {
   scene_.timing.fps = 25.0;
   scene_.timing.frames = frames;
-  host::InstanceSpec spec;
-  spec.object = kPluginObject;
-  spec.controlData = MakeControlData(text, sources);
-  scene_.instances = {spec};
+  host::InstanceSetup setup;
+  setup.object = kPluginObject;
+  setup.controlData = MakeControlData(text, sources);
+  scene_.instances = {setup};
   host_->SetScene(scene_);
   ASSERT_EQ(0, Send(fourcc("INIT")));
 }
