@@ -31,7 +31,8 @@ bench: deps
 
 # make fuzz  runs the libFuzzer target over the interpreter (clang) for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 60
-fuzz: deps
+fuzz:
+	@./scripts/install-deps.sh --fuzz
 	@cmake -S . -B build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_BUILD_TESTS=OFF -DKV_BUILD_FUZZ=ON >/dev/null
 	@cmake --build build/fuzz --target calc_fuzzer -j $(JOBS)
 	@mkdir -p build/fuzz/corpus

@@ -8,6 +8,7 @@
 #include "core/control_data_v11.h"
 #include "core/diagnostics.h"
 #include "core/host_memory.h"
+#include "core/instance_holdings.h"
 #include "core/instance_registry.h"
 #include "core/module_state.h"
 #include "core/own_object.h"
@@ -77,16 +78,7 @@ bool SizeFits(const PluginInfoRec* theInfo, uint64_t need) {
 // timer stopped, its files and caches freed, its libraries unloaded. Its permanent
 // record copy is kept (the registry and the timer refer to it) and refreshed later.
 void ReleaseBeforeReset(PluginInfoRec* theInfo, PluginDataRec* data) {
-  StopAutoUpdateTimer(data);
-  if (data->lastSavedExpressionFile) EI_DestroyFileRef(data->lastSavedExpressionFile);
-  if (data->lastCompiledFileRef) EI_DestroyFileRef(data->lastCompiledFileRef);
-  data->lastSavedExpressionFile = nullptr;
-  data->lastCompiledFileRef = nullptr;
-  EIfree(theInfo, data->cachedChannelsP);
-  EIfree(theInfo, data->channelIDlistP);
-  data->cachedChannelsP = nullptr;
-  data->channelIDlistP = nullptr;
-  data->countCachedChannels = 0;
+  ReleaseInstanceHoldings(theInfo, data);
   UnloadCompiledCode(data);
 }
 

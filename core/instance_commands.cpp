@@ -14,6 +14,7 @@
 #include "core/frame_rate.h"
 #include "core/host_exports.h"
 #include "core/host_memory.h"
+#include "core/instance_holdings.h"
 #include "core/host_records.h"
 #include "core/instance_registry.h"
 #include "core/module_setup.h"
@@ -53,18 +54,9 @@ void SetPString(unsigned char* field, const char* text) {
 // What "FINI" releases of an instance it ends: timer, files, registry node, editor
 // caches, and with the last instance the module state; then the permanent copy.
 void FinishInstance(PluginInfoRec* theInfo, PluginDataRec* data) {
-  StopAutoUpdateTimer(data);
-  if (data->lastSavedExpressionFile) EI_DestroyFileRef(data->lastSavedExpressionFile);
-  if (data->lastCompiledFileRef) EI_DestroyFileRef(data->lastCompiledFileRef);
-  data->lastSavedExpressionFile = nullptr;
-  data->lastCompiledFileRef = nullptr;
+  ReleaseInstanceHoldings(theInfo, data);
   if (kvmaincount > 0) --kvmaincount;
   DeregisterKV(theInfo);
-  EIfree(theInfo, data->cachedChannelsP);
-  EIfree(theInfo, data->channelIDlistP);
-  data->cachedChannelsP = nullptr;
-  data->channelIDlistP = nullptr;
-  data->countCachedChannels = 0;
   if (kvmaincount == 0) {
     UnloadCompiledCode(data);
     TeardownModule(theInfo);

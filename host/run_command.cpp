@@ -210,7 +210,11 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
 
   const auto& instances = h.instances();
   std::vector<bool> active;
-  for (const auto& instance : instances) active.push_back(h.Send(*instance, fourcc("INIT")) == 0);
+  std::vector<int32_t> initResults;
+  for (const auto& instance : instances) {
+    initResults.push_back(h.Send(*instance, fourcc("INIT")));
+    active.push_back(initResults.back() == 0);
+  }
 
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
@@ -238,11 +242,13 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
     }
   }
 
-  for (const auto& instance : instances) {
+  for (size_t i = 0; i < instances.size(); ++i) {
+    const Instance& instance = *instances[i];
     InstanceOutcome outcome;
-    outcome.name = h.InstanceName(*instance);
-    if (const PluginDataRec* data = PluginDataOf(*instance)) outcome.error = data->lastCalculatorError;
-    outcome.result = OutcomeOf(*instance, outcome.error);
+    outcome.name = h.InstanceName(instance);
+    if (const PluginDataRec* data = PluginDataOf(instance)) outcome.error = data->lastCalculatorError;
+    outcome.initResult = initResults[i];
+    outcome.result = outcome.initResult != 0 ? "error" : OutcomeOf(instance, outcome.error);
     report.instances.push_back(outcome);
   }
   for (const auto& instance : instances) h.Send(*instance, fourcc("FINI"));
@@ -279,8 +285,11 @@ json RunReportToJson(const RunReport& report) {
   j["writes"] = std::move(writes);
   j["created"] = report.created;
   json instances = json::array();
-  for (const InstanceOutcome& o : report.instances)
-    instances.push_back({{"object", o.name}, {"result", o.result}, {"error", ErrorJson(o.error)}});
+  for (const InstanceOutcome& o : report.instances) {
+    json entry = {{"object", o.name}, {"result", o.result}, {"error", ErrorJson(o.error)}};
+    if (o.initResult != 0) entry["initResult"] = o.initResult;
+    instances.push_back(std::move(entry));
+  }
   j["instances"] = std::move(instances);
   j["diagnostics"] = report.diagnostics;
   return j;
@@ -332,6 +341,10 @@ void PrintRunTable(const RunReport& report, std::FILE* out) {
   for (const InstanceOutcome& o : report.instances) {
     if (o.result == "ok") {
       std::fprintf(out, "%s: ok\n", o.name.c_str());
+      continue;
+    }
+    if (o.initResult != 0) {
+      std::fprintf(out, "%s: error: \"INIT\" answered %d\n", o.name.c_str(), int(o.initResult));
       continue;
     }
     const ExpressionErrorRec& e = o.error;

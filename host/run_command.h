@@ -42,6 +42,7 @@ struct InstanceOutcome {
   std::string name;
   std::string result;   // "ok", "error" or "interrupted"
   ExpressionErrorRec error{};
+  int32_t initResult = 0;  // what "INIT" answered; an instance it refused never ran
 };
 
 struct RunReport {

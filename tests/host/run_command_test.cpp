@@ -246,6 +246,28 @@ TEST_F(KvhostRun, CtrlCActsAsEscapeAndEndsTheRun) {
   EXPECT_LE(report.writes.size(), 2u) << "the run stops after its first frame";
 }
 
+TEST_F(KvhostRun, AnInstanceWhoseStartIsRefusedIsAnError) {
+  host::Folders folders;
+  folders.home = std::getenv("KV_TEST_HOME");
+  folders.preferences = temp_ + "/prefs";
+  folders.temporary = temp_ + "/tmp";
+  host::Host h(folders);
+  h.SetScene(host::LoadSceneFile(WriteScene("Obj.value = frame + 1;", 5)));
+  std::string error;
+  ASSERT_TRUE(h.LoadPlugin(std::getenv("KV_TEST_PLUGIN"), &error)) << error;
+  h.faults().Refuse(fourcc("ALOC"), 9);  // the plug-in cannot get its run-time block
+
+  const host::RunReport report = host::RunScene(h, host::RunOptions{}, nullptr, nullptr);
+  ASSERT_EQ(report.instances.size(), 1u);
+  EXPECT_EQ(report.instances[0].result, "error");
+  EXPECT_EQ(report.instances[0].initResult, 9);
+  EXPECT_TRUE(report.Failed());
+  EXPECT_TRUE(report.writes.empty());
+  const json j = host::RunReportToJson(report);
+  EXPECT_EQ(j["result"], "error");
+  EXPECT_EQ(j["instances"][0]["initResult"], 9);
+}
+
 TEST(WrittenValues, AreGivenAsNumbersListsOrText) {
   EXPECT_EQ(host::WrittenValueJson(fourcc("REAL"), host_test::Double(2.5)), 2.5);
   host::Bytes words = {0x64, 0x64, 0x00, 0x00, 0xFF, 0xFF};

@@ -242,6 +242,15 @@ TEST_F(LinkDuringRunTest, ANameFoundInTheSceneBecomesASource) {
   }
 }
 
+TEST_F(LinkDuringRunTest, SourcesBufferedWhileTheEditorIsClosedAreFreedWhenTheInstanceEnds) {
+  Run("Cube.value = 5;");
+  ASSERT_NE(nullptr, Data()->sources);
+  const host::Instance& ending = instance();
+  Send(fourcc("FINI"));
+  EXPECT_EQ(0u, host_->LiveBlocks(ending)) << "no host memory outlives the instance";
+  host_->SetScene(host::Scene{});
+}
+
 TEST_F(LinkDuringRunTest, ANameThatResolvesNowhereLinksNothingAndSaysWhy) {
   Run("Ghost.value = 1;");
   EXPECT_EQ(37, Data()->lastCalculatorError.ID);
