@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -107,6 +108,24 @@ class KvhostRun : public ::testing::Test {
     const std::string path = temp_ + "/scene.json";
     host::SaveSceneFile(scene, path);
     return path;
+  }
+
+  // A host in the test's folders with that scene loaded and the plug-in loaded into
+  // it, for tests that drive a run themselves; null when the plug-in cannot load.
+  std::unique_ptr<host::Host> LoadedHost(const std::string& text, int32_t frames) {
+    host::Folders folders;
+    folders.home = std::getenv("KV_TEST_HOME");
+    folders.preferences = temp_ + "/prefs";
+    folders.temporary = temp_ + "/tmp";
+    auto h = std::make_unique<host::Host>(folders);
+    h->SetScene(host::LoadSceneFile(WriteScene(text, frames)));
+    std::string error;
+    const char* plugin = std::getenv("KV_TEST_PLUGIN");
+    if (!h->LoadPlugin(plugin ? plugin : "", &error)) {
+      ADD_FAILURE() << error;
+      return nullptr;
+    }
+    return h;
   }
 
   std::string temp_;
@@ -225,14 +244,9 @@ TEST_F(KvhostRun, BadFrameNumbersAreUsageErrors) {
 }
 
 TEST_F(KvhostRun, CtrlCActsAsEscapeAndEndsTheRun) {
-  host::Folders folders;
-  folders.home = std::getenv("KV_TEST_HOME");
-  folders.preferences = temp_ + "/prefs";
-  folders.temporary = temp_ + "/tmp";
-  host::Host h(folders);
-  h.SetScene(host::LoadSceneFile(WriteScene("Obj.value = frame + 1;", 50)));
-  std::string error;
-  ASSERT_TRUE(h.LoadPlugin(std::getenv("KV_TEST_PLUGIN"), &error)) << error;
+  std::unique_ptr<host::Host> loaded = LoadedHost("Obj.value = frame + 1;", 50);
+  ASSERT_TRUE(loaded);
+  host::Host& h = *loaded;
   volatile std::sig_atomic_t interrupted = 1;
   h.SetKeySource([&](int32_t key) { return key == kv_hooks::kKeyEscape && interrupted != 0; });
 
@@ -247,14 +261,9 @@ TEST_F(KvhostRun, CtrlCActsAsEscapeAndEndsTheRun) {
 }
 
 TEST_F(KvhostRun, AnInstanceWhoseStartIsRefusedIsAnError) {
-  host::Folders folders;
-  folders.home = std::getenv("KV_TEST_HOME");
-  folders.preferences = temp_ + "/prefs";
-  folders.temporary = temp_ + "/tmp";
-  host::Host h(folders);
-  h.SetScene(host::LoadSceneFile(WriteScene("Obj.value = frame + 1;", 5)));
-  std::string error;
-  ASSERT_TRUE(h.LoadPlugin(std::getenv("KV_TEST_PLUGIN"), &error)) << error;
+  std::unique_ptr<host::Host> loaded = LoadedHost("Obj.value = frame + 1;", 5);
+  ASSERT_TRUE(loaded);
+  host::Host& h = *loaded;
   h.faults().Refuse(fourcc("ALOC"), 9);  // the plug-in cannot get its run-time block
 
   const host::RunReport report = host::RunScene(h, host::RunOptions{}, nullptr, nullptr);
