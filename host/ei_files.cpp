@@ -38,6 +38,8 @@ EI_FileRef Choose(const char* kind, const char* prompt) {
     ref->name = path.filename().string();
   } else {
     ref->folder = h->TemporaryFolder();
+    // Without a folder a name set later would name a file wherever kvhost happens to run.
+    if (ref->folder.empty()) return nullptr;
   }
   return h->ei().files.Add<EI_FileRef>(std::move(ref));
 }

@@ -43,6 +43,13 @@ EI_Stream EI_OpenFileStream(EI_FileRef ref, EI_StreamAccess access) {
   const std::string path = file->Path();
   const int fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
+  // A reference without a name (a cancelled chooser) names its folder, which opens for
+  // reading but is no file.
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
   auto stream = std::make_unique<host::Stream>();
   stream->fd = fd;
   stream->access = access;

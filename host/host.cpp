@@ -53,7 +53,18 @@ Host::~Host() {
     std::error_code ec;
     std::filesystem::remove_all(madeTemporary_, ec);
   }
-  if (g_current == this) g_current = previous_;
+  // Hosts need not go in the reverse order of their making: unlink this one wherever
+  // it sits, so that no live host is left pointing at it as the one before.
+  if (g_current == this) {
+    g_current = previous_;
+  } else {
+    for (Host* h = g_current; h != nullptr; h = h->previous_) {
+      if (h->previous_ == this) {
+        h->previous_ = previous_;
+        break;
+      }
+    }
+  }
 }
 
 Host* Host::Current() { return g_current; }

@@ -97,9 +97,9 @@ bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err) {
       return false;
     }
   }
-  if (positional.size() == 1 && positional[0] == "info") {
+  if (!positional.empty() && positional[0] == "info") {
     options.command = positional[0];
-    return true;
+    return positional.size() == 1;  // info takes no scene
   }
   if (positional.size() != 2) return false;
   options.command = positional[0];

@@ -55,6 +55,10 @@ std::optional<ResourceFile> ParseResourceFile(std::span<const uint8_t> bytes, st
   }
   ResourceFile file;
   std::set<std::pair<uint32_t, int32_t>> seen;
+  // Entries sharing bytes could make a small file ask for far more memory than it
+  // holds; the writer never shares, so the sizes together fit the data after the index.
+  const uint64_t dataSpace = bytes.size() - (kHeaderSize + count * kEntrySize);
+  uint64_t dataTotal = 0;
   for (uint64_t i = 0; i < count; ++i) {
     const size_t at = kHeaderSize + size_t(i) * kEntrySize;
     Resource r;
@@ -65,6 +69,11 @@ std::optional<ResourceFile> ParseResourceFile(std::span<const uint8_t> bytes, st
     const std::string name = "resource \"" + FourccText(r.type) + "\" " + std::to_string(r.id);
     if (offset + size > bytes.size()) {
       SetError(error, name + " reaches past the end of the file");
+      return std::nullopt;
+    }
+    dataTotal += size;
+    if (dataTotal > dataSpace) {
+      SetError(error, name + " overlaps another resource");
       return std::nullopt;
     }
     if (!seen.insert({r.type, r.id}).second) {

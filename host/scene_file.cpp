@@ -1,11 +1,14 @@
 #include "host/scene_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <limits>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -158,28 +161,37 @@ Channel ParseChannel(const json& j, const std::string& where) {
       CheckKeys(keys[i], w, {"time", "value"});
       if (!keys[i].contains("time") || !keys[i].contains("value")) Fail(w, "needs \"time\" and \"value\"");
       const double time = Number(keys[i]["time"], w + ".time");
-      for (auto& k : c.keys)
-        if (std::fabs(k.time - time) < 1e-9) Fail(w + ".time", "two keys at one time");
+      // The keys are kept in time order with none closer than this, so only the two
+      // neighbours of the new time can clash.
+      auto next = std::lower_bound(c.keys.begin(), c.keys.end(), time, [](const Key& k, double t) { return k.time < t; });
+      if ((next != c.keys.end() && std::fabs(next->time - time) < 1e-9) ||
+          (next != c.keys.begin() && std::fabs(std::prev(next)->time - time) < 1e-9))
+        Fail(w + ".time", "two keys at one time");
       SetKey(c, time, ValueFromJson(c.type, keys[i]["value"], w + ".value"));
     }
   }
   return c;
 }
 
+// Each group's chain is walked once: groups already known to reach the top end a walk,
+// so deep nesting in a large file stays quick.
 void CheckChannelGroups(const Object& o, const std::string& where) {
-  std::set<int32_t> numbers;
+  std::map<int32_t, const Channel*> byNumber;
   for (auto& c : o.channels)
-    if (!numbers.insert(c.number).second) Fail(where, "channel " + std::to_string(c.number) + " given twice");
+    if (!byNumber.emplace(c.number, &c).second) Fail(where, "channel " + std::to_string(c.number) + " given twice");
+  std::set<int32_t> sound;
   for (auto& c : o.channels) {
-    int32_t parent = c.parent;
-    for (size_t depth = 0; parent != 0; ++depth) {
-      const Channel* group = FindChannel(o, parent);
-      if (!group) Fail(where, "channel " + std::to_string(c.number) + ": no group " + std::to_string(parent));
-      if (group->type != fourcc("LABL"))
+    std::set<int32_t> walk;
+    for (int32_t parent = c.parent; parent != 0 && !sound.count(parent);) {
+      auto group = byNumber.find(parent);
+      if (group == byNumber.end())
+        Fail(where, "channel " + std::to_string(c.number) + ": no group " + std::to_string(parent));
+      if (group->second->type != fourcc("LABL"))
         Fail(where, "channel " + std::to_string(c.number) + ": parent " + std::to_string(parent) + " is no \"LABL\" group");
-      if (depth > o.channels.size()) Fail(where, "channel groups form a loop");
-      parent = group->parent;
+      if (!walk.insert(parent).second) Fail(where, "channel groups form a loop");
+      parent = group->second->parent;
     }
+    sound.insert(walk.begin(), walk.end());
   }
 }
 
@@ -263,16 +275,21 @@ Scene ParseScene(const json& j) {
     scene.objects.push_back(std::move(o));
   }
 
+  // As with channel groups, each chain of parents is walked once.
+  std::map<uint32_t, const Object*> byHandle;
+  for (const Object& o : scene.objects) byHandle.emplace(o.handle, &o);
+  std::set<uint32_t> sound;
   for (size_t i = 0; i < scene.objects.size(); ++i) {
     const std::string where = "objects[" + std::to_string(i) + "].parent";
-    uint32_t parent = scene.objects[i].parent;
-    if (parent == scene.objects[i].handle) Fail(where, "an object cannot be its own parent");
-    for (size_t depth = 0; parent != 0; ++depth) {
-      const Object* p = scene.Find(parent);
-      if (!p) Fail(where, "no object with id " + std::to_string(parent));
-      if (depth > scene.objects.size()) Fail(where, "parents form a loop");
-      parent = p->parent;
+    if (scene.objects[i].parent == scene.objects[i].handle) Fail(where, "an object cannot be its own parent");
+    std::set<uint32_t> walk;
+    for (uint32_t parent = scene.objects[i].parent; parent != 0 && !sound.count(parent);) {
+      auto p = byHandle.find(parent);
+      if (p == byHandle.end()) Fail(where, "no object with id " + std::to_string(parent));
+      if (!walk.insert(parent).second) Fail(where, "parents form a loop");
+      parent = p->second->parent;
     }
+    sound.insert(walk.begin(), walk.end());
   }
   return scene;
 }
@@ -281,8 +298,9 @@ Scene ParseSceneText(std::string_view text) {
   json j;
   try {
     j = json::parse(text);
-  } catch (const json::parse_error& e) {
-    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." without its tag.
+  } catch (const json::exception& e) {
+    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." without its tag;
+    // a number too large for a double ("1e400") comes as another kind of exception.
     std::string what = e.what();
     if (auto pos = what.find("] "); pos != std::string::npos) what = what.substr(pos + 2);
     throw SceneFileError(what);

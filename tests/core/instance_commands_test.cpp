@@ -357,7 +357,9 @@ TEST_F(InstanceTest, FramesPerSecondNeverDividesByZero) {
     double delta;
     uint16_t fps;
   } cases[] = {{1.0 / 24, 24}, {0.03, 33}, {1.0 / 30, 30}, {1.0, 1},   {2.0, 1},   {0.0, 1},
-               {-0.04, 1},     {kNaN, 1},  {kInf, 1},      {1e-9, 65535}, {1.0 / 65535, 65535}};
+               {-0.04, 1},     {kNaN, 1},  {kInf, 1},      {1e-9, 65535}, {1.0 / 65535, 65535},
+               // whole rates whose step's reciprocal falls just short of them in double
+               {1.0 / 93, 93}, {1.0 / 99, 99}, {1.0 / 105, 105}, {1.0 / 29.97, 29}};
   for (const auto& c : cases) EXPECT_EQ(FpsFromFrameDelta(c.delta), c.fps) << c.delta;
 }
 

@@ -244,6 +244,11 @@ INSTANTIATE_TEST_SUITE_P(
                     ".sources[0]: missing \"channel\""},
         BadReadable{"channel beyond 32 bits", R"({"sources": [{"variable": "a", "object": "b", "channel": 2147483648}]})",
                     ".sources[0].channel: expected a number from -2147483648 to 2147483647"},
+        BadReadable{"variable with NUL", R"({"sources": [{"variable": "a\u0000b", "object": "b", "channel": 1}]})",
+                    ".sources[0].variable: holds a NUL character"},
+        BadReadable{"custom name with NUL",
+                    R"({"customChannels": [{"name": "c\u0000", "number": 2000, "type": "number", "id": 1}]})",
+                    ".customChannels[0].name: holds a NUL character"},
         BadReadable{"custom name too long", R"({"customChannels": [{"name": ")" + std::string(32, 'c') +
                                                 R"(", "number": 2000, "type": "number", "id": 1}]})",
                     ".customChannels[0].name: longer than 31 bytes"},

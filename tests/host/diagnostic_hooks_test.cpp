@@ -2,6 +2,8 @@
 // reach the host.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "host_test_support.h"
 #include "platform/host_hooks.h"
 
@@ -62,6 +64,18 @@ TEST(HostNesting, TheHostMadeLastIsCurrentUntilItGoes) {
     host::Host inner(host::Folders{});
     EXPECT_EQ(host::Host::Current(), &inner);
   }
+  EXPECT_EQ(host::Host::Current(), &outer);
+}
+
+// A host replaced by a newer one (a fixture resetting its pointer) goes first; when the
+// newer one goes too, the current host must be the one before both, not the freed one.
+TEST(HostNesting, AHostThatGoesOutOfTurnIsNeverCurrentAgain) {
+  host::Host outer(host::Folders{});
+  auto older = std::make_unique<host::Host>(host::Folders{});
+  auto newer = std::make_unique<host::Host>(host::Folders{});
+  older.reset();
+  EXPECT_EQ(host::Host::Current(), newer.get());
+  newer.reset();
   EXPECT_EQ(host::Host::Current(), &outer);
 }
 

@@ -63,6 +63,26 @@ TEST(FoldersGiven, AnExistingFolderOpenToOthersIsNotUsedNorChanged) {
   EI_DestroyDirectoryRef(ref);
 }
 
+// A cancelled chooser's reference lives in the temporary folder; without one there is
+// no reference, rather than one whose path is relative to the current folder.
+TEST(FoldersGiven, WithoutATemporaryFolderACancelledChooserGivesNoReference) {
+  host_test::TempFolder temp;
+  const std::string open = temp / "open";
+  ASSERT_EQ(mkdir(open.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(open.c_str(), 0755), 0);
+  host::Host h(host::Folders{"", "", open});
+  EI_FileRef cancelled = EI_AskUserForNewFile("Save expressions as");
+  EXPECT_EQ(cancelled, nullptr);
+  EXPECT_EQ(EI_GetFileNameSize(cancelled), 0);
+  EXPECT_EQ(EI_GetFileDirectory(cancelled), nullptr);
+  EXPECT_EQ(h.ei().files.Count(), 0u);
+  // An answer names its own folder and needs none.
+  h.QueueChooserAnswer(temp / "chosen.txt");
+  EI_FileRef chosen = EI_AskUserForNewFile("Save C++ Code As");
+  EXPECT_EQ(PathOf(chosen), temp / "chosen.txt");
+  EI_DestroyFileRef(chosen);
+}
+
 TEST(FoldersWithoutOverride, AMadeTemporaryFolderIsPrivateAndGoesWithTheHost) {
   std::string made;
   {
@@ -224,6 +244,12 @@ TEST_F(Streams, MissingFilesBadAccessAndStaleStreamsFail) {
   EXPECT_EQ(EI_OpenFileStream(ref, kEIStreamRead), nullptr);
   EXPECT_EQ(EI_OpenFileStream(ref, 3), nullptr);
   EXPECT_EQ(EI_OpenFileStream(nullptr, kEIStreamWrite), nullptr);
+  EI_FileRef cancelled = EI_AskUserForExistingFile("Load expression");
+  ASSERT_EQ(EI_GetFileNameSize(cancelled), 0);
+  for (EI_StreamAccess access : {kEIStreamRead, kEIStreamWrite, kEIStreamReadWrite})
+    EXPECT_EQ(EI_OpenFileStream(cancelled, access), nullptr) << "access " << access;
+  EXPECT_EQ(host_.ei().streams.Count(), 0u);
+  EI_DestroyFileRef(cancelled);
   EI_Stream s = EI_OpenFileStream(ref, kEIStreamWrite);
   EI_CloseStream(s);
   int32_t count = 1, size = 0;

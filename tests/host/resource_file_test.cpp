@@ -83,7 +83,14 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"Truncated", [](Bytes& b) { b.resize(b.size() - 1); }, "\"DCOR\" 65 reaches past the end"},
         Damage{"OffsetPastEnd", [](Bytes& b) { PutU32(b, 12 + 8, 0xFFFFFFF0); }, "\"ELEM\" 65 reaches past the end"},
         Damage{"SizePastEnd", [](Bytes& b) { PutU32(b, 12 + 12, 0xFFFFFFFF); }, "\"ELEM\" 65 reaches past the end"},
-        Damage{"Duplicate", [](Bytes& b) { PutU32(b, 12 + 16 + 4, 65); }, "\"ELEM\" 65 is given twice"}),
+        Damage{"Duplicate", [](Bytes& b) { PutU32(b, 12 + 16 + 4, 65); }, "\"ELEM\" 65 is given twice"},
+        // Entries sharing bytes would let a small file ask for far more memory than it holds.
+        Damage{"SharedBytes",
+               [](Bytes& b) {
+                 PutU32(b, 12 + 8, 12 + 3 * 16 + 3);
+                 PutU32(b, 12 + 12, 1000);
+               },
+               "\"DCOR\" 65 overlaps another resource"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DialogResource, RoundTrip) {

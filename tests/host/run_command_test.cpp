@@ -234,11 +234,18 @@ TEST_F(KvhostRun, CreatedObjectsAreListed) {
   EXPECT_EQ(doc["created"], json::parse(R"([{"object": "Marker", "type": "CRSS", "parent": "Obj"}])"));
 }
 
-TEST_F(KvhostRun, BadFrameNumbersAreUsageErrors) {
+TEST_F(KvhostRun, BadCommandLinesAreUsageErrors) {
   for (const auto& args : std::vector<std::vector<std::string>>{
-           {"run", "x.json", "--from", "-1"}, {"run", "x.json", "--to", "ten"}, {"run", "x.json", "--to"}}) {
+           {"run", "x.json", "--from", "-1"},
+           {"run", "x.json", "--to", "ten"},
+           {"run", "x.json", "--to"},
+           {"info", "x.json"},
+           {"run"},
+           {"run", "x.json", "y.json"}}) {
     const Outcome o = Run(args);
-    EXPECT_EQ(o.status, 2) << args[2];
+    std::string line;
+    for (const std::string& a : args) line += " " + a;
+    EXPECT_EQ(o.status, 2) << line;
     EXPECT_NE(o.err.find("usage:"), std::string::npos);
   }
 }
