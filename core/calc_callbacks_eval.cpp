@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/calc_callbacks.h"
+#include "core/channel_data_record.h"
 #include "core/channel_values.h"
 #include "core/diagnostics.h"
 #include "core/host_call.h"
@@ -42,12 +43,8 @@ extern "C" void IndexedVariableCallback(PluginInfoRec* theInfo, value* v, int32_
   }
   if (var->object == nullptr) return;
 
-  HostGetChannelFrameRec r{};
-  r.theChannelOwner = var->object;
-  r.theChannelReference = ChannelReferenceFromNumber(var->channelRec->chanID.channelnum);
-  r.theChannelID = 0;
-  r.theDataType = uint32_t(var->channelType);
-  r.theData = nullptr;
+  auto r = ChannelDataRecord<HostGetChannelFrameRec>(var->object, var->channelRec->chanID.channelnum,
+                                                     uint32_t(var->channelType), nullptr);
   // The frame index counts from 1; the last frame a 32-bit index can name is the limit.
   r.theFrameIndex = frame < INT32_MAX ? frame + 1 : INT32_MAX;
   if (SendToHost(theInfo, fourcc("GCHF"), r) != 0 || r.theData == nullptr) return;

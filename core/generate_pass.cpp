@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/calc_callbacks.h"
+#include "core/channel_data_record.h"
 #include "core/channel_values.h"
 #include "core/compiled_call.h"
 #include "core/control_data.h"
@@ -60,24 +61,17 @@ size_t HostDataBytes(uint32_t dataType, const void* data) {
   return std::min(n, kRawBufferSize);
 }
 
-// The head that the channel frame and key records share: whose channel, which one,
-// the type of its data and where the data is.
+// The shared record head for one source's channel on `object`.
 template <class Rec>
-Rec ChannelDataRecord(ObjectHandle object, const NamedValueRec* nv, void* data) {
-  Rec r{};
-  r.theChannelOwner = object;
-  r.theChannelReference = ChannelReferenceFromNumber(nv->channelRec->chanID.channelnum);
-  r.theChannelID = 0;
-  r.theDataType = uint32_t(nv->channelType);
-  r.theData = data;
-  return r;
+Rec SourceDataRecord(ObjectHandle object, const NamedValueRec* nv, void* data) {
+  return ::ChannelDataRecord<Rec>(object, nv->channelRec->chanID.channelnum, uint32_t(nv->channelType), data);
 }
 
 // "GCHF" for one object of a source at pass frame F into `out`; false when the
 // host cannot give the value.
 bool ReadChannelData(PluginInfoRec* theInfo, ObjectHandle object, const NamedValueRec* nv, int32_t F,
                      unsigned char* out) {
-  auto r = ChannelDataRecord<HostGetChannelFrameRec>(object, nv, nullptr);
+  auto r = SourceDataRecord<HostGetChannelFrameRec>(object, nv, nullptr);
   r.theFrameIndex = F;
   if (SendToHost(theInfo, fourcc("GCHF"), r) != 0 || r.theData == nullptr) return false;
   std::memcpy(out, r.theData, HostDataBytes(r.theDataType, r.theData));
@@ -89,11 +83,11 @@ bool ReadChannelData(PluginInfoRec* theInfo, ObjectHandle object, const NamedVal
 int32_t SendChannelData(PluginInfoRec* theInfo, ObjectHandle object, NamedValueRec* nv, int32_t F,
                         bool keys, uint16_t fps) {
   if (keys) {
-    auto r = ChannelDataRecord<HostAddChannelKeyRec>(object, nv, nv->rawbuffer);
+    auto r = SourceDataRecord<HostAddChannelKeyRec>(object, nv, nv->rawbuffer);
     r.theTime = FrameSeconds(int64_t(F) - 1, fps);
     return SendToHost(theInfo, fourcc("ACHK"), r);
   }
-  auto r = ChannelDataRecord<HostAddChannelFrameRec>(object, nv, nv->rawbuffer);
+  auto r = SourceDataRecord<HostAddChannelFrameRec>(object, nv, nv->rawbuffer);
   r.theFrameIndex = F - 1;
   return SendToHost(theInfo, fourcc("ACHF"), r);
 }

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "core/calc_callbacks.h"
+#include "core/channel_data_record.h"
 #include "core/channel_values.h"
 #include "core/control_data.h"
 #include "core/control_data_options.h"
@@ -135,13 +136,7 @@ extern "C" void ChildModifierCallback(PluginInfoRec* theInfo, childModifierRec* 
   g.theGroupIndex = child->childnum;
   if (SendToHost(theInfo, fourcc("GETG"), g) != 0 || child->action != 0) return;
 
-  const auto reference = ChannelReferenceFromNumber(kPositionChannel);
-  HostGetChannelFrameRec r{};
-  r.theChannelOwner = g.theGroup;
-  r.theChannelReference = reference;
-  r.theChannelID = 0;
-  r.theDataType = kChannelCORD;
-  r.theData = nullptr;
+  auto r = ChannelDataRecord<HostGetChannelFrameRec>(g.theGroup, kPositionChannel, kChannelCORD, nullptr);
   r.theFrameIndex = child->frame < INT32_MAX ? child->frame + 1 : INT32_MAX;
   if (SendToHost(theInfo, fourcc("GCHF"), r) != 0 || r.theData == nullptr) return;
 
@@ -155,21 +150,11 @@ extern "C" void ChildModifierCallback(PluginInfoRec* theInfo, childModifierRec* 
   PluginDataRec* theData = UsablePluginData(theInfo);
   if (theControl == nullptr || theData == nullptr) return;
   if (Options_GetSetKeyframes(theControl)) {
-    HostAddChannelKeyRec k{};
-    k.theChannelOwner = g.theGroup;
-    k.theChannelReference = reference;
-    k.theChannelID = 0;
-    k.theDataType = kChannelCORD;
-    k.theData = data;
+    auto k = ChannelDataRecord<HostAddChannelKeyRec>(g.theGroup, kPositionChannel, kChannelCORD, data);
     k.theTime = FrameSeconds(child->frame, theData->fps);
     SendToHost(theInfo, fourcc("ACHK"), k);
   } else {
-    HostAddChannelFrameRec f{};
-    f.theChannelOwner = g.theGroup;
-    f.theChannelReference = reference;
-    f.theChannelID = 0;
-    f.theDataType = kChannelCORD;
-    f.theData = data;
+    auto f = ChannelDataRecord<HostAddChannelFrameRec>(g.theGroup, kPositionChannel, kChannelCORD, data);
     f.theFrameIndex = child->frame;
     SendToHost(theInfo, fourcc("ACHF"), f);
   }
