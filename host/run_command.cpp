@@ -77,6 +77,15 @@ bool WasReset(const Bytes& before, const Bytes& after) {
 
 bool IsFatalLine(const std::string& line) { return line.find("fatal") != std::string::npos; }
 
+// A pass that fails without an expression error has only the plug-in's own line to
+// tell why: its fatal line if it gave one, else its last. `said` is where the pass's
+// lines begin.
+void NoteFailedPass(const std::vector<std::string>& lines, size_t said, int32_t frame, InstanceOutcome& outcome) {
+  for (size_t k = said; k < lines.size(); ++k)
+    if (IsFatalLine(lines[k]) || !IsFatalLine(outcome.failure)) outcome.failure = lines[k];
+  outcome.failureFrame = frame;
+}
+
 std::string ChannelTitle(const Channel& c) { return c.name.empty() ? "#" + std::to_string(c.number) : c.name; }
 
 // Turns an accepted "ACHF", "ACHK" or "SCHK" into what the scene now holds for it.
@@ -277,15 +286,7 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
         SendSetup(h, instance, int32_t(frame));
         SendGenerate(h, instance);
         anySent = true;
-        // A pass that fails without an expression error has only the plug-in's own
-        // line to tell why: its fatal line if it gave one, else its last.
-        if (PassFailed(instance)) {
-          for (size_t k = said; k < h.debugLines().size(); ++k) {
-            const std::string& line = h.debugLines()[k];
-            if (IsFatalLine(line) || !IsFatalLine(outcomes[i].failure)) outcomes[i].failure = line;
-          }
-          outcomes[i].failureFrame = int32_t(frame);
-        }
+        if (PassFailed(instance)) NoteFailedPass(h.debugLines(), said, int32_t(frame), outcomes[i]);
       }
       if (PassFailed(instance)) active[i] = false;
       anyActive = anyActive || active[i];
