@@ -63,6 +63,12 @@ bool CreateObject(value* args, int32_t argc, calcDataRec* data, const CreateKind
     error(data, uint32_t(args[0].pos), uint32_t(args[0].posEnd), message, 19);
     return false;
   }
+  // An unnamed object could never be found again: every later run would make
+  // another one.
+  if (args[1].getString()[0] == 0) {
+    error(data, uint32_t(args[1].pos), uint32_t(args[1].posEnd), "object name is empty", -1);
+    return false;
+  }
   PluginInfoRec* theInfo = RunInfo(data);
 
   // The name is cut to what the host and the cache keep before it is looked for:

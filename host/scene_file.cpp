@@ -16,6 +16,7 @@
 #include "host/control_data_build.h"
 #include "host/control_data_view.h"
 #include "host/fourcc_text.h"
+#include "host/readable_check.h"
 #include "host/scene_json_checks.h"
 
 namespace host {
@@ -208,7 +209,7 @@ Bytes ParseControlData(const json& j, const std::string& where) {
 
 }  // namespace
 
-Scene ParseScene(const json& j) {
+Scene ParseScene(const json& j, std::vector<std::string>* warnings) {
   CheckKeys(j, "scene", {"version", "timing", "objects"});
   if (j.contains("version") && Integer(j["version"], "version", 0, INT32_MAX) != kSceneVersion)
     Fail("version", "this host reads version " + std::to_string(kSceneVersion));
@@ -269,7 +270,10 @@ Scene ParseScene(const json& j) {
       setup.object = o.handle;
       if (ji.contains("controlData")) setup.controlData = ParseControlData(ji["controlData"], where + ".instance.controlData");
       // Where both are given the bytes hold: the readable form beside them is only a view.
-      else if (ji.contains("readable")) setup.controlData = BuildControlData(ji["readable"], where + ".instance.readable");
+      if (ji.contains("controlData") && ji.contains("readable")) {
+        if (auto w = ReadableDisagreement(ji["readable"], setup.controlData, where + ".instance"); w && warnings)
+          warnings->push_back(*w);
+      } else if (ji.contains("readable")) setup.controlData = BuildControlData(ji["readable"], where + ".instance.readable");
       scene.instances.push_back(std::move(setup));
     }
     scene.objects.push_back(std::move(o));
@@ -294,7 +298,7 @@ Scene ParseScene(const json& j) {
   return scene;
 }
 
-Scene ParseSceneText(std::string_view text) {
+Scene ParseSceneText(std::string_view text, std::vector<std::string>* warnings) {
   json j;
   try {
     j = json::parse(text);
@@ -305,16 +309,16 @@ Scene ParseSceneText(std::string_view text) {
     if (auto pos = what.find("] "); pos != std::string::npos) what = what.substr(pos + 2);
     throw SceneFileError(what);
   }
-  return ParseScene(j);
+  return ParseScene(j, warnings);
 }
 
-Scene LoadSceneFile(const std::string& path) {
+Scene LoadSceneFile(const std::string& path, std::vector<std::string>* warnings) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw SceneFileError("scene file " + path + ": cannot be opened");
   std::ostringstream text;
   text << in.rdbuf();
   try {
-    return ParseSceneText(text.str());
+    return ParseSceneText(text.str(), warnings);
   } catch (const SceneFileError& e) {
     throw SceneFileError("scene file " + path + ": " + e.what());
   }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -18,9 +19,11 @@ class SceneFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-Scene ParseScene(const nlohmann::json& json);
-Scene ParseSceneText(std::string_view text);
-Scene LoadSceneFile(const std::string& path);
+// `warnings`, when given, receives what the file holds that is used but probably not
+// meant (a readable form that disagrees with the bytes beside it).
+Scene ParseScene(const nlohmann::json& json, std::vector<std::string>* warnings = nullptr);
+Scene ParseSceneText(std::string_view text, std::vector<std::string>* warnings = nullptr);
+Scene LoadSceneFile(const std::string& path, std::vector<std::string>* warnings = nullptr);
 
 nlohmann::json SceneToJson(const Scene& scene);
 std::string SceneToText(const Scene& scene);
