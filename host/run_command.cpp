@@ -215,6 +215,7 @@ std::string OverallResult(const RunReport& report) {
   };
   if (any("error")) return "error";
   if (any("interrupted") || report.interrupted) return "interrupted";
+  if (any("skipped")) return "skipped";
   return "ok";
 }
 

@@ -305,6 +305,7 @@ TEST_F(KvhostRun, AnInstanceSwitchedOffByAnEarlierFailureSaysWhyNothingRan) {
   EXPECT_NE(o.out.find("\"expressionStatus\" to \"changed\""), std::string::npos) << o.out;
   const json doc = RunJson({"run", scene});
   EXPECT_EQ(doc["instances"][0]["result"], "skipped");
+  EXPECT_EQ(doc["result"], "skipped");
   EXPECT_TRUE(doc["writes"].empty());
 }
 
