@@ -30,16 +30,29 @@ volatile std::sig_atomic_t g_interrupted = 0;
 
 void OnInterrupt(int) { g_interrupted = 1; }
 
-int Usage(std::FILE* err) {
-  std::fprintf(err,
+void PrintUsage(std::FILE* to) {
+  std::fprintf(to,
                "usage: kvhost run SCENE [--from F] [--to F] [--json] [--save]\n"
                "                        [--plugin PATH] [--home DIR] [--prefs DIR] [--temp DIR]\n"
                "  run    run every instance's expression over the frames F (from 0; default: the\n"
                "         whole scene) and print what it wrote: a table, or JSON with --json;\n"
                "         --save writes the scene file back afterwards\n"
                "       kvhost info [--json] [--plugin PATH]\n"
-               "  info   print what the plug-in tells about itself\n");
+               "  info   print what the plug-in tells about itself\n"
+               "       kvhost --help\n");
+}
+
+int Usage(std::FILE* err) {
+  PrintUsage(err);
   return 2;
+}
+
+bool AsksForHelp(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") return true;
+  }
+  return false;
 }
 
 struct Options {
@@ -111,17 +124,14 @@ bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err) {
   return true;
 }
 
+// What the user would have read in the plug-in's dialog: its title and visible texts.
 void PrintDialog(const DialogRun& run, std::FILE* err) {
-  std::fprintf(err, "dialog %d \"%s\"\n", run.resourceId, run.title.c_str());
+  std::string text;
   for (const auto& c : run.controls) {
-    if (c.kind == ControlKind::Button) continue;
-    if (c.visible) {
-      std::fprintf(err, "  [%d] %s\n", c.id, c.text.c_str());
-    } else {
-      std::fprintf(err, "  [%d] (hidden)\n", c.id);
-    }
+    if (c.kind == ControlKind::Button || !c.visible || c.text.empty()) continue;
+    text += (text.empty() ? "" : " ") + c.text;
   }
-  std::fprintf(err, "  -> item %d\n", run.item);
+  std::fprintf(err, "%s: %s\n", run.title.c_str(), text.c_str());
 }
 
 // The frames asked for must lie in the scene: a range past its end would play frames
@@ -171,12 +181,14 @@ Scene SceneToSave(const Host& h, const Scene& loaded, const RunReport& report, s
 int Run(const Options& options, std::FILE* out, std::FILE* err) {
   Scene scene;
   nlohmann::ordered_json document;
+  std::vector<std::string> warnings;
   try {
-    scene = LoadSceneFile(options.scene, &document);
+    scene = LoadSceneFile(options.scene, &document, &warnings);
   } catch (const SceneFileError& e) {
     std::fprintf(err, "kvhost: %s\n", e.what());
     return 1;
   }
+  for (const std::string& w : warnings) std::fprintf(err, "kvhost: warning: %s\n", w.c_str());
   if (!CheckRange(options.run, scene, err)) return 2;
   // Only the control data is needed again, for instances whose block gets reset.
   Scene loaded;
@@ -219,6 +231,10 @@ int Run(const Options& options, std::FILE* out, std::FILE* err) {
 }  // namespace
 
 int KvhostMain(int argc, char** argv, std::FILE* out, std::FILE* err) {
+  if (AsksForHelp(argc, argv)) {
+    PrintUsage(out);
+    return 0;
+  }
   Options options;
   if (!ParseOptions(argc, argv, options, err)) return Usage(err);
   if (options.command == "info") return RunInfo(options.plugin, options.folders, options.run.json, out, err);

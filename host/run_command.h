@@ -1,6 +1,7 @@
 // kvhost run: drives every instance of a scene over a frame range as a host does
-// when it plays the scene ("INIT", then "SETM" and "GENM" per frame, then "FINI"),
-// and reports what the plug-in wrote: a table for people, or one JSON document.
+// when it plays the scene ("INIT" and, when "CHEK" says it is supported, "ICHN";
+// then "SETM" and "GENM" per frame; "DESC" for the text of a failure; "FINI"), and
+// reports what the plug-in wrote: a table for people, or one JSON document.
 #pragma once
 
 #include <csignal>
@@ -41,9 +42,10 @@ struct WrittenValue {
 struct InstanceOutcome {
   std::string name;
   uint32_t object = 0;  // the object carrying the instance
-  std::string result;   // "ok", "error" or "interrupted"
+  std::string result;   // "ok", "error", "interrupted" or "skipped" (switched off before the run)
   ExpressionErrorRec error{};
   int32_t initResult = 0;  // what "INIT" answered; an instance it refused never ran
+  std::string description;  // what "DESC" gives for the failure, as a host shows it
   // "INIT" found the control data damaged and put a fresh block in its place, so what
   // the user wrote did not run; `said` holds the plug-in's lines about it.
   bool controlDataReset = false;
