@@ -11,6 +11,8 @@
 struct PluginDataRec;
 struct NamedValueRec;
 
+// "libkvKelvation_#" + the own object's handle as eight upper-case hex digits + ".dll".
+std::string ExpressionLibraryFileName(const PluginDataRec* theData);
 // The library's path: folderPath + baseName + ".bundle/Contents/Windows/" +
 // "libkvKelvation_#" + the own object's handle as eight upper-case hex digits + ".dll".
 std::string ExpressionLibraryPath(const PluginDataRec* theData, const char* folderPath,

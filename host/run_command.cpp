@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -112,6 +113,28 @@ int32_t SendGenerate(Host& h, Instance& instance) {
   return h.Send(instance, rec);
 }
 
+bool CompiledLoaded(const Instance& instance) {
+  const PluginDataRec* data = PluginDataOf(instance);
+  return data != nullptr && data->compiledKelvation != nullptr;
+}
+
+// The build logs of an instance whose last translation failed (it leaves the Compile
+// option clear and no library loaded): what the build left to read.
+std::vector<std::string> FailedBuildLogs(const Instance& instance) {
+  const ControlDataRec* c = ControlOf(instance);
+  const PluginDataRec* data = PluginDataOf(instance);
+  if (c == nullptr || data == nullptr || (c->options & 1) || data->compiledKelvation != nullptr) return {};
+  const std::string base(data->compiled_DLL_path, strnlen(data->compiled_DLL_path, sizeof data->compiled_DLL_path));
+  if (base.empty()) return {};
+  std::vector<std::string> logs;
+  for (const char* name : {"compiler_output.txt", "linker_output.txt"}) {
+    const std::filesystem::path log = std::filesystem::path(base + ".bundle").lexically_normal() / name;
+    std::error_code ec;
+    if (std::filesystem::exists(log, ec)) logs.push_back(log.string());
+  }
+  return logs;
+}
+
 std::string OutcomeOf(const Instance& instance, const ExpressionErrorRec& error) {
   if (!PassFailed(instance)) return "ok";
   return error.ID == kInterruptedId ? "interrupted" : "error";
@@ -161,6 +184,13 @@ std::string OverallResult(const RunReport& report) {
 
 }  // namespace
 
+std::string InstanceOutcome::Evaluation() const {
+  if (compiledPasses > 0 && interpretedPasses > 0) return "compiled, then interpreted";
+  if (compiledPasses > 0) return "compiled";
+  if (interpretedPasses > 0) return "interpreted";
+  return compiledAtStart ? "compiled" : "interpreted";
+}
+
 bool RunReport::Failed() const {
   return interrupted || std::any_of(instances.begin(), instances.end(),
                                     [](const InstanceOutcome& o) { return o.result != "ok"; });
@@ -208,12 +238,23 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
   h.transcript().SetEnabled(false);
   h.SetCallbackObserver([&h, &report](const Event& e) { Capture(h, e, report.writes); });
 
+  // The renderer is known by the host's creator code.
+  const uint32_t creator = h.creator();
+  if (options.renderer) h.SetCreator(fourcc("EIAR"));
+
   const auto& instances = h.instances();
   std::vector<bool> active;
   std::vector<int32_t> initResults;
+  std::vector<InstanceOutcome> outcomes(instances.size());
   for (const auto& instance : instances) {
     initResults.push_back(h.Send(*instance, fourcc("INIT")));
     active.push_back(initResults.back() == 0);
+  }
+  // Once every instance has started, each hears that its channels are loaded.
+  for (size_t i = 0; i < instances.size(); ++i) {
+    if (!active[i]) continue;
+    h.Send(*instances[i], fourcc("LCHN"));
+    outcomes[i].compiledAtStart = CompiledLoaded(*instances[i]);
   }
 
   using Clock = std::chrono::steady_clock;
@@ -227,6 +268,7 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
       // With the update-all-frames option one "GENM" evaluates the whole scene.
       if (frame == report.from || !UpdatesAllFrames(instance)) {
         SendSetup(h, instance, frame);
+        ++(CompiledLoaded(instance) ? outcomes[i].compiledPasses : outcomes[i].interpretedPasses);
         SendGenerate(h, instance);
       }
       if (PassFailed(instance)) active[i] = false;
@@ -244,14 +286,18 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
 
   for (size_t i = 0; i < instances.size(); ++i) {
     const Instance& instance = *instances[i];
-    InstanceOutcome outcome;
+    InstanceOutcome outcome = outcomes[i];
+    outcome.buildLogs = FailedBuildLogs(instance);
     outcome.name = h.InstanceName(instance);
     if (const PluginDataRec* data = PluginDataOf(instance)) outcome.error = data->lastCalculatorError;
     outcome.initResult = initResults[i];
     outcome.result = outcome.initResult != 0 ? "error" : OutcomeOf(instance, outcome.error);
     report.instances.push_back(outcome);
   }
+  for (size_t i = 0; i < instances.size(); ++i)
+    if (initResults[i] == 0) h.Send(*instances[i], fourcc("FCHN"));
   for (const auto& instance : instances) h.Send(*instance, fourcc("FINI"));
+  h.SetCreator(creator);
 
   h.SetCallbackObserver(nullptr);
   h.transcript().SetEnabled(recording);
@@ -288,6 +334,8 @@ json RunReportToJson(const RunReport& report) {
   for (const InstanceOutcome& o : report.instances) {
     json entry = {{"object", o.name}, {"result", o.result}, {"error", ErrorJson(o.error)}};
     if (o.initResult != 0) entry["initResult"] = o.initResult;
+    entry["evaluation"] = o.Evaluation();
+    if (!o.buildLogs.empty()) entry["buildLogs"] = o.buildLogs;
     instances.push_back(std::move(entry));
   }
   j["instances"] = std::move(instances);
@@ -339,8 +387,9 @@ void PrintRunTable(const RunReport& report, std::FILE* out) {
                  c["type"].get<std::string>().c_str(), parent.c_str());
   }
   for (const InstanceOutcome& o : report.instances) {
+    for (const std::string& log : o.buildLogs) std::fprintf(out, "%s: build log %s\n", o.name.c_str(), log.c_str());
     if (o.result == "ok") {
-      std::fprintf(out, "%s: ok\n", o.name.c_str());
+      std::fprintf(out, "%s: ok (%s)\n", o.name.c_str(), o.Evaluation().c_str());
       continue;
     }
     if (o.initResult != 0) {
