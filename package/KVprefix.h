@@ -10,19 +10,20 @@ extern "C" KV_EXPORT void kelvation(CalculatorDataRec* kelvation_data) {
   current = kelvation_data;
   kvk::reseedForFrame(nextrandom, kelvation_data->frame);
   // The per-frame variables, assignable as in the interpreter.
-  double frame = kelvation_data->frame;
-  double fps = kelvation_data->fps;
-  double time = kelvation_data->time;
-  double childgroups = kelvation_data->childGroups;
-  double iscamera = kelvation_data->IsCamera != 0 ? 1 : 0;
-  double isanimator = kelvation_data->IsCamera != 0 ? 0 : 1;
+  number frame = kelvation_data->frame;
+  number fps = kelvation_data->fps;
+  number time = kelvation_data->time;
+  number childgroups = kelvation_data->childGroups;
+  number iscamera = kelvation_data->IsCamera != 0 ? 1 : 0;
+  number isanimator = kelvation_data->IsCamera != 0 ? 0 : 1;
   (void)frame, (void)fps, (void)time, (void)childgroups, (void)iscamera, (void)isanimator;
   try {
 // Every number of the language is a double, whatever keyword declares it.
-#define float double
-#define int double
-#define long double
-#define bool double
+#define float number
+#define double number
+#define int number
+#define long number
+#define bool number
 // The interpreter evaluates a vector's components from left to right, which matters
 // when they draw random numbers; C++ fixes that order only inside braces.
 #define vec(...) vec{__VA_ARGS__}

@@ -186,6 +186,76 @@ inline bool operator==(const vec4& a, const vec4& b) {
 inline bool operator!=(const vec4& a, const vec4& b) { return !(a == b); }
 
 // ---------------------------------------------------------------------------
+// number: what the language's number keywords declare. A double in all but the
+// operators C++ lacks for doubles: "%" is the language's remainder.
+
+inline double remainderOf(double a, double b) {
+  double r;
+  if (!kvk::languageRemainder(a, b, r)) fail(kDivisionByZero);
+  return r;
+}
+
+class number {
+ public:
+  constexpr number() = default;
+  constexpr number(double d) : v_(d) {}
+  constexpr operator double() const { return v_; }
+
+  number& operator=(double d) { return v_ = d, *this; }
+  number& operator+=(double d) { return v_ += d, *this; }
+  number& operator-=(double d) { return v_ -= d, *this; }
+  number& operator*=(double d) { return v_ *= d, *this; }
+  number& operator/=(double d) { return v_ /= d, *this; }
+  number& operator%=(double d) { return v_ = remainderOf(v_, d), *this; }
+  number& operator++() { return v_ += 1, *this; }
+  number& operator--() { return v_ -= 1, *this; }
+  number operator++(int) { return v_++; }
+  number operator--(int) { return v_--; }
+  number operator-() const { return -v_; }
+  number operator+() const { return v_; }
+
+ private:
+  double v_ = 0;
+};
+
+class indexed_double;
+template <class T>
+concept languageNumber = std::is_same_v<T, number> || std::is_same_v<T, indexed_double>;
+
+// Arithmetic with a number stays a number, so that "%" applies to its results too.
+// The operators match both operands exactly and so win over C++'s own operators,
+// which reach a number only by conversion.
+template <class L, class R>
+concept numberOperands = (languageNumber<L> || languageNumber<R>) && std::is_convertible_v<const L&, double> &&
+                         std::is_convertible_v<const R&, double>;
+
+template <class L, class R>
+  requires numberOperands<L, R>
+inline number operator+(const L& a, const R& b) {
+  return double(a) + double(b);
+}
+template <class L, class R>
+  requires numberOperands<L, R>
+inline number operator-(const L& a, const R& b) {
+  return double(a) - double(b);
+}
+template <class L, class R>
+  requires numberOperands<L, R>
+inline number operator*(const L& a, const R& b) {
+  return double(a) * double(b);
+}
+template <class L, class R>
+  requires numberOperands<L, R>
+inline number operator/(const L& a, const R& b) {
+  return double(a) / double(b);
+}
+template <class L, class R>
+  requires numberOperands<L, R>
+inline number operator%(const L& a, const R& b) {
+  return remainderOf(double(a), double(b));
+}
+
+// ---------------------------------------------------------------------------
 // Source channel variables, declared by the generated scene-object section.
 // load_value takes the frame's value, save_value hands back what the expression
 // assigned; indexing by a frame reads the channel at that frame from the host.
@@ -226,20 +296,23 @@ class indexed_double {
   indexed_double& operator-=(double d) { return set(v_ - d); }
   indexed_double& operator*=(double d) { return set(v_ * d); }
   indexed_double& operator/=(double d) { return set(v_ / d); }
+  indexed_double& operator%=(double d) { return set(remainderOf(v_, d)); }
   indexed_double& operator++() { return set(v_ + 1); }
   indexed_double& operator--() { return set(v_ - 1); }
-  double operator++(int) {
+  number operator++(int) {
     const double old = v_;
     set(v_ + 1);
     return old;
   }
-  double operator--(int) {
+  number operator--(int) {
     const double old = v_;
     set(v_ - 1);
     return old;
   }
+  number operator-() const { return -v_; }
+  number operator+() const { return v_; }
 
-  double operator[](double frame) const {
+  number operator[](double frame) const {
     double values[4] = {v_, 0, 0, 0};
     valueAtFrame(src_, frame, values);
     return values[0];
@@ -380,65 +453,65 @@ using indexed_ = missing_channel<>;
 // ---------------------------------------------------------------------------
 // Built-in functions, under the language's names.
 
-inline double abs(double x) { return kvk::rt_fabs(x); }
-inline double ceil(double x) { return kvk::rt_ceil(x); }
-inline double floor(double x) { return kvk::rt_floor(x); }
-inline double trunc(double x) { return kvk::rt_trunc(x); }
-inline double round(double x) { return kvk::rt_round(x); }
-inline double exp(double x) { return kvk::rt_exp(x); }
-inline double log(double x) { return kvk::rt_log(x); }
-inline double log10(double x) { return kvk::rt_log10(x); }
-inline double fmod(double x, double y) { return kvk::rt_fmod(x, y); }
-inline double pow(double x, double y) { return kvk::rt_pow(x, y); }
+inline number abs(double x) { return kvk::rt_fabs(x); }
+inline number ceil(double x) { return kvk::rt_ceil(x); }
+inline number floor(double x) { return kvk::rt_floor(x); }
+inline number trunc(double x) { return kvk::rt_trunc(x); }
+inline number round(double x) { return kvk::rt_round(x); }
+inline number exp(double x) { return kvk::rt_exp(x); }
+inline number log(double x) { return kvk::rt_log(x); }
+inline number log10(double x) { return kvk::rt_log10(x); }
+inline number fmod(double x, double y) { return kvk::rt_fmod(x, y); }
+inline number pow(double x, double y) { return kvk::rt_pow(x, y); }
 
-inline double fact(double x) { return kvk::_factorial(x); }
-inline double sign(double x) { return kvk::sign(x); }
-inline double sqrt(double x) { return kvk::_sqrtl(x); }
-inline double sqr(double x) { return kvk::_sqrl(x); }
-inline double sin(double x) { return kvk::_sinl(x); }
-inline double cos(double x) { return kvk::_cosl(x); }
-inline double tan(double x) { return kvk::_tanl(x); }
-inline double asin(double x) { return kvk::_asinl(x); }
-inline double acos(double x) { return kvk::_acosl(x); }
-inline double atan(double x) { return kvk::_atanl(x); }
-inline double sinh(double x) { return kvk::_sinhl(x); }
-inline double cosh(double x) { return kvk::_coshl(x); }
-inline double tanh(double x) { return kvk::_tanhl(x); }
-inline double clamp(double min, double max, double x) { return kvk::clamp(min, max, x); }
-inline double rad(double x) { return kvk::rad(x); }
-inline double deg(double x) { return kvk::deg(x); }
+inline number fact(double x) { return kvk::_factorial(x); }
+inline number sign(double x) { return kvk::sign(x); }
+inline number sqrt(double x) { return kvk::_sqrtl(x); }
+inline number sqr(double x) { return kvk::_sqrl(x); }
+inline number sin(double x) { return kvk::_sinl(x); }
+inline number cos(double x) { return kvk::_cosl(x); }
+inline number tan(double x) { return kvk::_tanl(x); }
+inline number asin(double x) { return kvk::_asinl(x); }
+inline number acos(double x) { return kvk::_acosl(x); }
+inline number atan(double x) { return kvk::_atanl(x); }
+inline number sinh(double x) { return kvk::_sinhl(x); }
+inline number cosh(double x) { return kvk::_coshl(x); }
+inline number tanh(double x) { return kvk::_tanhl(x); }
+inline number clamp(double min, double max, double x) { return kvk::clamp(min, max, x); }
+inline number rad(double x) { return kvk::rad(x); }
+inline number deg(double x) { return kvk::deg(x); }
 
 // A number argument where a vector goes holds the number in x (y and z are 0).
-inline double random(double x) { return kvk::scaledDraw(nextrandom, x); }
+inline number random(double x) { return kvk::scaledDraw(nextrandom, x); }
 inline vec random(const vec& v) { return vec(kvk::scaledDraw(nextrandom, v.dc())); }
-inline double random(double a, double b) { return kvk::_rand(nextrandom, a, b); }
+inline number random(double a, double b) { return kvk::_rand(nextrandom, a, b); }
 inline vec random(const vec& a, const vec& b) { return vec(kvk::_rand(nextrandom, a.dc(), b.dc())); }
 inline vec random(const vec& a, double b) { return vec(kvk::_rand(nextrandom, a.dc(), DCoordinate{b, 0, 0})); }
-inline double random(double a, const vec& b) { return kvk::_rand(nextrandom, a, b.X); }
-inline double rand(double x) { return random(x); }
+inline number random(double a, const vec& b) { return kvk::_rand(nextrandom, a, b.X); }
+inline number rand(double x) { return random(x); }
 inline vec rand(const vec& v) { return random(v); }
-inline double rand(double a, double b) { return random(a, b); }
+inline number rand(double a, double b) { return random(a, b); }
 inline vec rand(const vec& a, const vec& b) { return random(a, b); }
 inline vec rand(const vec& a, double b) { return random(a, b); }
-inline double rand(double a, const vec& b) { return random(a, b); }
-inline double seed(double x) { return kvk::myseed(nextrandom, x); }
+inline number rand(double a, const vec& b) { return random(a, b); }
+inline number seed(double x) { return kvk::myseed(nextrandom, x); }
 
-inline double length(const vec& v) { return kvk::Length(v.dc()); }
+inline number length(const vec& v) { return kvk::Length(v.dc()); }
 inline vec unit(const vec& v) { return vec(kvk::_unitvector(v.dc())); }
-inline double distance(const vec& a, const vec& b) { return kvk::Distance(a.dc(), b.dc()); }
-inline double angle(const vec& a, const vec& b) { return kvk::Angle(a.dc(), b.dc()); }
+inline number distance(const vec& a, const vec& b) { return kvk::Distance(a.dc(), b.dc()); }
+inline number angle(const vec& a, const vec& b) { return kvk::Angle(a.dc(), b.dc()); }
 inline vec cross(const vec& a, const vec& b) { return vec(kvk::Cross(a.dc(), b.dc())); }
-inline double spat(const vec& a, const vec& b, const vec& c) { return kvk::Spat(a.dc(), b.dc(), c.dc()); }
+inline number spat(const vec& a, const vec& b, const vec& c) { return kvk::Spat(a.dc(), b.dc(), c.dc()); }
 
-inline double noise(double x) { return kvk::PerlinNoise_1D(x); }
-inline double noise2d(const vec& v) { return kvk::PerlinNoise_2D(v.dc()); }
-inline double noise3d(const vec& v) { return kvk::PerlinNoise_3D(v.dc()); }
-inline double noise4d(const vec& v, double w) { return kvk::PerlinNoise_4D(v.X, v.Y, v.Z, w); }
+inline number noise(double x) { return kvk::PerlinNoise_1D(x); }
+inline number noise2d(const vec& v) { return kvk::PerlinNoise_2D(v.dc()); }
+inline number noise3d(const vec& v) { return kvk::PerlinNoise_3D(v.dc()); }
+inline number noise4d(const vec& v, double w) { return kvk::PerlinNoise_4D(v.X, v.Y, v.Z, w); }
 inline vec dnoise(const vec& v) { return vec(kvk::PerlinNoiseVector(v.dc())); }
 
-inline double linstep(double a, double b, double x) { return kvk::_linstep(a, b, x); }
-inline double smoothstep(double a, double b, double x) { return kvk::_smoothstep(a, b, x); }
-inline double hermite(double s, double e, double ts, double te, double t) {
+inline number linstep(double a, double b, double x) { return kvk::_linstep(a, b, x); }
+inline number smoothstep(double a, double b, double x) { return kvk::_smoothstep(a, b, x); }
+inline number hermite(double s, double e, double ts, double te, double t) {
   return kvk::hermiteNumber(s, e, ts, te, t);
 }
 inline vec hermite(const vec& s, const vec& e, const vec& ts, const vec& te, double t) {
@@ -450,7 +523,7 @@ inline vec componentsOf(double d) { return vec(d, 0, 0); }
 inline vec componentsOf(const vec& v) { return v; }
 
 template <class... T>
-inline double av(double first, const T&... rest) {
+inline number av(double first, const T&... rest) {
   double sum = kvk::averageStart(first);
   ((sum = kvk::averageStep(sum, numberOf(rest))), ...);
   return kvk::averageFinish(sum, int32_t(1 + sizeof...(T)));
@@ -465,7 +538,7 @@ inline vec av(const vec& first, const T&... rest) {
   return vec(kvk::averageFinish(x, n), kvk::averageFinish(y, n), kvk::averageFinish(z, n));
 }
 template <class... T>
-inline double min(double first, const T&... rest) {
+inline number min(double first, const T&... rest) {
   double m = first;
   ((m = kvk::minStep(m, numberOf(rest))), ...);
   return m;
@@ -479,7 +552,7 @@ inline vec min(const vec& first, const T&... rest) {
   return m;
 }
 template <class... T>
-inline double max(double first, const T&... rest) {
+inline number max(double first, const T&... rest) {
   double m = first;
   ((m = kvk::maxStep(m, numberOf(rest))), ...);
   return m;
@@ -501,11 +574,11 @@ inline auto changeSincePreviousFrame(const Indexed& source, int32_t lowestFrame)
   if (f < lowestFrame) fail(kIndexBeforeFrame0);
   return source[f] - source[f - 1];
 }
-inline double speed(const indexed_double& s) { return changeSincePreviousFrame(s, 1) * current->fps; }
+inline number speed(const indexed_double& s) { return changeSincePreviousFrame(s, 1) * current->fps; }
 inline vec speed(const indexed_vec& s) { return changeSincePreviousFrame(s, 1) * current->fps; }
-inline double vspeed(const indexed_double& s) { return speed(s); }
+inline number vspeed(const indexed_double& s) { return speed(s); }
 inline vec vspeed(const indexed_vec& s) { return speed(s); }
-inline double delta(const indexed_double& s) { return changeSincePreviousFrame(s, 1); }
+inline number delta(const indexed_double& s) { return changeSincePreviousFrame(s, 1); }
 inline vec delta(const indexed_vec& s) { return changeSincePreviousFrame(s, 1); }
 
 // Diagnostics and the bell reach the host's capture when it offers one, as the
@@ -598,54 +671,54 @@ KV_INTERPRETER_ONLY(create_radialboxilluminator, "scene objects are created only
 // ---------------------------------------------------------------------------
 // The language's constants: ordinary variables, as in the interpreter.
 
-[[maybe_unused]] static double pi = 3.141592653589793;
-[[maybe_unused]] static double acres_per_sq_km = 247.1;
-[[maybe_unused]] static double air_density = 1.293;
-[[maybe_unused]] static double air_mol_mass = 0.02897;
-[[maybe_unused]] static double atm_per_psi = 0.06804;
-[[maybe_unused]] static double avogadro = 6.022e+23;
-[[maybe_unused]] static double boltzmann = 1.3807e-23;
-[[maybe_unused]] static double speed_of_light = 299792500;
-[[maybe_unused]] static double cm_per_in = 2.54;
-[[maybe_unused]] static double coulomb_const = 8987550000;
-[[maybe_unused]] static double deg_per_rad = 57.2958;
-[[maybe_unused]] static double earth_esc_spd = 11200;
-[[maybe_unused]] static double earth_grav = 9.80665;
-[[maybe_unused]] static double earth_mass = 5.98e+24;
-[[maybe_unused]] static double earth_radius = 6370000;
-[[maybe_unused]] static double earth_to_moon = 384400000;
-[[maybe_unused]] static double earth_to_sun = 149600000000;
-[[maybe_unused]] static double erg_per_joule = 10000000;
-[[maybe_unused]] static double eulers_const = 0.5772156649015329;
-[[maybe_unused]] static double ft_per_m = 3.280839895;
-[[maybe_unused]] static double gas_const = 8.314;
-[[maybe_unused]] static double gauss_per_tesla = 10000;
-[[maybe_unused]] static double gm_per_oz = 28.34952313;
-[[maybe_unused]] static double golden_ratio = 1.618033988749895;
-[[maybe_unused]] static double hbar = 1.05459e-34;
-[[maybe_unused]] static double joule_per_btu = 1054.35;
-[[maybe_unused]] static double joule_per_cal = 4.184;
-[[maybe_unused]] static double joule_per_ftlb = 1.356;
-[[maybe_unused]] static double joule_per_kwh = 3600000;
-[[maybe_unused]] static double kg_per_slug = 14.59;
-[[maybe_unused]] static double km_per_mi = 1.609344;
-[[maybe_unused]] static double knots_per_mph = 0.86897624;
-[[maybe_unused]] static double lbs_per_kg = 2.204622622;
-[[maybe_unused]] static double lit_per_gal = 3.785411784;
-[[maybe_unused]] static double moon_grav = 1.62;
-[[maybe_unused]] static double moon_mass = 7.35e+22;
-[[maybe_unused]] static double moon_period = 2360448;
-[[maybe_unused]] static double moon_radius = 1738000;
-[[maybe_unused]] static double oz_per_gal = 128;
-[[maybe_unused]] static double pasc_per_atm = 101325;
-[[maybe_unused]] static double pasc_per_psi = 6895;
-[[maybe_unused]] static double pasc_per_torr = 133.32;
-[[maybe_unused]] static double solar_const = 1350;
-[[maybe_unused]] static double speed_of_sound = 331;
-[[maybe_unused]] static double sun_mass = 1.99e+30;
-[[maybe_unused]] static double sun_radius = 698000000;
-[[maybe_unused]] static double watts_per_hp = 745.712;
-[[maybe_unused]] static double zero_deg_cels = 273.15;
+[[maybe_unused]] static number pi = 3.141592653589793;
+[[maybe_unused]] static number acres_per_sq_km = 247.1;
+[[maybe_unused]] static number air_density = 1.293;
+[[maybe_unused]] static number air_mol_mass = 0.02897;
+[[maybe_unused]] static number atm_per_psi = 0.06804;
+[[maybe_unused]] static number avogadro = 6.022e+23;
+[[maybe_unused]] static number boltzmann = 1.3807e-23;
+[[maybe_unused]] static number speed_of_light = 299792500;
+[[maybe_unused]] static number cm_per_in = 2.54;
+[[maybe_unused]] static number coulomb_const = 8987550000;
+[[maybe_unused]] static number deg_per_rad = 57.2958;
+[[maybe_unused]] static number earth_esc_spd = 11200;
+[[maybe_unused]] static number earth_grav = 9.80665;
+[[maybe_unused]] static number earth_mass = 5.98e+24;
+[[maybe_unused]] static number earth_radius = 6370000;
+[[maybe_unused]] static number earth_to_moon = 384400000;
+[[maybe_unused]] static number earth_to_sun = 149600000000;
+[[maybe_unused]] static number erg_per_joule = 10000000;
+[[maybe_unused]] static number eulers_const = 0.5772156649015329;
+[[maybe_unused]] static number ft_per_m = 3.280839895;
+[[maybe_unused]] static number gas_const = 8.314;
+[[maybe_unused]] static number gauss_per_tesla = 10000;
+[[maybe_unused]] static number gm_per_oz = 28.34952313;
+[[maybe_unused]] static number golden_ratio = 1.618033988749895;
+[[maybe_unused]] static number hbar = 1.05459e-34;
+[[maybe_unused]] static number joule_per_btu = 1054.35;
+[[maybe_unused]] static number joule_per_cal = 4.184;
+[[maybe_unused]] static number joule_per_ftlb = 1.356;
+[[maybe_unused]] static number joule_per_kwh = 3600000;
+[[maybe_unused]] static number kg_per_slug = 14.59;
+[[maybe_unused]] static number km_per_mi = 1.609344;
+[[maybe_unused]] static number knots_per_mph = 0.86897624;
+[[maybe_unused]] static number lbs_per_kg = 2.204622622;
+[[maybe_unused]] static number lit_per_gal = 3.785411784;
+[[maybe_unused]] static number moon_grav = 1.62;
+[[maybe_unused]] static number moon_mass = 7.35e+22;
+[[maybe_unused]] static number moon_period = 2360448;
+[[maybe_unused]] static number moon_radius = 1738000;
+[[maybe_unused]] static number oz_per_gal = 128;
+[[maybe_unused]] static number pasc_per_atm = 101325;
+[[maybe_unused]] static number pasc_per_psi = 6895;
+[[maybe_unused]] static number pasc_per_torr = 133.32;
+[[maybe_unused]] static number solar_const = 1350;
+[[maybe_unused]] static number speed_of_sound = 331;
+[[maybe_unused]] static number sun_mass = 1.99e+30;
+[[maybe_unused]] static number sun_radius = 698000000;
+[[maybe_unused]] static number watts_per_hp = 745.712;
+[[maybe_unused]] static number zero_deg_cels = 273.15;
 // "true" and "false" are C++'s own, with the same values.
 
 }  // namespace kv_run

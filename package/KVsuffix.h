@@ -1,5 +1,6 @@
 // Closes the per-frame entry that KVprefix.h opened around the generated text.
 #undef float
+#undef double
 #undef int
 #undef long
 #undef bool

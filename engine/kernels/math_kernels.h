@@ -68,6 +68,19 @@ inline double clamp(double min, double max, double x) {
   return x;
 }
 
+// The remainder operator "%": both operands truncated toward zero to 32 bits, the
+// remainder made non-negative (between 0 and |b| - 1). False for a divisor that
+// truncates to 0. 64-bit arithmetic: the smallest integer divided by -1 is defined there.
+inline bool languageRemainder(double left, double right, double& result) {
+  const int64_t a = truncToInt32Saturated(left);
+  const int64_t b = truncToInt32Saturated(right);
+  if (b == 0) return false;
+  int64_t rem = a % b;
+  while (rem < 0) rem += b < 0 ? -b : b;
+  result = double(rem);
+  return true;
+}
+
 inline double rad(double degrees) { return (degrees / 180.0) * kPi; }
 inline double deg(double radians) { return (radians * 180.0) / kPi; }
 

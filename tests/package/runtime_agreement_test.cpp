@@ -42,6 +42,8 @@ const char* const kLines[] = {
     "out.s27 = -vec(a, -a, 1) / 4 - 1;",
     "out.s28 = vec(time, fps, childgroups) + vec(iscamera, isanimator, frame);",
     "out.s29.X = a; out.s29.Z += 1;",
+    "out.s30 = vec(frame % 3, (frame + 5) % -3, a % 7) + vec(-frame % 2, in.num % 2, fact(3) % 4);",
+    "float m = a; m %= 4; out.s31 = vec(m, floor(a) % 5, (a * 3) % 11);",
 };
 
 using RuntimeAgreement = engine_test::EngineTest;
