@@ -108,3 +108,29 @@ TEST(RuntimeRandom, FrameZeroDrawsTheInterpretersFirstNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the number keywords declare: a double whose "%" is the language's remainder,
+// also on the results of arithmetic.
+TEST(RuntimeNumbers, RemainderIsTheLanguages) {
+  using kv_run::number;
+  struct Case {
+    double left, right, remainder;
+  };
+  const Case cases[] = {{7, 3, 1}, {-7, 3, 2}, {7, -3, 1}, {-7, -3, 2}, {7.9, 2.5, 1}};
+  for (const Case& c : cases) {
+    const number l = c.left;
+    EXPECT_EQ(double(l % c.right), c.remainder) << c.left << " % " << c.right;
+    EXPECT_EQ(double((l + 0) % number(c.right)), c.remainder) << "on a result";
+  }
+  number m = 9;
+  m %= 4;
+  EXPECT_EQ(double(m), 1);
+  EXPECT_THROW(number(5) % 0.5, kv_run::failure);
+  EXPECT_THROW(number(5) % 0, kv_run::failure);
+  number fresh;
+  EXPECT_EQ(double(fresh), 0);
+}
+
+}  // namespace
