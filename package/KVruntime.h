@@ -195,6 +195,12 @@ inline double remainderOf(double a, double b) {
   return r;
 }
 
+// "/" of numbers: division by 0 is an error, as in the interpreter.
+inline double quotientOf(double a, double b) {
+  if (b == 0) fail(kDivisionByZero);
+  return a / b;
+}
+
 class number {
  public:
   constexpr number() = default;
@@ -205,7 +211,7 @@ class number {
   number& operator+=(double d) { return v_ += d, *this; }
   number& operator-=(double d) { return v_ -= d, *this; }
   number& operator*=(double d) { return v_ *= d, *this; }
-  number& operator/=(double d) { return v_ /= d, *this; }
+  number& operator/=(double d) { return v_ = quotientOf(v_, d), *this; }
   number& operator%=(double d) { return v_ = remainderOf(v_, d), *this; }
   number& operator++() { return v_ += 1, *this; }
   number& operator--() { return v_ -= 1, *this; }
@@ -247,7 +253,7 @@ inline number operator*(const L& a, const R& b) {
 template <class L, class R>
   requires numberOperands<L, R>
 inline number operator/(const L& a, const R& b) {
-  return double(a) / double(b);
+  return quotientOf(double(a), double(b));
 }
 template <class L, class R>
   requires numberOperands<L, R>
@@ -295,7 +301,7 @@ class indexed_double {
   indexed_double& operator+=(double d) { return set(v_ + d); }
   indexed_double& operator-=(double d) { return set(v_ - d); }
   indexed_double& operator*=(double d) { return set(v_ * d); }
-  indexed_double& operator/=(double d) { return set(v_ / d); }
+  indexed_double& operator/=(double d) { return set(quotientOf(v_, d)); }
   indexed_double& operator%=(double d) { return set(remainderOf(v_, d)); }
   indexed_double& operator++() { return set(v_ + 1); }
   indexed_double& operator--() { return set(v_ - 1); }

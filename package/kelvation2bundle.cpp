@@ -114,10 +114,11 @@ int main(int argc, char** argv) {
 
   // Plain ASCII logs, whatever the user's language: the editor shows them as bytes.
   setenv("LC_ALL", "C", 1);
+  // A whole-number division by 0 would stop the host; it stops the build instead.
   const char* chosen = std::getenv("KV_COMPILER");
   const std::string compiler = chosen != nullptr && chosen[0] != '\0' ? chosen : "c++";
   const bool compiled = RunStep({compiler, "-std=c++20", "-O2", "-fPIC", "-fno-gnu-unique", "-fvisibility=hidden",
-                                 "-fno-dollars-in-identifiers", "-include", package + "/KVexports.h", "-I",
+                                 "-fno-dollars-in-identifiers", "-Werror=div-by-zero", "-include", package + "/KVexports.h", "-I",
                                  package, "-I", package + "/include", "-c", unit, "-o", object},
                                 compilerLog);
   if (!compiled) {

@@ -118,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedExpression{"ObjectCreation", "create_cross(\"a\", \"b\", vec(0,0,0), vec(0,0,0));",
                           "create_cross() cannot be compiled"},
         RefusedExpression{"Alias", "alias(ball.position, ball.position);", "alias() cannot be compiled"},
-        RefusedExpression{"SpeedOfAComponent", "float v = speed(ball.position.Y);", "speed"}),
+        RefusedExpression{"SpeedOfAComponent", "float v = speed(ball.position.Y);", "speed"},
+        RefusedExpression{"WholeNumberDivisionByZero", "float v = 1 / 0;", "division by zero"}),
     [](const ::testing::TestParamInfo<RefusedExpression>& info) { return std::string(info.param.name); });
 
 TEST_F(PackageBuild, MissingGeneratedFilesAreReportedInTheCompilerLog) {

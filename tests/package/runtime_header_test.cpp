@@ -133,4 +133,13 @@ TEST(RuntimeNumbers, RemainderIsTheLanguages) {
   EXPECT_EQ(double(fresh), 0);
 }
 
+TEST(RuntimeNumbers, DivisionByZeroIsAnError) {
+  using kv_run::number;
+  EXPECT_EQ(double(number(1) / 4), 0.25);
+  EXPECT_THROW(number(1) / 0, kv_run::failure);
+  EXPECT_THROW(1 / (number(2) - 2), kv_run::failure);
+  number n = 3;
+  EXPECT_THROW(n /= 0, kv_run::failure);
+}
+
 }  // namespace
