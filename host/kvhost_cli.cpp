@@ -32,11 +32,12 @@ void OnInterrupt(int) { g_interrupted = 1; }
 
 void PrintUsage(std::FILE* to) {
   std::fprintf(to,
-               "usage: kvhost run SCENE [--from F] [--to F] [--json] [--save]\n"
+               "usage: kvhost run SCENE [--from F] [--to F] [--json] [--save] [--renderer]\n"
                "                        [--plugin PATH] [--home DIR] [--prefs DIR] [--temp DIR]\n"
                "  run    run every instance's expression over the frames F (from 0; default: the\n"
                "         whole scene) and print what it wrote: a table, or JSON with --json;\n"
-               "         --save writes the scene file back afterwards\n"
+               "         --save writes the scene file back afterwards; --renderer plays the\n"
+               "         scene as the host's renderer\n"
                "       kvhost info [--json] [--plugin PATH]\n"
                "  info   print what the plug-in tells about itself\n"
                "       kvhost --help\n");
@@ -95,6 +96,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err) {
       options.run.json = true;
     } else if (arg == "--save") {
       options.run.save = true;
+    } else if (arg == "--renderer") {
+      options.run.renderer = true;
     } else if (arg == "--from" || arg == "--to") {
       std::string text;
       ok = value(text);

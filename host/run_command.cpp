@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -167,6 +168,28 @@ std::string Describe(Host& h, Instance& instance, int32_t result) {
   return std::string(reinterpret_cast<const char*>(describe->theDescription + 1), describe->theDescription[0]);
 }
 
+bool CompiledLoaded(const Instance& instance) {
+  const PluginDataRec* data = PluginDataOf(instance);
+  return data != nullptr && data->compiledKelvation != nullptr;
+}
+
+// The build logs of an instance whose last translation failed (it leaves the Compile
+// option clear and no library loaded): what the build left to read.
+std::vector<std::string> FailedBuildLogs(const Instance& instance) {
+  const ControlDataRec* c = ControlOf(instance);
+  const PluginDataRec* data = PluginDataOf(instance);
+  if (c == nullptr || data == nullptr || (c->options & 1) || data->compiledKelvation != nullptr) return {};
+  const std::string base(data->compiled_DLL_path, strnlen(data->compiled_DLL_path, sizeof data->compiled_DLL_path));
+  if (base.empty()) return {};
+  std::vector<std::string> logs;
+  for (const char* name : {"compiler_output.txt", "linker_output.txt"}) {
+    const std::filesystem::path log = std::filesystem::path(base + ".bundle").lexically_normal() / name;
+    std::error_code ec;
+    if (std::filesystem::exists(log, ec)) logs.push_back(log.string());
+  }
+  return logs;
+}
+
 std::string OutcomeOf(const Instance& instance, const ExpressionErrorRec& error) {
   if (!PassFailed(instance)) return "ok";
   return error.ID == kInterruptedId ? "interrupted" : "error";
@@ -230,6 +253,13 @@ std::string OverallResult(const RunReport& report) {
 
 }  // namespace
 
+std::string InstanceOutcome::Evaluation() const {
+  if (compiledPasses > 0 && interpretedPasses > 0) return "compiled, then interpreted";
+  if (compiledPasses > 0) return "compiled";
+  if (interpretedPasses > 0) return "interpreted";
+  return compiledAtStart ? "compiled" : "interpreted";
+}
+
 bool RunReport::Failed() const {
   return interrupted || std::any_of(instances.begin(), instances.end(),
                                     [](const InstanceOutcome& o) { return o.result != "ok"; });
@@ -277,6 +307,10 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
   h.transcript().SetEnabled(false);
   h.SetCallbackObserver([&h, &report](const Event& e) { Capture(h, e, report.writes); });
 
+  // The renderer is known by the host's creator code.
+  const uint32_t creator = h.creator();
+  if (options.renderer) h.SetCreator(fourcc("EIAR"));
+
   const auto& instances = h.instances();
   std::vector<bool> active;
   std::vector<int32_t> initResults;
@@ -298,6 +332,12 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
     // A loaded instance declares its custom channels before they are used.
     if (active.back() && Supports(h, *instances[i], fourcc("ICHN"))) h.Send(*instances[i], fourcc("ICHN"));
   }
+  // Once every instance has started, each hears that its channels are loaded.
+  for (size_t i = 0; i < instances.size(); ++i) {
+    if (!active[i]) continue;
+    h.Send(*instances[i], fourcc("LCHN"));
+    outcomes[i].compiledAtStart = CompiledLoaded(*instances[i]);
+  }
 
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
@@ -312,7 +352,9 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
       // With the update-all-frames option one "GENM" evaluates the whole scene.
       if (frame == report.from || !UpdatesAllFrames(instance)) {
         const size_t said = h.debugLines().size();
-        for (const int32_t result : {SendSetup(h, instance, int32_t(frame)), SendGenerate(h, instance)})
+        const int32_t setup = SendSetup(h, instance, int32_t(frame));
+        ++(CompiledLoaded(instance) ? outcomes[i].compiledPasses : outcomes[i].interpretedPasses);
+        for (const int32_t result : {setup, SendGenerate(h, instance)})
           if (commandResults[i] == 0) commandResults[i] = result;
         anySent = true;
         if (PassFailed(instance)) NoteFailedPass(h.debugLines(), said, int32_t(frame), outcomes[i]);
@@ -335,6 +377,7 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
   for (size_t i = 0; i < instances.size(); ++i) {
     Instance& instance = *instances[i];
     InstanceOutcome& outcome = outcomes[i];
+    outcome.buildLogs = FailedBuildLogs(instance);
     outcome.name = h.InstanceName(instance);
     outcome.object = instance.object;
     if (const PluginDataRec* data = PluginDataOf(instance)) outcome.error = data->lastCalculatorError;
@@ -354,7 +397,10 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
     if (failure != 0) outcome.description = Describe(h, instance, failure);
     report.instances.push_back(std::move(outcome));
   }
+  for (size_t i = 0; i < instances.size(); ++i)
+    if (initResults[i] == 0) h.Send(*instances[i], fourcc("FCHN"));
   for (const auto& instance : instances) h.Send(*instance, fourcc("FINI"));
+  h.SetCreator(creator);
 
   h.SetCallbackObserver(nullptr);
   h.transcript().SetEnabled(recording);
@@ -395,6 +441,8 @@ json RunReportToJson(const RunReport& report) {
     if (!o.description.empty()) entry["description"] = o.description;
     if (o.initResult != 0) entry["initResult"] = o.initResult;
     if (o.result == "skipped") entry["note"] = kSkippedNote;
+    entry["evaluation"] = o.Evaluation();
+    if (!o.buildLogs.empty()) entry["buildLogs"] = o.buildLogs;
     instances.push_back(std::move(entry));
     if (o.controlDataReset)
       warnings.push_back({{"object", o.name}, {"text", "control data damaged: the plug-in reset it to defaults"},
@@ -461,8 +509,9 @@ void PrintRunTable(const RunReport& report, std::FILE* out) {
   }
   for (const InstanceOutcome& o : report.instances) {
     if (o.controlDataReset) std::fprintf(out, "%s: warning: %s\n", o.name.c_str(), ResetWarning(o).c_str());
+    for (const std::string& log : o.buildLogs) std::fprintf(out, "%s: build log %s\n", o.name.c_str(), log.c_str());
     if (o.result == "ok") {
-      std::fprintf(out, "%s: ok\n", o.name.c_str());
+      std::fprintf(out, "%s: ok (%s)\n", o.name.c_str(), o.Evaluation().c_str());
       continue;
     }
     if (o.result == "skipped") {

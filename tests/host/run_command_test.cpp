@@ -161,7 +161,8 @@ TEST_F(KvhostRun, JsonListsEveryValueWrittenWithItsFrameObjectChannelAndType) {
   // Each frame's pass also writes the frame after it; the next pass finds that value
   // already there and sends nothing for it.
   EXPECT_EQ(frames, (std::vector<int>{10, 11, 12, 13}));
-  EXPECT_EQ(doc["instances"], json::parse(R"([{"object": "Kelvane", "result": "ok", "error": null}])"));
+  EXPECT_EQ(doc["instances"],
+            json::parse(R"([{"object": "Kelvane", "result": "ok", "error": null, "evaluation": "interpreted"}])"));
   EXPECT_TRUE(doc["created"].empty());
   EXPECT_TRUE(doc["diagnostics"].is_array());
 }
