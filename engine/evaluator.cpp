@@ -177,6 +177,9 @@ struct Evaluation {
         } else if (tok >= operator_POW || tok == operator_IDXRPAR) {
           return atToken(d, ErrorId::OperandExpected);
         } else if (tok == operator_FUNC && top(d).var && top(d).var->tag == symbol_STRUCTFUNC) {
+          // A statement gives no value: one that an operator waits on is misplaced.
+          if (d->o_sp > 1 && top(d).var->function<StructFunc>() != &_else)
+            return overValue(d, top(d), ErrorId::StatementAsOperand);
           if (!runStatement()) return false;
           operand = false;
           tok = operator_NEXTEXP;  // a statement completes the expression before it
