@@ -8,6 +8,7 @@
 #include "engine/core_link.h"
 #include "engine/expression_error.h"
 #include "engine/run_abort.h"
+#include "engine/name_rules.h"
 #include "engine/symbol_tables.h"
 #include "engine/text_utils.h"
 
@@ -232,8 +233,8 @@ bool substitutePart(uint32_t partStart, uint32_t& len) {
   s = s->real_symbol;
   unsigned char part[256];
   std::memcpy(part, s->val.string, size_t(s->val.string[0]) + 1);
-  if (partStart == 0) engine_text::correctObjectName(part);
-  else engine_text::correctVariableName(part);
+  if (partStart == 0) name_rules::correctObjectName(part);
+  else name_rules::correctVariableName(part);
   if (partStart + part[0] > kMaxAssembled) return false;
   std::memcpy(scanname + partStart, part + 1, part[0]);
   len = partStart + part[0];
