@@ -9,6 +9,7 @@
 #include "engine/scanner.h"
 #include "engine/statements.h"
 #include "engine/symbol.h"
+#include "engine/token_cache.h"
 
 using namespace reduce;
 
@@ -221,6 +222,7 @@ bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
     resetRunAbort();
     data->buf = expression;
     data->pos = 0;
+    data->tokens = tokenCacheFor(expression);
   }
   Evaluation e{data, evaluate1};
   return e.run();
