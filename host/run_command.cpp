@@ -4,6 +4,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <set>
@@ -51,6 +52,30 @@ const PluginDataRec* PluginDataOf(const Instance& instance) {
   if (instance.pluginData == nullptr || instance.pluginDataSize != int32_t(sizeof(PluginDataRec))) return nullptr;
   return static_cast<const PluginDataRec*>(instance.pluginData);
 }
+
+// A current block with no custom channels, no sources and no text: what the plug-in
+// puts in place of one it cannot use.
+bool IsEmptyBlock(const Bytes& block) {
+  ControlDataRec h{};
+  if (block.size() < sizeof h) return false;
+  std::memcpy(&h, block.data(), sizeof h);
+  return h.ownerType == kControlOwnerType &&
+         (h.ownerVersion == kControlVersion || h.ownerVersion == kControlVersion12) &&
+         h.__counttempchannels == 0 && h.__countsources == 0 && h.__expressionsize <= 1;
+}
+
+Bytes BlockOf(const Instance& instance) {
+  if (instance.controlData == nullptr || instance.controlDataSize <= 0) return {};
+  const auto* bytes = static_cast<const uint8_t*>(instance.controlData);
+  return Bytes(bytes, bytes + instance.controlDataSize);
+}
+
+// "INIT" replaced a block that held something with an empty one.
+bool WasReset(const Bytes& before, const Bytes& after) {
+  return !before.empty() && before != after && IsEmptyBlock(after) && !IsEmptyBlock(before);
+}
+
+bool IsFatalLine(const std::string& line) { return line.find("fatal") != std::string::npos; }
 
 std::string ChannelTitle(const Channel& c) { return c.name.empty() ? "#" + std::to_string(c.number) : c.name; }
 
@@ -127,6 +152,19 @@ json ErrorJson(const ExpressionErrorRec& e) {
   j["line"] = e.textLineNum;
   // The record counts a failed evaluation's frame from 1; frames here count from 0.
   j["frame"] = e.frame > 0 ? json(e.frame - 1) : json(nullptr);
+  return j;
+}
+
+// A failure without an expression error, in the shape of one: the plug-in's line as
+// its text, and no id or place in the expression.
+json FailureJson(const InstanceOutcome& o) {
+  json j;
+  j["id"] = nullptr;
+  j["text"] = o.failure;
+  j["start"] = nullptr;
+  j["end"] = nullptr;
+  j["line"] = nullptr;
+  j["frame"] = o.failureFrame >= 0 ? json(o.failureFrame) : json(nullptr);
   return j;
 }
 
@@ -212,32 +250,54 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
   const auto& instances = h.instances();
   std::vector<bool> active;
   std::vector<int32_t> initResults;
-  for (const auto& instance : instances) {
-    initResults.push_back(h.Send(*instance, fourcc("INIT")));
+  std::vector<InstanceOutcome> outcomes(instances.size());
+  for (size_t i = 0; i < instances.size(); ++i) {
+    const Bytes before = BlockOf(*instances[i]);
+    const size_t said = h.debugLines().size();
+    initResults.push_back(h.Send(*instances[i], fourcc("INIT")));
     active.push_back(initResults.back() == 0);
+    if (initResults.back() == 0 && WasReset(before, BlockOf(*instances[i]))) {
+      outcomes[i].controlDataReset = true;
+      outcomes[i].said.assign(h.debugLines().begin() + std::ptrdiff_t(said), h.debugLines().end());
+    }
   }
 
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   auto lastProgress = start;
-  for (int32_t frame = report.from; frame <= report.to; ++frame) {
+  // Counted in 64 bits: a range that ends at the largest frame ends all the same.
+  for (int64_t frame = report.from; frame <= report.to; ++frame) {
     bool anyActive = false;
+    bool anySent = false;
     for (size_t i = 0; i < instances.size(); ++i) {
       if (!active[i]) continue;
       Instance& instance = *instances[i];
       // With the update-all-frames option one "GENM" evaluates the whole scene.
       if (frame == report.from || !UpdatesAllFrames(instance)) {
-        SendSetup(h, instance, frame);
+        const size_t said = h.debugLines().size();
+        SendSetup(h, instance, int32_t(frame));
         SendGenerate(h, instance);
+        anySent = true;
+        // A pass that fails without an expression error has only the plug-in's own
+        // line to tell why: its fatal line if it gave one, else its last.
+        if (PassFailed(instance)) {
+          for (size_t k = said; k < h.debugLines().size(); ++k) {
+            const std::string& line = h.debugLines()[k];
+            if (IsFatalLine(line) || !IsFatalLine(outcomes[i].failure)) outcomes[i].failure = line;
+          }
+          outcomes[i].failureFrame = int32_t(frame);
+        }
       }
       if (PassFailed(instance)) active[i] = false;
       anyActive = anyActive || active[i];
     }
     if (interrupted != nullptr && *interrupted) report.interrupted = true;
-    if (!anyActive || report.interrupted) break;
+    // Instances that evaluate the whole scene at once leave the later frames nothing to do.
+    if (!anyActive || !anySent || report.interrupted) break;
     const auto now = Clock::now();
     if (err != nullptr && now - start >= std::chrono::seconds(1) && now - lastProgress >= std::chrono::seconds(1)) {
-      std::fprintf(err, "kvhost: frame %d (frames %d to %d)\n", frame, report.from, report.to);
+      std::fprintf(err, "kvhost: frame %lld (frames %d to %d)\n", static_cast<long long>(frame), report.from,
+                   report.to);
       std::fflush(err);
       lastProgress = now;
     }
@@ -245,12 +305,19 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
 
   for (size_t i = 0; i < instances.size(); ++i) {
     const Instance& instance = *instances[i];
-    InstanceOutcome outcome;
+    InstanceOutcome& outcome = outcomes[i];
     outcome.name = h.InstanceName(instance);
+    outcome.object = instance.object;
     if (const PluginDataRec* data = PluginDataOf(instance)) outcome.error = data->lastCalculatorError;
     outcome.initResult = initResults[i];
     outcome.result = outcome.initResult != 0 ? "error" : OutcomeOf(instance, outcome.error);
-    report.instances.push_back(outcome);
+    if (outcome.result != "error" || outcome.initResult != 0 || outcome.error.ID != 0) {
+      outcome.failure.clear();
+      outcome.failureFrame = -1;
+    } else if (outcome.failure.empty()) {
+      outcome.failure = "the plug-in turned the instance off without saying why";
+    }
+    report.instances.push_back(std::move(outcome));
   }
   for (const auto& instance : instances) h.Send(*instance, fourcc("FINI"));
 
@@ -286,14 +353,30 @@ json RunReportToJson(const RunReport& report) {
   j["writes"] = std::move(writes);
   j["created"] = report.created;
   json instances = json::array();
+  json warnings = json::array();
   for (const InstanceOutcome& o : report.instances) {
     json entry = {{"object", o.name}, {"result", o.result}, {"error", ErrorJson(o.error)}};
+    if (!o.failure.empty()) entry["error"] = FailureJson(o);
     if (o.initResult != 0) entry["initResult"] = o.initResult;
     instances.push_back(std::move(entry));
+    if (o.controlDataReset)
+      warnings.push_back({{"object", o.name}, {"text", "control data damaged: the plug-in reset it to defaults"},
+                          {"plugin", o.said}});
   }
   j["instances"] = std::move(instances);
+  j["warnings"] = std::move(warnings);
   j["diagnostics"] = report.diagnostics;
   return j;
+}
+
+std::string ResetWarning(const InstanceOutcome& outcome) {
+  std::string text = "its control data is damaged; the plug-in reset it to defaults, so what it held did not run";
+  if (!outcome.said.empty()) {
+    text += " (";
+    for (size_t i = 0; i < outcome.said.size(); ++i) text += (i ? "; " : "") + outcome.said[i];
+    text += ")";
+  }
+  return text;
 }
 
 void PrintRunTable(const RunReport& report, std::FILE* out) {
@@ -340,12 +423,18 @@ void PrintRunTable(const RunReport& report, std::FILE* out) {
                  c["type"].get<std::string>().c_str(), parent.c_str());
   }
   for (const InstanceOutcome& o : report.instances) {
+    if (o.controlDataReset) std::fprintf(out, "%s: warning: %s\n", o.name.c_str(), ResetWarning(o).c_str());
     if (o.result == "ok") {
       std::fprintf(out, "%s: ok\n", o.name.c_str());
       continue;
     }
     if (o.initResult != 0) {
       std::fprintf(out, "%s: error: \"INIT\" answered %d\n", o.name.c_str(), int(o.initResult));
+      continue;
+    }
+    if (!o.failure.empty()) {
+      std::fprintf(out, "%s: error: %s\n", o.name.c_str(), o.failure.c_str());
+      if (o.failureFrame >= 0) std::fprintf(out, "  at frame %d\n", int(o.failureFrame));
       continue;
     }
     const ExpressionErrorRec& e = o.error;

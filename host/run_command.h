@@ -40,9 +40,18 @@ struct WrittenValue {
 
 struct InstanceOutcome {
   std::string name;
+  uint32_t object = 0;  // the object carrying the instance
   std::string result;   // "ok", "error" or "interrupted"
   ExpressionErrorRec error{};
   int32_t initResult = 0;  // what "INIT" answered; an instance it refused never ran
+  // "INIT" found the control data damaged and put a fresh block in its place, so what
+  // the user wrote did not run; `said` holds the plug-in's lines about it.
+  bool controlDataReset = false;
+  std::vector<std::string> said;
+  // A pass that failed without an expression error (a refused host call): the plug-in's
+  // line about it, and the frame.
+  std::string failure;
+  int32_t failureFrame = -1;
 };
 
 struct RunReport {
@@ -61,6 +70,9 @@ struct RunReport {
 // run takes more than a second. Returns the report; the caller prints it.
 RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_atomic_t* interrupted,
                    std::FILE* err);
+
+// The warning kvhost gives for an instance whose control data was reset.
+std::string ResetWarning(const InstanceOutcome& outcome);
 
 // The report as kvhost prints it.
 void PrintRunTable(const RunReport& report, std::FILE* out);

@@ -2,6 +2,7 @@
 // plug-in instances with their control data (see "Scene files" in the README).
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,12 +19,21 @@ class SceneFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-Scene ParseScene(const nlohmann::json& json);
-Scene ParseSceneText(std::string_view text);
-Scene LoadSceneFile(const std::string& path);
+// The largest scene file kvhost reads.
+constexpr uint64_t kMaxSceneFile = uint64_t(64) << 20;
 
-nlohmann::json SceneToJson(const Scene& scene);
-std::string SceneToText(const Scene& scene);
-void SaveSceneFile(const Scene& scene, const std::string& path);
+Scene ParseScene(const nlohmann::json& json);
+// Text with a key given twice in one object is refused.
+Scene ParseSceneText(std::string_view text);
+// Only a regular file of at most kMaxSceneFile bytes is read. `document`, when given,
+// gets the file as read, for a save that keeps the user's order.
+Scene LoadSceneFile(const std::string& path, nlohmann::ordered_json* document = nullptr);
+
+nlohmann::ordered_json SceneToJson(const Scene& scene);
+// Keys follow their order in `original` where it is given.
+std::string SceneToText(const Scene& scene, const nlohmann::ordered_json* original = nullptr);
+// Replaces the file whole, never in place: a failed save leaves it as it was. A link at
+// path is written through; the file keeps its mode, owner and group.
+void SaveSceneFile(const Scene& scene, const std::string& path, const nlohmann::ordered_json* original = nullptr);
 
 }  // namespace host
