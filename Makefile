@@ -31,7 +31,8 @@ run: build-release
 test: build-sanitized
 	@cd $(SANITIZED) && ctest --output-on-failure -j $(JOBS)
 
-bench: deps
+bench:
+	@./scripts/install-deps.sh --bench
 	@cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DKV_BUILD_TESTS=OFF -DKV_BUILD_BENCH=ON >/dev/null
 	@cmake --build build/bench -j $(JOBS)
 	@build/bench/bin/kv_bench

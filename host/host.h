@@ -102,6 +102,8 @@ class Host {
   Scene SnapshotScene() const;
   const std::vector<std::unique_ptr<Instance>>& instances() const { return instances_; }
   Instance* FindInstance(const void* reference) const;
+  // Whether the callback observer looks at this selector.
+  bool Observes(uint32_t selector) const;
   Instance* InstanceOn(uint32_t object) const;
   std::string InstanceName(const Instance& instance) const;
   // The instance's record head as the host hands it out now.
@@ -127,7 +129,12 @@ class Host {
   // --- the callback
   int32_t HandleCallback(uint32_t selector, int32_t recordSize, void* record);
   // Called after every callback with its event (also when the transcript skips it).
-  void SetCallbackObserver(std::function<void(const Event&)> observer) { observer_ = std::move(observer); }
+  // The observer sees the callbacks of the given selectors, or every callback when
+  // none are given; only those are decoded for it.
+  void SetCallbackObserver(std::function<void(const Event&)> observer, std::vector<uint32_t> selectors = {}) {
+    observer_ = std::move(observer);
+    observed_ = std::move(selectors);
+  }
 
   // --- channel values handed out by "GCHF": a fresh block of the value's exact size,
   // valid until the next "GCHF".
@@ -207,6 +214,7 @@ class Host {
   HostBlocks blocks_;  // after ei_: freed first, before the handles that may point into them
   Timers timers_;
   std::function<void(const Event&)> observer_;
+  std::vector<uint32_t> observed_;  // empty: every selector
   std::unique_ptr<uint8_t[]> answer_;
 
   bool realClock_ = false;
