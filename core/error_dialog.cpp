@@ -4,9 +4,10 @@
 #include "core/plugin_data.h"
 #include "core/resource_file.h"
 #include "core/strings/pstrings.h"
+#include "engine/error_ids.h"
 
 const char* GenerationErrorText(const PluginDataRec* theData) {
-  return theData->lastCalculatorError.ID == 1001 ? "Kelvane disabled by user"
+  return theData->lastCalculatorError.ID == errorNumber(ErrorId::Interrupted) ? "Kelvane disabled by user"
                                                  : "error in expression. Kelvane turned off";
 }
 

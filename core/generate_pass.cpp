@@ -11,6 +11,7 @@
 #include "core/control_data.h"
 #include "core/control_data_options.h"
 #include "core/diagnostics.h"
+#include "core/failed_reads.h"
 #include "core/ei_api.h"
 #include "core/frame_filter.h"
 #include "core/host_call.h"
@@ -24,6 +25,7 @@
 #include "core/strings/cstrings.h"
 #include "engine/calc.h"
 #include "engine/calculator_data.h"
+#include "engine/error_ids.h"
 #include "engine/eval_state.h"
 #include "engine/setup_phase.h"
 #include "engine/symbol_tables.h"
@@ -31,19 +33,14 @@
 
 namespace {
 
-constexpr int32_t kErrorObjectNotFound = 37;
-constexpr int32_t kErrorChannelNotFound = 38;
-constexpr int32_t kErrorCannotRead = 44;
-constexpr int32_t kErrorNotAnimatable = 45;
-constexpr int32_t kErrorInterrupted = 1001;
-
 constexpr size_t kRawBufferSize = sizeof(NamedValueRec::rawbuffer);
 
 // The id and text of a failure the core finds itself; the record's other fields
-// keep what they held. The name is length-prefixed and appended as text.
-void SetPassError(PluginDataRec* theData, int32_t id, const char* text, const unsigned char* name) {
+// keep what they held. The name, length-prefixed, is appended to the id's text.
+void SetPassError(PluginDataRec* theData, ErrorId id, const unsigned char* name) {
   ExpressionErrorRec& e = theData->lastCalculatorError;
-  e.ID = id;
+  e.ID = errorNumber(id);
+  const char* text = errorText(id);
   if (name != nullptr) {
     std::snprintf(e.explanationString, sizeof e.explanationString, "%s%.*s", text, int(name[0]),
                   reinterpret_cast<const char*>(name + 1));
@@ -145,7 +142,7 @@ void WriteBackSource(PluginInfoRec* theInfo, ControlDataRec* theControl, PluginD
       send = SetBufferValue(nv->rawbuffer, uint32_t(nv->channelType), nv->value);
     } else {
       *theResult = kPassFailed;
-      SetPassError(theData, kErrorCannotRead, "could not read channel value: ", nv->name);
+      SetPassError(theData, ErrorId::CannotRead, nv->name);
       // Compare with this object's own data, never with the previous object's.
       if (object == nv->object) {
         std::memcpy(nv->rawbuffer, boundData, sizeof boundData);
@@ -157,7 +154,7 @@ void WriteBackSource(PluginInfoRec* theInfo, ControlDataRec* theControl, PluginD
     if (!send) continue;
     if (SendChannelData(theInfo, object, nv, F, keys, theData->fps) != 0) {
       *theResult = kPassFailed;
-      SetPassError(theData, kErrorNotAnimatable, "channel not animatable: ", nv->name);
+      SetPassError(theData, ErrorId::NotAnimatable, nv->name);
     }
   }
 }
@@ -181,14 +178,14 @@ int32_t BindSources(PluginInfoRec* theInfo, ControlDataRec* theControl, PluginDa
     }
     nv->object = object;
     if (object == nullptr) {
-      SetPassError(theData, kErrorObjectNotFound, "object not found: ", objectName);
+      SetPassError(theData, ErrorId::ObjectNotFound, objectName);
       DebugMessageFormat("%s", theData->lastCalculatorError.explanationString);
       return kPassFailed;
     }
     nv->channelType = int32_t(GetChannelType(theInfo, object, src->chanID.channelnum));
     CopyStoredName(nv->name, src->variablename, sizeof src->variablename);
     if (nv->channelType == 0) {
-      SetPassError(theData, kErrorChannelNotFound, "channel not found: ", nv->name);
+      SetPassError(theData, ErrorId::ChannelNotFound, nv->name);
       DebugMessageFormat("%s", theData->lastCalculatorError.explanationString);
       return kPassFailed;
     }
@@ -298,7 +295,7 @@ int32_t DoGenerate_(PluginInfoRec* theInfo, int32_t startFrame, int32_t endFrame
           GetBufferValue(nv->value, &nv->type, nv->rawbuffer, uint32_t(nv->channelType));
         } else {
           theResult = kPassFailed;
-          SetPassError(theData, kErrorCannotRead, "could not read channel value: ", nv->name);
+          SetPassError(theData, ErrorId::CannotRead, nv->name);
         }
       }
 
@@ -307,9 +304,16 @@ int32_t DoGenerate_(PluginInfoRec* theInfo, int32_t startFrame, int32_t endFrame
       global_setup_phase = false;
       if (theResult == 0) {
         if (F > endFrame) calcdata.generateGeometry = 0;
+        ClearFailedChannelRead();
         const bool ok = useCompiledDLL ? CallDLL(theData, &calcdata) : calc(&state);
         RebindAfterEvaluation(theInfo, &calcdata, values, count, &theControl, &theData);
-        if (!ok) {
+        if (ok && FailedChannelRead() != nullptr) {
+          theResult = kPassFailed;
+          SetPassError(theData, ErrorId::CannotRead, nullptr);
+          CStrAppend(theData->lastCalculatorError.explanationString,
+                     sizeof theData->lastCalculatorError.explanationString, FailedChannelRead());
+          theData->lastCalculatorError.frame = int32_t(F);
+        } else if (!ok) {
           theResult = kPassFailed;
           theData->lastCalculatorError.frame = int32_t(F);
         }
@@ -322,7 +326,7 @@ int32_t DoGenerate_(PluginInfoRec* theInfo, int32_t startFrame, int32_t endFrame
     }
 
     if (!global_IsCamera && platform::EscapeDown()) {
-      SetPassError(theData, kErrorInterrupted, "calculation interrupted by user", nullptr);
+      SetPassError(theData, ErrorId::Interrupted, nullptr);
       theResult = kPassInterrupted;
     }
   }

@@ -10,6 +10,7 @@
 #include "core/temp_channels.h"
 #include "core/variable_names.h"
 #include "engine/calculator_data.h"
+#include "engine/error_ids.h"
 
 namespace {
 
@@ -106,8 +107,8 @@ bool autolink(PluginInfoRec* theInfo, ControlDataRec** theControlP, PluginDataRe
     const uint32_t length = pos - start;
     if (length > uint32_t(kMaxVariableName)) {
       PluginDataRec* data = *theDataP;
-      data->lastCalculatorError.ID = 35;
-      std::strcpy(data->lastCalculatorError.explanationString, "variablename longer than 127 chars");
+      data->lastCalculatorError.ID = errorNumber(ErrorId::NameTooLong);
+      std::strcpy(data->lastCalculatorError.explanationString, errorText(ErrorId::NameTooLong));
       ShowAutolinkError(theInfo, data, start, pos);
       return false;
     }

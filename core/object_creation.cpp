@@ -59,8 +59,15 @@ void KeyRotation(PluginInfoRec* theInfo, ObjectHandle object, DCoordinate rotati
 bool CreateObject(value* args, int32_t argc, calcDataRec* data, const CreateKind& kind) {
   if (argc != kind.argc) {
     char message[64];
-    std::snprintf(message, sizeof message, "function takes %d arguments", int(kind.argc));
-    error(data, uint32_t(args[0].pos), uint32_t(args[0].posEnd), message, 19);
+    std::snprintf(message, sizeof message, error_text::kTakesArguments, int(kind.argc));
+    error(data, uint32_t(args[0].pos), uint32_t(args[0].posEnd), message, ErrorId::ArgumentCount);
+    return false;
+  }
+  // An unnamed object could never be found again: every later run would make
+  // another one.
+  if (args[1].getString()[0] == 0) {
+    error(data, uint32_t(args[1].pos), uint32_t(args[1].posEnd), error_text::kEmptyObjectName,
+          ErrorId::BuiltinOwnText);
     return false;
   }
   PluginInfoRec* theInfo = RunInfo(data);
@@ -221,7 +228,7 @@ bool create_radialboxilluminator(value* args, int32_t argc, calcDataRec* data) {
 
 bool begin_setup(value* args, int32_t, calcDataRec* data) {
   if (global_setup_phase) {
-    error(data, uint32_t(args[0].pos), uint32_t(args[0].posEnd), "begin_setup called twice", 62);
+    error(data, uint32_t(args[0].pos), uint32_t(args[0].posEnd), ErrorId::SetupTwice);
     return false;
   }
   global_setup_phase = true;
@@ -230,7 +237,7 @@ bool begin_setup(value* args, int32_t, calcDataRec* data) {
 
 bool end_setup(value* args, int32_t, calcDataRec* data) {
   if (!global_setup_phase) {
-    error(data, uint32_t(args[0].pos), uint32_t(args[0].posEnd), "end_setup without begin_setup", 63);
+    error(data, uint32_t(args[0].pos), uint32_t(args[0].posEnd), ErrorId::EndSetupWithoutBegin);
     return false;
   }
   global_setup_phase = false;

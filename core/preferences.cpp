@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 
+#include "core/diagnostics.h"
 #include "core/host_exports.h"
 #include "core/host_memory.h"
 #include "core/strings/numbers.h"
 #include "core/strings/pstrings.h"
 #include "core/strings/scratch_ring.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -120,6 +123,29 @@ int32_t ParseLong(const unsigned char* text) {
   return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
+// The file is replaced whole, never rewritten in place: a write cut short (a full
+// disk, a file-size limit, a crash) leaves the old file, and a link planted at its
+// name is replaced rather than followed. Only the user may read it.
+bool ReplacePrefsFile(std::string_view content) {
+  char path[4096];
+  bool named = false;
+  if (EI_FileRef ref = MakePrefsFileRef()) {
+    named = EI_GetFilePathName(ref, path, int32_t(sizeof path)) == 0 && path[0] != 0;
+    EI_DestroyFileRef(ref);
+  }
+  if (!named) {
+    DebugMessageFormat("KV: %s cannot be written: the host names no place for it", kPrefsFileName);
+    return false;
+  }
+  platform::ReplaceOptions options;
+  options.throughLink = false;
+  options.newFileMode = 0600;
+  std::string error;
+  if (platform::ReplaceFile(path, content, options, &error)) return true;
+  DebugMessageFormat("KV: %s cannot be written: %.180s", kPrefsFileName, error.c_str());
+  return false;
+}
+
 void Append(char* out, uint32_t* used, std::string_view text) {
   std::memcpy(out + *used, text.data(), text.size());
   *used += uint32_t(text.size());
@@ -127,17 +153,17 @@ void Append(char* out, uint32_t* used, std::string_view text) {
 
 }  // namespace
 
-void Prefs_SetString(PluginInfoRec* theInfo, const unsigned char* label, const unsigned char* valu) {
+bool Prefs_SetString(PluginInfoRec* theInfo, const unsigned char* label, const unsigned char* valu) {
   uint32_t length = 0;
   char* content = ReadPrefsFile(theInfo, &length);
-  if (content == nullptr) return;
+  if (content == nullptr) return false;
   // Every other line as it stands, then the new one; never longer than the old file
   // plus the new line and a line end per old line.
   const uint64_t capacity = uint64_t(length) * 2 + label[0] + valu[0] + 3;
   char* out = capacity <= UINT32_MAX ? static_cast<char*>(EImalloc(theInfo, uint32_t(capacity))) : nullptr;
   if (out == nullptr) {
     EIfree(theInfo, content);
-    return;
+    return false;
   }
   uint32_t used = 0;
   ForEachLine(std::string_view(content, length), [&](const PrefsLine& line) {
@@ -153,21 +179,13 @@ void Prefs_SetString(PluginInfoRec* theInfo, const unsigned char* label, const u
   Append(out, &used, "\n");
   EIfree(theInfo, content);
 
-  // Opened for writing alone, the file is emptied first, so the rewrite holds
-  // exactly the new lines.
-  if (EI_FileRef ref = MakePrefsFileRef()) {
-    if (EI_Stream stream = EI_OpenFileStream(ref, kEIStreamWrite)) {
-      int32_t count = int32_t(used);
-      EI_WriteStream(stream, out, &count);
-      EI_CloseStream(stream);
-    }
-    EI_DestroyFileRef(ref);
-  }
+  const bool written = ReplacePrefsFile(std::string_view(out, used));
   EIfree(theInfo, out);
+  return written;
 }
 
-void Prefs_SetLong(PluginInfoRec* theInfo, const unsigned char* label, int32_t valu) {
-  Prefs_SetString(theInfo, label, PStrLongStr(valu));
+bool Prefs_SetLong(PluginInfoRec* theInfo, const unsigned char* label, int32_t valu) {
+  return Prefs_SetString(theInfo, label, PStrLongStr(valu));
 }
 
 unsigned char* Prefs_GetString(PluginInfoRec* theInfo, const unsigned char* label,

@@ -14,6 +14,8 @@ int32_t Prefs_GetLong(PluginInfoRec* theInfo, const unsigned char* label, int32_
 // default, which is then written into the file.
 unsigned char* Prefs_GetString(PluginInfoRec* theInfo, const unsigned char* label,
                                const unsigned char* defaultVal);
-// Replace or add the line of label; every other line of the file is kept.
-void Prefs_SetLong(PluginInfoRec* theInfo, const unsigned char* label, int32_t valu);
-void Prefs_SetString(PluginInfoRec* theInfo, const unsigned char* label, const unsigned char* valu);
+// Replace or add the line of label; every other line of the file is kept. The file is
+// replaced whole, so a failed write leaves it as it was; false then, and a diagnostic
+// line says why.
+bool Prefs_SetLong(PluginInfoRec* theInfo, const unsigned char* label, int32_t valu);
+bool Prefs_SetString(PluginInfoRec* theInfo, const unsigned char* label, const unsigned char* valu);

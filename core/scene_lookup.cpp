@@ -13,6 +13,7 @@
 #include "core/strings/names.h"
 #include "core/strings/pstrings.h"
 #include "core/variable_names.h"
+#include "engine/error_ids.h"
 
 namespace {
 
@@ -21,10 +22,10 @@ constexpr int32_t kLastSceneChannel = 100999;
 
 // Writes an id and its text into the instance's last error; the other fields keep
 // what they held.
-void ReportLookupError(PluginInfoRec* theInfo, int32_t id, const char* text) {
+void ReportLookupError(PluginInfoRec* theInfo, ErrorId id, const char* text) {
   PluginDataRec* data = UsablePluginData(theInfo);
   if (data == nullptr) return;
-  data->lastCalculatorError.ID = id;
+  data->lastCalculatorError.ID = errorNumber(id);
   CStrCpy(data->lastCalculatorError.explanationString, sizeof data->lastCalculatorError.explanationString, text);
 }
 
@@ -129,7 +130,7 @@ uint32_t GetChannelType(PluginInfoRec* theInfo, ObjectHandle object, int32_t cha
 bool FindChannelByName(PluginInfoRec* theInfo, const unsigned char* variableName, ChannelRec* rec) {
   const uint32_t dot = PStrIn('.', variableName);
   if (dot == 0) {
-    ReportLookupError(theInfo, 36, "no dot in variablename");
+    ReportLookupError(theInfo, ErrorId::NoDotInName, errorText(ErrorId::NoDotInName));
     return false;
   }
   unsigned char objectPart[256];
@@ -140,9 +141,10 @@ bool FindChannelByName(PluginInfoRec* theInfo, const unsigned char* variableName
 
   const ObjectHandle object = FindObject(theInfo, objectPart);
   if (object == nullptr) {
-    char text[256] = "object not found: ";
+    char text[256] = {};
+    CStrAppend(text, sizeof text, errorText(ErrorId::ObjectNotFound));
     CStrAppend(text, sizeof text, CText(objectPart).text);
-    ReportLookupError(theInfo, 37, text);
+    ReportLookupError(theInfo, ErrorId::ObjectNotFound, text);
     return false;
   }
   // The record's name field holds 31 characters; a longer object part is cut.
@@ -170,12 +172,13 @@ bool FindChannelByName(PluginInfoRec* theInfo, const unsigned char* variableName
     return true;
   }
 
-  char text[256] = "channel not found: ";
+  char text[256] = {};
+  CStrAppend(text, sizeof text, errorText(ErrorId::ChannelNotFound));
   CStrAppend(text, sizeof text, CText(channelName).text);
-  CStrAppend(text, sizeof text, " (objectname: ");
+  CStrAppend(text, sizeof text, error_text::kChannelOfObject);
   CStrAppend(text, sizeof text, CText(objectPart).text);
   CStrAppend(text, sizeof text, ")");
-  ReportLookupError(theInfo, 38, text);
+  ReportLookupError(theInfo, ErrorId::ChannelNotFound, text);
   return false;
 }
 

@@ -15,17 +15,17 @@ namespace {
 t_value assignedKind(const value& v) { return v.member != 0 ? value_FLOAT : v.tag; }
 
 bool plainAssignment(calcDataRec* d) {
-  if (d->v_sp == 1) return overValue(d, top(d), "expression ending on operator", 56);
+  if (d->v_sp == 1) return overValue(d, top(d), ErrorId::EndsOnOperator);
   if (!haveValues(d, 2)) return false;
   value& left = second(d);
   const value& right = top(d);
-  if (!left.var) return overValue(d, left, "variable expected", 5);
-  if (right.isNone()) return overValue(d, right, "uninitialized variable", 49);
+  if (!left.var) return overValue(d, left, ErrorId::VariableExpected);
+  if (right.isNone()) return overValue(d, right, ErrorId::Uninitialized);
   if (!left.isNone() && assignedKind(left) != assignedKind(right)) {
     char msg[64];
-    std::snprintf(msg, sizeof(msg), "left side is %s and right side is %s", valueKindName(assignedKind(left)),
+    std::snprintf(msg, sizeof(msg), errorText(ErrorId::KindMismatch), valueKindName(assignedKind(left)),
                   valueKindName(assignedKind(right)));
-    return overBoth(d, left, right, msg, 57);
+    return overBoth(d, left, right, msg, ErrorId::KindMismatch);
   }
   symbol* var = left.var;
   var->changed = true;
@@ -53,7 +53,7 @@ t_operator computedBy(t_operator op) {
 bool compoundAssignment(calcDataRec* d, t_operator op) {
   if (!computeBinary(d, computedBy(op))) return false;
   value& left = top(d);
-  if (!left.var) return overValue(d, left, "variable expected", 5);
+  if (!left.var) return overValue(d, left, ErrorId::VariableExpected);
   left.var->val.assign_douplicate(&left, left.member);
   left.var->changed = true;
   left.var = nullptr;
@@ -80,7 +80,7 @@ bool declare(calcDataRec* d, t_operator op) {
     case operator_STRING: sameKind = v.isString(); break;
     default: sameKind = v.isData(); break;
   }
-  if (!v.isNone() && !sameKind) return overValue(d, v, "variable has a type already", 59);
+  if (!v.isNone() && !sameKind) return overValue(d, v, ErrorId::HasTypeAlready);
   switch (op) {
     case operator_FLOAT: v.setFloat(0); break;
     case operator_VEC: v.setVector({0, 0, 0}); break;
@@ -91,7 +91,7 @@ bool declare(calcDataRec* d, t_operator op) {
       v.setData(nullptr, 0, 0, kEmptyDataTag);
       break;
   }
-  if (!v.var) return overValue(d, v, "variable expected", 5);
+  if (!v.var) return overValue(d, v, ErrorId::VariableExpected);
   v.var->val.assign_douplicate(&v, v.member);
   v.var->changed = true;
   return true;  // keeps the binding: an assignment may follow

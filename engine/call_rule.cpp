@@ -6,8 +6,8 @@
 using namespace reduce;
 
 namespace {
-constexpr const char* kCountText[] = {"", "function should take one argument", "function should take two arguments",
-                                      "function should take three arguments", "function should take four arguments"};
+constexpr const char* kCountText[] = {"", errorText(ErrorId::ArgumentCount), error_text::kTwoArguments,
+                                      error_text::kThreeArguments, error_text::kFourArguments};
 
 int requiredArguments(t_symbol form) {
   switch (form) {
@@ -22,14 +22,14 @@ int requiredArguments(t_symbol form) {
 
 bool callFunction(calcDataRec* d, int32_t argc) {
   const int32_t f = d->v_sp - 1 - argc;
-  if (f < 0) return atLastChar(d, "syntax error", 25);
+  if (f < 0) return atLastChar(d, ErrorId::SyntaxError);
   value* args = &d->v_stack[f];
   value& slot = args[0];
   symbol* s = slot.var;
-  if (!s || !s->func) return overValue(d, slot, "invalid function call", 23);
+  if (!s || !s->func) return overValue(d, slot, ErrorId::InvalidCall);
 
   const int required = requiredArguments(s->tag);
-  if (required > 0 && argc != required) return overValue(d, slot, kCountText[required], 19);
+  if (required > 0 && argc != required) return overValue(d, slot, kCountText[required], ErrorId::ArgumentCount);
   auto num = [&](int i) { return args[i].getFloat(); };
   auto vec = [&](int i) { return args[i].getVector(); };
 
@@ -48,7 +48,7 @@ bool callFunction(calcDataRec* d, int32_t argc) {
       if (!s->function<FunctionHandler>()(args, argc, d)) return false;
       symbol::noteAliases(args, argc);
       break;
-    default: return overValue(d, slot, "invalid function call", 23);
+    default: return overValue(d, slot, ErrorId::InvalidCall);
   }
   d->v_sp = f + 1;
   slot.var = nullptr;

@@ -38,7 +38,7 @@ struct Evaluation {
   int32_t endOfSecond() const { return d->v_sp >= 2 ? second(d).posEnd : (d->v_sp > 0 ? top(d).pos : 0); }
 
   Reduced bottomMarker(t_operator tok) {
-    if (d->v_sp > 1) return atLastChar(d, "unexpected end of expression", 52), Reduced::kFail;
+    if (d->v_sp > 1) return atLastChar(d, ErrorId::UnexpectedEnd), Reduced::kFail;
     // The bottom slot, also when the stack is empty: then it holds what the previous
     // expression of the text left there.
     d->result.assign_douplicate(&d->v_stack[0], 0);
@@ -50,7 +50,7 @@ struct Evaluation {
   }
 
   Reduced parenthesis(t_operator tok, int32_t argc) {
-    if (tok != operator_RPAR) return atLastChar(d, ") expected", 2), Reduced::kFail;
+    if (tok != operator_RPAR) return atLastChar(d, ErrorId::CloseParenExpected), Reduced::kFail;
     if (d->o_sp > 0 && d->o_stack[d->o_sp - 1] == operator_FUNC) {
       if (!callFunction(d, argc)) return Reduced::kFail;
       --d->o_sp;
@@ -59,22 +59,22 @@ struct Evaluation {
     if (argc != 1) {
       int32_t first = d->v_sp - argc;
       const value& from = d->v_stack[first < 0 ? 0 : first];
-      error(d, ofs(from.pos), ofs(d->v_sp > 0 ? top(d).posEnd : from.posEnd), "function call expected", 24);
+      error(d, ofs(from.pos), ofs(d->v_sp > 0 ? top(d).posEnd : from.posEnd), ErrorId::CallExpected);
       return Reduced::kFail;
     }
     return Reduced::kNextToken;  // a group keeps its value and binding: «(a) = 1» assigns
   }
 
   Reduced indexing(t_operator tok) {
-    if (tok != operator_IDXRPAR) return atLastChar(d, "] expected", 17), Reduced::kFail;
+    if (tok != operator_IDXRPAR) return atLastChar(d, ErrorId::BracketExpected), Reduced::kFail;
     if (d->v_sp < 2 || !second(d).var || second(d).var->tag != symbol_INDEXEDVARIABLE) {
       const value& over = d->v_sp >= 2 ? second(d) : top(d);
-      return overValue(d, over, "indexable variable expected", 18), Reduced::kFail;
+      return overValue(d, over, ErrorId::IndexableExpected), Reduced::kFail;
     }
     value& slot = second(d);
     const value& index = top(d);
     const int32_t frame = index.getInteger();
-    if (frame < 0) return overValue(d, index, "variable index before frame 0", 46), Reduced::kFail;
+    if (frame < 0) return overValue(d, index, ErrorId::IndexBeforeFrameZero), Reduced::kFail;
     symbol* s = slot.var;
     if (s->func && d->CalcData)
       s->function<IndexedVariableCallbackPtr>()(d->CalcData->theInfo, &slot, frame);
@@ -91,12 +91,12 @@ struct Evaluation {
       case operator_LPAR: return parenthesis(tok, argc);
       case operator_FUNC: {
         int32_t end = d->v_sp > 0 ? top(d).posEnd : 0;
-        error(d, ofs(endOfSecond()), ofs(end), "( expected", 1);
+        error(d, ofs(endOfSecond()), ofs(end), ErrorId::ParenExpected);
         return Reduced::kFail;
       }
       case operator_IDXLPAR: return indexing(tok);
       case operator_IDXRPAR:
-        error(d, ofs(endOfSecond()), ofs(d->v_sp > 0 ? top(d).pos : 0), "unmatched ]", 9);
+        error(d, ofs(endOfSecond()), ofs(d->v_sp > 0 ? top(d).pos : 0), ErrorId::UnmatchedBracketReduced);
         return Reduced::kFail;
       case operator_COMMA: ++argc; return Reduced::kGoOn;
       default: break;
@@ -104,14 +104,14 @@ struct Evaluation {
     if (isComputingOperator(op)) return applyOperator(d, op) ? Reduced::kGoOn : Reduced::kFail;
     if (isDeclaration(op)) return declare(d, op) ? Reduced::kGoOn : Reduced::kFail;
     if (isAssignment(op)) return assign(d, op) ? Reduced::kGoOn : Reduced::kFail;
-    atLastChar(d, "syntax error", 25);
+    atLastChar(d, ErrorId::SyntaxError);
     return Reduced::kFail;
   }
 
   // Runs the statement whose name the scanner just pushed. False after an error.
   bool runStatement() {
     symbol* s = top(d).var;
-    if (s->function<StructFunc>() == &_else) return atToken(d, "ELSE without IF", 26);
+    if (s->function<StructFunc>() == &_else) return atToken(d, ErrorId::ElseWithoutIf);
     if (!s->function<StructFunc>()(d->buf, &d->pos, d)) return false;
     --d->v_sp;
     return true;
@@ -123,23 +123,23 @@ struct Evaluation {
     for (;;) {
       t_operator tok = scan(d, operand);
       if (runAborted()) return false;  // the text may be gone: report nothing more
-      if (pollEscape && escapePressed()) return atToken(d, "calculation interrupted by user", 1001);
+      if (pollEscape && escapePressed()) return atToken(d, ErrorId::Interrupted);
 
       switch (tok) {
         case operator_ERROR: return false;
         case operator_END:
           if (operand && d->v_sp > 0) {
-            error(d, ofs(top(d).pos), d->pos > 0 ? d->pos - 1 : 0, "expression ending on operator", 56);
+            error(d, ofs(top(d).pos), d->pos > 0 ? d->pos - 1 : 0, ErrorId::EndsOnOperator);
             return false;
           }
           break;
         case operator_IDXLPAR: ++brackets; break;
         case operator_IDXRPAR:
-          if (--brackets < 0) return atToken(d, "unmatched ]", 14);
+          if (--brackets < 0) return atToken(d, ErrorId::UnmatchedBracket);
           break;
         case operator_LDEEPAR: ++braces; continue;
         case operator_RDEEPAR:
-          if (--braces < 0) return atToken(d, "unmatched }", 6);
+          if (--braces < 0) return atToken(d, ErrorId::UnmatchedBrace);
           if (braces > 0 || !statementMode) continue;
           tok = operator_END;  // the "}" that closes the statement stays consumed
           break;
@@ -156,7 +156,7 @@ struct Evaluation {
         ++parens;
       } else if (tok == operator_RPAR) {
         if (--parens < 0) {
-          if (!statementMode) return atToken(d, "unmatched )", 7);
+          if (!statementMode) return atToken(d, ErrorId::UnmatchedParen);
           --d->pos;  // a ")" of the caller's header: leave it for the caller
           tok = operator_END;
         }
@@ -169,13 +169,13 @@ struct Evaluation {
         }
         if (tok == operator_RPAR) {
           // Empty parentheses: a call without arguments receives one empty argument.
-          if (d->v_sp >= kStackDepth) return atToken(d, "value stack overflow", 50);
+          if (d->v_sp >= kStackDepth) return atToken(d, ErrorId::ValueStackOverflow);
           value& empty = d->v_stack[d->v_sp++];
           empty.clear();
           empty.pos = empty.posEnd = int32_t(d->pos);
           operand = false;
         } else if (tok >= operator_POW || tok == operator_IDXRPAR) {
-          return atToken(d, "operand expected", 29);
+          return atToken(d, ErrorId::OperandExpected);
         } else if (tok == operator_FUNC && top(d).var && top(d).var->tag == symbol_STRUCTFUNC) {
           if (!runStatement()) return false;
           operand = false;
@@ -185,7 +185,7 @@ struct Evaluation {
         const bool allowed = tok >= operator_POW || tok == operator_END || tok == operator_NEXTEXP ||
                              tok == operator_RPAR || tok == operator_IDXLPAR || tok == operator_IDXRPAR ||
                              (tok >= operator_POSTINC && tok <= operator_MEMBERV);
-        if (!allowed) return atToken(d, "operator expected", 8);
+        if (!allowed) return atToken(d, ErrorId::OperatorExpected);
         if (!(tok == operator_RPAR || (tok >= operator_POSTINC && tok <= operator_MEMBERV))) operand = true;
       }
 
@@ -202,9 +202,9 @@ struct Evaluation {
       if (outcome == Reduced::kNextToken) continue;
       if (tok == operator_END || tok == operator_NEXTEXP) {
         // Only reachable with an emptied operator stack; end like the bottom marker.
-        return atLastChar(d, "syntax error", 25);
+        return atLastChar(d, ErrorId::SyntaxError);
       }
-      if (d->o_sp >= kStackDepth) return atLastChar(d, "operator stack overflow", 53);
+      if (d->o_sp >= kStackDepth) return atLastChar(d, ErrorId::OperatorStackOverflow);
       d->o_stack[d->o_sp++] = tok;
     }
   }

@@ -19,12 +19,12 @@ void clearExpressionErrorRec(ExpressionErrorRec* rec) {
   rec->frame = -1;
 }
 
-void error(calcDataRec* data, uint32_t start, uint32_t end, const char* message, int32_t id) {
+void error(calcDataRec* data, uint32_t start, uint32_t end, const char* message, ErrorId id) {
   if (!data || !data->CalcData || !data->CalcData->ErrorCallback) return;
 
   ExpressionErrorRec rec;
   std::memset(&rec, 0, sizeof(rec));
-  rec.ID = id;
+  rec.ID = errorNumber(id);
   if (message) std::memcpy(rec.explanationString, message, strnlen(message, sizeof(rec.explanationString) - 1));
 
   // A span is never allowed to reach past the text or to run backwards.

@@ -4,10 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/error_ids.h"
+
 class calcDataRec;
 
 struct ExpressionErrorRec {
-  int32_t ID;                              // 0 none; 1..63 language errors; 1001; -1
+  int32_t ID;                              // an ErrorId; 0 none
   char explanationString[256];             // NUL-terminated
   int32_t tickCount;                       // milliseconds when stored in the plugin data
   uint32_t textStartOfs;                   // offending text, byte offsets into the text
@@ -33,7 +35,11 @@ static_assert(offsetof(ExpressionErrorRec, scriptname) == 1048);
 
 // Fills a record for the span start..end of data's text and hands it to the run's
 // error callback (nothing happens without one). Spans are bounded by the text.
-void error(calcDataRec* data, uint32_t start, uint32_t end, const char* message, int32_t id);
+void error(calcDataRec* data, uint32_t start, uint32_t end, const char* message, ErrorId id);
+// The same with the id's own text.
+inline void error(calcDataRec* data, uint32_t start, uint32_t end, ErrorId id) {
+  error(data, start, end, errorText(id), id);
+}
 
 // The cleared record: ID 0, frame -1, everything else 0 or empty.
 void clearExpressionErrorRec(ExpressionErrorRec* rec);

@@ -47,7 +47,7 @@ bool add(calcDataRec* d, value& l, const value& r) {
   } else if (l.isString() && isNumber(r)) joinNumberAndString(l, r, false);
   else if (l.isString() && (r.isVector() || r.isVector4() || r.isData())) {
     // the left string unchanged
-  } else return overBoth(d, l, r, "illegal combination of operands", 32);
+  } else return overBoth(d, l, r, ErrorId::IllegalOperands);
   return true;
 }
 
@@ -57,7 +57,7 @@ bool subtract(calcDataRec* d, value& l, const value& r) {
   else if (isNumber(l) && isNumber(r)) l.setFloat(l.getFloat() - r.getFloat());
   else if (l.isVector4() && r.isVector4()) l.setVector4(l.getVector4() - r.getVector4());
   else if (l.isVector4() && isNumber(r)) l.setVector4(l.getVector4() - r.getFloat());
-  else return overBoth(d, l, r, "illegal combination of operands", 32);
+  else return overBoth(d, l, r, ErrorId::IllegalOperands);
   return true;
 }
 
@@ -69,33 +69,33 @@ bool multiply(calcDataRec* d, value& l, const value& r) {
   else if (isNumber(l) && r.isVector4()) l.setVector4(l.getFloat() * r.getVector4());
   else if (l.isVector4() && r.isVector4()) l.setFloat(l.getVector4() * r.getVector4());
   else if (l.isVector4() && isNumber(r)) l.setVector4(l.getVector4() * r.getFloat());
-  else return overBoth(d, l, r, "illegal combination of operands", 32);
+  else return overBoth(d, l, r, ErrorId::IllegalOperands);
   return true;
 }
 
 bool divide(calcDataRec* d, value& l, const value& r) {
-  if (!isNumber(r)) return overBoth(d, l, r, "can only divide by double", 48);
+  if (!isNumber(r)) return overBoth(d, l, r, ErrorId::DivideByDoubleOnly);
   const double divisor = r.getFloat();
-  if (divisor == 0) return overBoth(d, l, r, "division by zero", 10);
+  if (divisor == 0) return overBoth(d, l, r, ErrorId::DivisionByZero);
   if (l.isVector()) l.setVector(l.getVector() / divisor);
   else if (isNumber(l)) l.setFloat(l.getFloat() / divisor);
   else if (l.isVector4()) l.setVector4(l.getVector4() / divisor);
-  else return overBoth(d, l, r, "illegal combination of operands", 32);
+  else return overBoth(d, l, r, ErrorId::IllegalOperands);
   return true;
 }
 
 // Both operands must be numbers (for "%", "^", "&&", "||").
 bool numbersOnly(calcDataRec* d, const value& l, const value& r) {
   if (isNumber(l) && isNumber(r)) return true;
-  if (l.isNone()) return overValue(d, l, "uninitialized variable", 49);
-  if (r.isNone()) return overValue(d, r, "uninitialized variable", 49);
-  return overBoth(d, l, r, "operation only defined for doubles", 13);
+  if (l.isNone()) return overValue(d, l, ErrorId::Uninitialized);
+  if (r.isNone()) return overValue(d, r, ErrorId::Uninitialized);
+  return overBoth(d, l, r, ErrorId::DoublesOnly);
 }
 
 bool remainder(calcDataRec* d, value& l, const value& r) {
   if (!numbersOnly(d, l, r)) return false;
   double rem;
-  if (!kvk::languageRemainder(l.getFloat(), r.getFloat(), rem)) return overBoth(d, l, r, "division by zero", 10);
+  if (!kvk::languageRemainder(l.getFloat(), r.getFloat(), rem)) return overBoth(d, l, r, ErrorId::DivisionByZero);
   l.setFloat(rem);
   return true;
 }
@@ -109,12 +109,11 @@ bool order(calcDataRec* d, t_operator op, value& l, const value& r) {
   else if (l.isVector() && isNumber(r)) a = l.length(), b = r.getFloat();
   else if (l.isVector4() && r.isVector4()) a = l.length(), b = r.length();
   else {
-    if (l.isNone()) return overValue(d, l, "uninitialized variable", 49);
-    if (r.isNone()) return overValue(d, r, "uninitialized variable", 49);
+    if (l.isNone()) return overValue(d, l, ErrorId::Uninitialized);
+    if (r.isNone()) return overValue(d, r, ErrorId::Uninitialized);
     return overBoth(d, l, r,
-                    op == operator_LE ? "operation only defined for doubles and vectors"
-                                      : "operation only defined for floats and vectors",
-                    33);
+                    op == operator_LE ? errorText(ErrorId::DoublesAndVectorsOnly) : error_text::kFloatsAndVectorsOnly,
+                    ErrorId::DoublesAndVectorsOnly);
   }
   bool holds = op == operator_GT ? a > b : op == operator_GE ? a >= b : op == operator_LT ? a < b : a <= b;
   l.setFloat(holds ? 1 : 0);
@@ -134,9 +133,9 @@ bool equality(calcDataRec* d, t_operator op, value& l, const value& r) {
   else if (l.isVector() && isNumber(r)) equal = l.length() == r.getFloat();
   else if (l.isVector4() && r.isVector4()) equal = l.getVector4() == r.getVector4();
   else {
-    if (l.isNone()) return overValue(d, l, "uninitialized variable", 49);
-    if (r.isNone()) return overValue(d, r, "uninitialized variable", 49);
-    return overBoth(d, l, r, "can only compare items of same type", 27);
+    if (l.isNone()) return overValue(d, l, ErrorId::Uninitialized);
+    if (r.isNone()) return overValue(d, r, ErrorId::Uninitialized);
+    return overBoth(d, l, r, ErrorId::CompareSameType);
   }
   l.setFloat((op == operator_EQ) == equal ? 1 : 0);
   return true;
@@ -144,7 +143,7 @@ bool equality(calcDataRec* d, t_operator op, value& l, const value& r) {
 
 bool memberSelection(calcDataRec* d, t_operator op) {
   value& v = top(d);
-  if (v.isNone()) return overValue(d, v, "uninitialized variable", 49);
+  if (v.isNone()) return overValue(d, v, ErrorId::Uninitialized);
   int32_t mem;
   switch (op) {
     case operator_MEMBERX: case operator_MEMBERR: case operator_MEMBERH: mem = member_X; break;
@@ -152,7 +151,7 @@ bool memberSelection(calcDataRec* d, t_operator op) {
     case operator_MEMBERZ: case operator_MEMBERB: case operator_MEMBERV: mem = member_Z; break;
     default: mem = member_A; break;
   }
-  if (!v.setMember(mem)) return overValue(d, v, "variable does not have that element", 60);
+  if (!v.setMember(mem)) return overValue(d, v, error_text::kNoSuchElement, ErrorId::UnknownMember);
   return true;
 }
 
@@ -161,25 +160,25 @@ bool prefixMinus(calcDataRec* d) {
   if (isNumber(v)) v.setFloat(-v.getFloat());
   else if (v.isVector()) v.setVector(v.getVector() * -1.0);
   else if (v.isVector4()) v.setVector4(v.getVector4() * -1.0);
-  else if (v.isNone()) return overValue(d, v, "uninitialized variable", 49);
-  else return overValue(d, v, "operation only defined for doubles and vectors", 33);
+  else if (v.isNone()) return overValue(d, v, ErrorId::Uninitialized);
+  else return overValue(d, v, ErrorId::DoublesAndVectorsOnly);
   return true;
 }
 
 bool prefixNot(calcDataRec* d) {
   value& v = top(d);
-  if (!isNumber(v)) return overValue(d, v, "operation only defined for doubles", 13);
+  if (!isNumber(v)) return overValue(d, v, ErrorId::DoublesOnly);
   v.setFloat(v.getInteger() == 0 ? 1 : 0);
   return true;
 }
 
 bool incrementOrDecrement(calcDataRec* d, t_operator op) {
   value& v = top(d);
-  if (v.isNone()) return overValue(d, v, "uninitialized variable", 49);
-  if (!isNumber(v)) return overValue(d, v, "++ only defined for doubles", 58);
+  if (v.isNone()) return overValue(d, v, ErrorId::Uninitialized);
+  if (!isNumber(v)) return overValue(d, v, ErrorId::IncrementDoublesOnly);
   const bool up = op == operator_PREINC || op == operator_POSTINC;
   v.setFloat(v.getFloat() + (up ? 1 : -1));
-  if (!v.var) return overValue(d, v, "variable expected", 5);
+  if (!v.var) return overValue(d, v, ErrorId::VariableExpected);
   v.var->val.assign_douplicate(&v, v.member);
   v.var->changed = true;
   // The postfix forms answer the old number; the variable keeps the new one.
@@ -206,8 +205,8 @@ bool computeBinary(calcDataRec* d, t_operator op) {
     case operator_SUB:
     case operator_MUL:
     case operator_DIV:
-      if (l.isNone()) return overValue(d, l, "uninitialized variable", 49);
-      if (r.isNone()) return overValue(d, r, "uninitialized variable", 49);
+      if (l.isNone()) return overValue(d, l, ErrorId::Uninitialized);
+      if (r.isNone()) return overValue(d, r, ErrorId::Uninitialized);
       ok = op == operator_ADD ? add(d, l, r) : op == operator_SUB ? subtract(d, l, r)
          : op == operator_MUL ? multiply(d, l, r) : divide(d, l, r);
       break;
@@ -230,7 +229,7 @@ bool computeBinary(calcDataRec* d, t_operator op) {
         l.setFloat((op == operator_logicAND ? (a && b) : (a || b)) ? 1 : 0);
       }
       break;
-    default: return atLastChar(d, "syntax error", 25);
+    default: return atLastChar(d, ErrorId::SyntaxError);
   }
   if (!ok) return false;
   // The result stands for the text of both operands.

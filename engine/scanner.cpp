@@ -22,9 +22,12 @@ bool isLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool isNameChar(unsigned char c) { return isLetter(c) || isDigit(c) || c == '_' || c == '.' || c == '#' || c == '$'; }
 
-t_operator fail(calcDataRec* d, uint32_t start, uint32_t end, const char* msg, int32_t id) {
+t_operator fail(calcDataRec* d, uint32_t start, uint32_t end, const char* msg, ErrorId id) {
   error(d, start, end, msg, id);
   return operator_ERROR;
+}
+t_operator fail(calcDataRec* d, uint32_t start, uint32_t end, ErrorId id) {
+  return fail(d, start, end, errorText(id), id);
 }
 
 // Blanks and both kinds of comments; an unterminated block comment ends the text.
@@ -137,11 +140,11 @@ t_operator scanNumber(calcDataRec* d) {
   size_t fn = readFloat(s, fv);
   if (in == 0 && fn == 0) {
     d->pos = start + 1;
-    return fail(d, start, start + 1, "bad numeric constant", 4);
+    return fail(d, start, start + 1, ErrorId::BadNumericConstant);
   }
   if (stackFull(d)) {
     d->pos = start + 1;
-    return fail(d, start, start + 1, "value stack overflow", 50);
+    return fail(d, start, start + 1, ErrorId::ValueStackOverflow);
   }
   const bool intWins = in >= fn;
   d->pos = start + uint32_t(intWins ? in : fn);
@@ -167,7 +170,7 @@ t_operator scanString(calcDataRec* d) {
   }
   ++p;  // the closing quote, or the text's NUL
   d->pos = p;
-  if (stackFull(d)) return fail(d, start, p, "value stack overflow", 50);
+  if (stackFull(d)) return fail(d, start, p, ErrorId::ValueStackOverflow);
   text[0] = uint8_t(n);
   value& slot = d->v_stack[d->v_sp];
   slot.setPString(text);
@@ -184,11 +187,11 @@ t_operator scanMember(calcDataRec* d) {
   if (letter == 0) {
     // Nothing follows the dot: never look past the text's end.
     d->pos = start + 1;
-    return fail(d, start, start + 1, "unknown member", 60);
+    return fail(d, start, start + 1, ErrorId::UnknownMember);
   }
   if (isNameChar(uint8_t(d->buf[start + 2]))) {
     d->pos = start + 1;
-    return fail(d, start, start + 2, "variable not linked", 34);
+    return fail(d, start, start + 2, ErrorId::NotLinked);
   }
   d->pos = start + 2;
   switch (letter) {
@@ -202,12 +205,12 @@ t_operator scanMember(calcDataRec* d) {
     case 'H': return operator_MEMBERH;
     case 'S': return operator_MEMBERS;
     case 'V': return operator_MEMBERV;
-    default: return fail(d, start, start + 2, "unknown member", 60);
+    default: return fail(d, start, start + 2, ErrorId::UnknownMember);
   }
 }
 
 t_operator pushSymbol(calcDataRec* d, symbol* s, uint32_t start) {
-  if (stackFull(d)) return fail(d, start, d->pos, "value stack overflow", 50);
+  if (stackFull(d)) return fail(d, start, d->pos, ErrorId::ValueStackOverflow);
   value& slot = d->v_stack[d->v_sp];
   slot.var = nullptr;
   slot.member = 0;
@@ -290,10 +293,10 @@ t_operator scanName(calcDataRec* d) {
 
   if (raw == 0) {
     char msg[32];
-    std::snprintf(msg, sizeof(msg), "bad character: %c", buf[d->pos]);
-    return fail(d, start, start, msg, 51);
+    std::snprintf(msg, sizeof(msg), errorText(ErrorId::BadCharacter), buf[d->pos]);
+    return fail(d, start, start, msg, ErrorId::BadCharacter);
   }
-  if (tooLong || len > kMaxNameLength) return fail(d, start, d->pos, "variablename longer than 127 chars", 35);
+  if (tooLong || len > kMaxNameLength) return fail(d, start, d->pos, ErrorId::NameTooLong);
 
   // Most names are no keyword: look only at names of keyword length and initial.
   if (!dotted && len >= 3 && len <= 6 && std::strchr("fdilbvs", scanname[0])) {
@@ -323,8 +326,8 @@ t_operator scanName(calcDataRec* d) {
     char name[130];
     std::memcpy(name, scanname, sizeof(name));
     char msg[160];
-    std::snprintf(msg, sizeof(msg), "variable is not linked: %s", name);
-    error(d, start, d->pos, msg, 34);
+    std::snprintf(msg, sizeof(msg), "%s%s", error_text::kNotLinkedName, name);
+    error(d, start, d->pos, msg, ErrorId::NotLinked);
     const EngineCoreLink* link = engineCoreLink();
     if (link && link->linkChannel && d->CalcData && link->linkChannel(d->CalcData, name)) abortRun();
     return operator_ERROR;
@@ -332,8 +335,8 @@ t_operator scanName(calcDataRec* d) {
 
   if (strictSyntax(d) && !declarationContext(d)) {
     char msg[160];
-    std::snprintf(msg, sizeof(msg), "variable is not defined: %s", scanname);
-    return fail(d, start, d->pos, msg, 61);
+    std::snprintf(msg, sizeof(msg), "%s%s", errorText(ErrorId::NotDefined), scanname);
+    return fail(d, start, d->pos, msg, ErrorId::NotDefined);
   }
   return pushSymbol(d, symbol::addUser(symbol_VARIABLE, scanname), start);
 }
@@ -400,14 +403,14 @@ t_operator scan(calcDataRec* d, bool operand) {
         return operator_logicAND;
       }
       d->pos = p + 1;
-      return fail(d, p, p + 1, "use && instead of & for logical AND", 40);
+      return fail(d, p, p + 1, ErrorId::UseLogicalAnd);
     case '|':
       if (c2 == '|') {
         d->pos = p + 2;
         return operator_logicOR;
       }
       d->pos = p + 1;
-      return fail(d, p, p + 1, "use || instead of | for logical OR", 41);
+      return fail(d, p, p + 1, ErrorId::UseLogicalOr);
     case '.': return scanMember(d);
     case '"': return scanString(d);
     default:

@@ -81,7 +81,7 @@ class Level {
 calcDataRec* enter(Level& level, calcDataRec* caller) {
   calcDataRec* c = level.state();
   if (!c) {
-    error(caller, caller->pos_before_scan, caller->pos, "statements nested too deeply", 54);
+    error(caller, caller->pos_before_scan, caller->pos, ErrorId::NestedTooDeeply);
     abortRun();
   }
   return c;
@@ -89,11 +89,11 @@ calcDataRec* enter(Level& level, calcDataRec* caller) {
 
 bool isTrue(const calcDataRec* c) { return c->result.getFloat() >= 0.5; }
 
-bool scanExpecting(calcDataRec* c, t_operator wanted, const char* msg, int32_t id) {
+bool scanExpecting(calcDataRec* c, t_operator wanted, ErrorId id) {
   t_operator tok = scan(c, wanted == operator_LPAR);
   if (runAborted()) return false;
   if (tok != wanted) {
-    error(c, c->pos_before_scan, c->pos, msg, id);
+    error(c, c->pos_before_scan, c->pos, id);
     return false;
   }
   return true;
@@ -135,10 +135,10 @@ bool _if(char* buf, uint32_t* pos, calcDataRec* data) {
   calcDataRec* c = enter(level, data);
   if (!c) return false;
   c->pos = *pos;
-  if (!scanExpecting(c, operator_LPAR, "( expected", 1)) return false;
+  if (!scanExpecting(c, operator_LPAR, ErrorId::ParenExpected)) return false;
   if (!evaluate(c, nullptr, true)) return false;
   const bool condition = isTrue(c);
-  if (!scanExpecting(c, operator_RPAR, ") expected", 2)) return false;
+  if (!scanExpecting(c, operator_RPAR, ErrorId::CloseParenExpected)) return false;
   if (condition) {
     if (!evaluate(c, nullptr, true)) return false;
   } else {
@@ -161,7 +161,7 @@ bool _if(char* buf, uint32_t* pos, calcDataRec* data) {
 }
 
 bool _else(char* buf, uint32_t* pos, calcDataRec* data) {
-  error(data, *pos, *pos, "ELSE without IF", 26);
+  error(data, *pos, *pos, ErrorId::ElseWithoutIf);
   return false;
 }
 
@@ -170,7 +170,7 @@ bool _for(char* buf, uint32_t* pos, calcDataRec* data) {
   calcDataRec* c = enter(level, data);
   if (!c) return false;
   c->pos = *pos;
-  if (!scanExpecting(c, operator_LPAR, "( expected", 1)) return false;
+  if (!scanExpecting(c, operator_LPAR, ErrorId::ParenExpected)) return false;
   if (!evaluate(c, nullptr, true)) return false;
   const uint32_t conditionStart = c->pos;
   for (;;) {
@@ -180,7 +180,7 @@ bool _for(char* buf, uint32_t* pos, calcDataRec* data) {
     const uint32_t stepStart = c->pos;
     skipexpression(c, false);
     if (runAborted()) return false;
-    if (!scanExpecting(c, operator_RPAR, ") expected", 2)) return false;
+    if (!scanExpecting(c, operator_RPAR, ErrorId::CloseParenExpected)) return false;
     if (!condition) {
       skipexpression(c, false);
       if (runAborted()) return false;
@@ -198,13 +198,13 @@ bool _while(char* buf, uint32_t* pos, calcDataRec* data) {
   calcDataRec* c = enter(level, data);
   if (!c) return false;
   c->pos = *pos;
-  if (!scanExpecting(c, operator_LPAR, "( expected", 1)) return false;
+  if (!scanExpecting(c, operator_LPAR, ErrorId::ParenExpected)) return false;
   const uint32_t conditionStart = c->pos;
   for (;;) {
     c->pos = conditionStart;
     if (!evaluate(c, nullptr, true)) return false;
     const bool condition = isTrue(c);
-    if (!scanExpecting(c, operator_RPAR, ") expected", 2)) return false;
+    if (!scanExpecting(c, operator_RPAR, ErrorId::CloseParenExpected)) return false;
     if (!condition) {
       skipexpression(c, false);
       if (runAborted()) return false;
@@ -220,7 +220,7 @@ void skipexpression(calcDataRec* data, bool elseStatement) {
   // Nested ifs recurse here too: bound them like the statements themselves.
   DepthGuard guard;
   if (g_depth > kMaxStatementDepth) {
-    error(data, data->pos, data->pos, "statements nested too deeply", 54);
+    error(data, data->pos, data->pos, ErrorId::NestedTooDeeply);
     abortRun();
     return;
   }

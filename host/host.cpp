@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "host/fourcc_text.h"
+#include "platform/files.h"
 
 #ifndef KV_DEFAULT_HOME
 #define KV_DEFAULT_HOME ""
@@ -193,9 +194,9 @@ std::string Host::HomeFolder() const { return folders_.home; }
 
 std::string Host::PreferencesFolder() {
   if (folders_.preferences.empty()) return {};
-  std::error_code ec;
-  std::filesystem::create_directories(folders_.preferences, ec);
-  if (!std::filesystem::is_directory(folders_.preferences, ec)) return {};
+  // The user's own settings: a folder we make is closed to others.
+  std::string error;
+  if (!platform::MakePrivateFolder(folders_.preferences, &error)) return {};
   return folders_.preferences;
 }
 

@@ -106,6 +106,12 @@ class Host {
   std::string InstanceName(const Instance& instance) const;
   // The instance's record head as the host hands it out now.
   PluginInfoRec InfoFor(Instance& instance) const;
+  // Duplicates an object as a user's copy and paste does: a new handle after the
+  // last object, the same name, type, parent and channels. When the object carries an
+  // instance, the copy carries one too, with byte copies of both its blocks (the
+  // plug-in must tell the copy from the original itself). Returns the new object's
+  // handle, 0 when there is no such object.
+  uint32_t DuplicateObject(uint32_t handle);
 
   // --- the plug-in
   bool LoadPlugin(const std::string& path, std::string* error);

@@ -1,9 +1,12 @@
 #include "host/kvhost_cli.h"
 
 #include <charconv>
+#include <cerrno>
 #include <csignal>
-#include <optional>
 #include <cstdio>
+#include <cstring>
+#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,8 +30,8 @@ volatile std::sig_atomic_t g_interrupted = 0;
 
 void OnInterrupt(int) { g_interrupted = 1; }
 
-int Usage(std::FILE* err) {
-  std::fprintf(err,
+void PrintUsage(std::FILE* to) {
+  std::fprintf(to,
                "usage: kvhost run SCENE [--from F] [--to F] [--json] [--save] [--renderer]\n"
                "                        [--plugin PATH] [--home DIR] [--prefs DIR] [--temp DIR]\n"
                "  run    run every instance's expression over the frames F (from 0; default: the\n"
@@ -36,8 +39,21 @@ int Usage(std::FILE* err) {
                "         --save writes the scene file back afterwards; --renderer plays the\n"
                "         scene as the host's renderer\n"
                "       kvhost info [--json] [--plugin PATH]\n"
-               "  info   print what the plug-in tells about itself\n");
+               "  info   print what the plug-in tells about itself\n"
+               "       kvhost --help\n");
+}
+
+int Usage(std::FILE* err) {
+  PrintUsage(err);
   return 2;
+}
+
+bool AsksForHelp(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") return true;
+  }
+  return false;
 }
 
 struct Options {
@@ -111,27 +127,75 @@ bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err) {
   return true;
 }
 
+// What the user would have read in the plug-in's dialog: its title and visible texts.
 void PrintDialog(const DialogRun& run, std::FILE* err) {
-  std::fprintf(err, "dialog %d \"%s\"\n", run.resourceId, run.title.c_str());
+  std::string text;
   for (const auto& c : run.controls) {
-    if (c.kind == ControlKind::Button) continue;
-    if (c.visible) {
-      std::fprintf(err, "  [%d] %s\n", c.id, c.text.c_str());
-    } else {
-      std::fprintf(err, "  [%d] (hidden)\n", c.id);
-    }
+    if (c.kind == ControlKind::Button || !c.visible || c.text.empty()) continue;
+    text += (text.empty() ? "" : " ") + c.text;
   }
-  std::fprintf(err, "  -> item %d\n", run.item);
+  std::fprintf(err, "%s: %s\n", run.title.c_str(), text.c_str());
+}
+
+// The frames asked for must lie in the scene: a range past its end would play frames
+// no channel has, and one that ends before it starts would play nothing.
+bool CheckRange(const RunOptions& run, const Scene& scene, std::FILE* err) {
+  const int32_t last = scene.timing.frames - 1;
+  if (run.from && *run.from > last) {
+    std::fprintf(err, "kvhost: --from %d is past the scene's last frame, %d\n", int(*run.from), int(last));
+    return false;
+  }
+  if (run.to && *run.to > last) {
+    std::fprintf(err, "kvhost: --to %d is past the scene's last frame, %d\n", int(*run.to), int(last));
+    return false;
+  }
+  if (run.from && run.to && *run.from > *run.to) {
+    std::fprintf(err, "kvhost: --from %d comes after --to %d\n", int(*run.from), int(*run.to));
+    return false;
+  }
+  return true;
+}
+
+// Standard output that could not take the report (a full disk, a closed pipe) is a
+// failed run, whatever the expressions did.
+bool Flushed(std::FILE* out, std::FILE* err) {
+  if (std::fflush(out) == 0 && !std::ferror(out)) return true;
+  const int code = errno;
+  std::fprintf(err, "kvhost: the report cannot be written to standard output: %s\n", std::strerror(code));
+  return false;
+}
+
+// The scene as run, but an instance whose damaged block the plug-in reset keeps the
+// bytes the user's file held: a save must not write the empty block over them.
+Scene SceneToSave(const Host& h, const Scene& loaded, const RunReport& report, std::FILE* err) {
+  Scene scene = h.SnapshotScene();
+  for (const InstanceOutcome& o : report.instances) {
+    if (!o.controlDataReset) continue;
+    for (const InstanceSetup& original : loaded.instances) {
+      if (original.object != o.object) continue;
+      for (InstanceSetup& setup : scene.instances)
+        if (setup.object == o.object) setup.controlData = original.controlData;
+    }
+    std::fprintf(err, "kvhost: %s: saved with the control data the file held, not the reset one\n", o.name.c_str());
+  }
+  return scene;
 }
 
 int Run(const Options& options, std::FILE* out, std::FILE* err) {
   Scene scene;
+  nlohmann::ordered_json document;
+  std::vector<std::string> warnings;
   try {
-    scene = LoadSceneFile(options.scene);
+    scene = LoadSceneFile(options.scene, &document, &warnings);
   } catch (const SceneFileError& e) {
     std::fprintf(err, "kvhost: %s\n", e.what());
     return 1;
   }
+  for (const std::string& w : warnings) std::fprintf(err, "kvhost: warning: %s\n", w.c_str());
+  if (!CheckRange(options.run, scene, err)) return 2;
+  // Only the control data is needed again, for instances whose block gets reset.
+  Scene loaded;
+  loaded.instances = scene.instances;
 
   Host h(options.folders);
   h.UseRealClock(true);
@@ -147,33 +211,49 @@ int Run(const Options& options, std::FILE* out, std::FILE* err) {
   }
 
   const RunReport report = RunScene(h, options.run, &g_interrupted, err);
+  for (const InstanceOutcome& o : report.instances)
+    if (o.controlDataReset) std::fprintf(err, "kvhost: warning: %s: %s\n", o.name.c_str(), ResetWarning(o).c_str());
   if (options.run.json) {
     std::fprintf(out, "%s\n", RunReportToJson(report).dump(2).c_str());
   } else {
     PrintRunTable(report, out);
   }
-  std::fflush(out);
+  const bool written = Flushed(out, err);
   if (options.run.save) {
     try {
-      SaveSceneFile(h.SnapshotScene(), options.scene);
-    } catch (const std::exception& e) {
+      SaveSceneFile(SceneToSave(h, loaded, report, err), options.scene, &document);
+    } catch (const SceneFileError& e) {
       std::fprintf(err, "kvhost: %s\n", e.what());
       return 1;
     }
   }
+  if (!written) return 1;
   return report.Failed() ? kExitExpressionError : 0;
 }
 
 }  // namespace
 
 int KvhostMain(int argc, char** argv, std::FILE* out, std::FILE* err) {
+  if (AsksForHelp(argc, argv)) {
+    PrintUsage(out);
+    return 0;
+  }
   Options options;
   if (!ParseOptions(argc, argv, options, err)) return Usage(err);
   if (options.command == "info") return RunInfo(options.plugin, options.folders, options.run.json, out, err);
   if (options.command == "run") {
     auto previous = std::signal(SIGINT, OnInterrupt);
+    // Past a file-size limit a write should fail and be reported, not end the program.
+    auto previousSize = std::signal(SIGXFSZ, SIG_IGN);
     g_interrupted = 0;
-    const int status = Run(options, out, err);
+    int status;
+    try {
+      status = Run(options, out, err);
+    } catch (const std::bad_alloc&) {
+      std::fprintf(err, "kvhost: out of memory\n");
+      status = 1;
+    }
+    std::signal(SIGXFSZ, previousSize);
     std::signal(SIGINT, previous);
     return status;
   }

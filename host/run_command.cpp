@@ -4,6 +4,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -24,6 +25,10 @@ constexpr uint16_t kStatusBits = 0x0006;
 constexpr uint16_t kStatusFailed = 1 << 1;
 constexpr uint16_t kOptionUpdateAllFrames = 0x0100;
 constexpr int32_t kInterruptedId = 1001;
+constexpr const char* kSkippedNote =
+    "nothing ran: the expression failed in an earlier run and is switched off (\"expressionStatus\": \"failed\"); "
+    "to run it again, set \"expressionStatus\" to \"changed\" in the readable form and remove \"controlData\"";
+constexpr int32_t kResultPassFailed = 1000;  // no result code: "DESC" gives the last error's text
 
 // Numbers in the transcript's fields are written locale-free; read them back so.
 template <class T>
@@ -51,6 +56,39 @@ bool UpdatesAllFrames(const Instance& instance) {
 const PluginDataRec* PluginDataOf(const Instance& instance) {
   if (instance.pluginData == nullptr || instance.pluginDataSize != int32_t(sizeof(PluginDataRec))) return nullptr;
   return static_cast<const PluginDataRec*>(instance.pluginData);
+}
+
+// A current block with no custom channels, no sources and no text: what the plug-in
+// puts in place of one it cannot use.
+bool IsEmptyBlock(const Bytes& block) {
+  ControlDataRec h{};
+  if (block.size() < sizeof h) return false;
+  std::memcpy(&h, block.data(), sizeof h);
+  return h.ownerType == kControlOwnerType &&
+         (h.ownerVersion == kControlVersion || h.ownerVersion == kControlVersion12) &&
+         h.__counttempchannels == 0 && h.__countsources == 0 && h.__expressionsize <= 1;
+}
+
+Bytes BlockOf(const Instance& instance) {
+  if (instance.controlData == nullptr || instance.controlDataSize <= 0) return {};
+  const auto* bytes = static_cast<const uint8_t*>(instance.controlData);
+  return Bytes(bytes, bytes + instance.controlDataSize);
+}
+
+// "INIT" replaced a block that held something with an empty one.
+bool WasReset(const Bytes& before, const Bytes& after) {
+  return !before.empty() && before != after && IsEmptyBlock(after) && !IsEmptyBlock(before);
+}
+
+bool IsFatalLine(const std::string& line) { return line.find("fatal") != std::string::npos; }
+
+// A pass that fails without an expression error has only the plug-in's own line to
+// tell why: its fatal line if it gave one, else its last. `said` is where the pass's
+// lines begin.
+void NoteFailedPass(const std::vector<std::string>& lines, size_t said, int32_t frame, InstanceOutcome& outcome) {
+  for (size_t k = said; k < lines.size(); ++k)
+    if (IsFatalLine(lines[k]) || !IsFatalLine(outcome.failure)) outcome.failure = lines[k];
+  outcome.failureFrame = frame;
 }
 
 std::string ChannelTitle(const Channel& c) { return c.name.empty() ? "#" + std::to_string(c.number) : c.name; }
@@ -113,6 +151,23 @@ int32_t SendGenerate(Host& h, Instance& instance) {
   return h.Send(instance, rec);
 }
 
+// Whether the plug-in supports a command, as "CHEK" answers it.
+bool Supports(Host& h, Instance& instance, uint32_t command) {
+  CommandRecord rec(fourcc("CHEK"));
+  rec.As<PluginCheckRec>()->theCommand = command;
+  return h.Send(instance, rec) == 0;
+}
+
+// The text a host shows for a command's result ("DESC"); empty when there is none.
+std::string Describe(Host& h, Instance& instance, int32_t result) {
+  if (!Supports(h, instance, fourcc("DESC"))) return {};
+  CommandRecord rec(fourcc("DESC"));
+  auto* describe = rec.As<PluginDescribeRec>();
+  describe->theResult = result;
+  if (h.Send(instance, rec) != 0) return {};
+  return std::string(reinterpret_cast<const char*>(describe->theDescription + 1), describe->theDescription[0]);
+}
+
 bool CompiledLoaded(const Instance& instance) {
   const PluginDataRec* data = PluginDataOf(instance);
   return data != nullptr && data->compiledKelvation != nullptr;
@@ -153,6 +208,19 @@ json ErrorJson(const ExpressionErrorRec& e) {
   return j;
 }
 
+// A failure without an expression error, in the shape of one: the plug-in's line as
+// its text, and no id or place in the expression.
+json FailureJson(const InstanceOutcome& o) {
+  json j;
+  j["id"] = nullptr;
+  j["text"] = o.failure;
+  j["start"] = nullptr;
+  j["end"] = nullptr;
+  j["line"] = nullptr;
+  j["frame"] = o.failureFrame >= 0 ? json(o.failureFrame) : json(nullptr);
+  return j;
+}
+
 // Six significant digits, whatever the C locale: enough to read an animation.
 std::string ShortNumber(double d) {
   char buf[32];
@@ -179,6 +247,7 @@ std::string OverallResult(const RunReport& report) {
   };
   if (any("error")) return "error";
   if (any("interrupted") || report.interrupted) return "interrupted";
+  if (any("skipped")) return "skipped";
   return "ok";
 }
 
@@ -246,9 +315,22 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
   std::vector<bool> active;
   std::vector<int32_t> initResults;
   std::vector<InstanceOutcome> outcomes(instances.size());
-  for (const auto& instance : instances) {
-    initResults.push_back(h.Send(*instance, fourcc("INIT")));
+  std::vector<int32_t> commandResults(instances.size(), 0);  // the first refusal of "SETM" or "GENM"
+  // An expression that failed in an earlier run stays switched off until its text is
+  // edited; the plug-in then generates nothing, which the report must say.
+  std::vector<bool> offBefore;
+  for (const auto& instance : instances) offBefore.push_back(PassFailed(*instance));
+  for (size_t i = 0; i < instances.size(); ++i) {
+    const Bytes before = BlockOf(*instances[i]);
+    const size_t said = h.debugLines().size();
+    initResults.push_back(h.Send(*instances[i], fourcc("INIT")));
     active.push_back(initResults.back() == 0);
+    if (initResults.back() == 0 && WasReset(before, BlockOf(*instances[i]))) {
+      outcomes[i].controlDataReset = true;
+      outcomes[i].said.assign(h.debugLines().begin() + std::ptrdiff_t(said), h.debugLines().end());
+    }
+    // A loaded instance declares its custom channels before they are used.
+    if (active.back() && Supports(h, *instances[i], fourcc("ICHN"))) h.Send(*instances[i], fourcc("ICHN"));
   }
   // Once every instance has started, each hears that its channels are loaded.
   for (size_t i = 0; i < instances.size(); ++i) {
@@ -260,39 +342,60 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   auto lastProgress = start;
-  for (int32_t frame = report.from; frame <= report.to; ++frame) {
+  // Counted in 64 bits: a range that ends at the largest frame ends all the same.
+  for (int64_t frame = report.from; frame <= report.to; ++frame) {
     bool anyActive = false;
+    bool anySent = false;
     for (size_t i = 0; i < instances.size(); ++i) {
       if (!active[i]) continue;
       Instance& instance = *instances[i];
       // With the update-all-frames option one "GENM" evaluates the whole scene.
       if (frame == report.from || !UpdatesAllFrames(instance)) {
-        SendSetup(h, instance, frame);
+        const size_t said = h.debugLines().size();
+        const int32_t setup = SendSetup(h, instance, int32_t(frame));
         ++(CompiledLoaded(instance) ? outcomes[i].compiledPasses : outcomes[i].interpretedPasses);
-        SendGenerate(h, instance);
+        for (const int32_t result : {setup, SendGenerate(h, instance)})
+          if (commandResults[i] == 0) commandResults[i] = result;
+        anySent = true;
+        if (PassFailed(instance)) NoteFailedPass(h.debugLines(), said, int32_t(frame), outcomes[i]);
       }
       if (PassFailed(instance)) active[i] = false;
       anyActive = anyActive || active[i];
     }
     if (interrupted != nullptr && *interrupted) report.interrupted = true;
-    if (!anyActive || report.interrupted) break;
+    // Instances that evaluate the whole scene at once leave the later frames nothing to do.
+    if (!anyActive || !anySent || report.interrupted) break;
     const auto now = Clock::now();
     if (err != nullptr && now - start >= std::chrono::seconds(1) && now - lastProgress >= std::chrono::seconds(1)) {
-      std::fprintf(err, "kvhost: frame %d (frames %d to %d)\n", frame, report.from, report.to);
+      std::fprintf(err, "kvhost: frame %lld (frames %d to %d)\n", static_cast<long long>(frame), report.from,
+                   report.to);
       std::fflush(err);
       lastProgress = now;
     }
   }
 
   for (size_t i = 0; i < instances.size(); ++i) {
-    const Instance& instance = *instances[i];
-    InstanceOutcome outcome = outcomes[i];
+    Instance& instance = *instances[i];
+    InstanceOutcome& outcome = outcomes[i];
     outcome.buildLogs = FailedBuildLogs(instance);
     outcome.name = h.InstanceName(instance);
+    outcome.object = instance.object;
     if (const PluginDataRec* data = PluginDataOf(instance)) outcome.error = data->lastCalculatorError;
     outcome.initResult = initResults[i];
-    outcome.result = outcome.initResult != 0 ? "error" : OutcomeOf(instance, outcome.error);
-    report.instances.push_back(outcome);
+    outcome.result = outcome.initResult != 0 ? "error" : offBefore[i] ? "skipped" : OutcomeOf(instance, outcome.error);
+    if (outcome.result != "error" || outcome.initResult != 0 || outcome.error.ID != 0) {
+      outcome.failure.clear();
+      outcome.failureFrame = -1;
+    } else if (outcome.failure.empty()) {
+      outcome.failure = "the plug-in turned the instance off without saying why";
+    }
+    // A host asks for the text it shows: of the refused command, or of the failed pass.
+    const int32_t failure = outcome.initResult != 0 ? outcome.initResult
+                            : commandResults[i] != 0 ? commandResults[i]
+                            : outcome.result == "error" || outcome.result == "interrupted" ? kResultPassFailed
+                                                     : 0;
+    if (failure != 0) outcome.description = Describe(h, instance, failure);
+    report.instances.push_back(std::move(outcome));
   }
   for (size_t i = 0; i < instances.size(); ++i)
     if (initResults[i] == 0) h.Send(*instances[i], fourcc("FCHN"));
@@ -331,16 +434,34 @@ json RunReportToJson(const RunReport& report) {
   j["writes"] = std::move(writes);
   j["created"] = report.created;
   json instances = json::array();
+  json warnings = json::array();
   for (const InstanceOutcome& o : report.instances) {
     json entry = {{"object", o.name}, {"result", o.result}, {"error", ErrorJson(o.error)}};
+    if (!o.failure.empty()) entry["error"] = FailureJson(o);
+    if (!o.description.empty()) entry["description"] = o.description;
     if (o.initResult != 0) entry["initResult"] = o.initResult;
+    if (o.result == "skipped") entry["note"] = kSkippedNote;
     entry["evaluation"] = o.Evaluation();
     if (!o.buildLogs.empty()) entry["buildLogs"] = o.buildLogs;
     instances.push_back(std::move(entry));
+    if (o.controlDataReset)
+      warnings.push_back({{"object", o.name}, {"text", "control data damaged: the plug-in reset it to defaults"},
+                          {"plugin", o.said}});
   }
   j["instances"] = std::move(instances);
+  j["warnings"] = std::move(warnings);
   j["diagnostics"] = report.diagnostics;
   return j;
+}
+
+std::string ResetWarning(const InstanceOutcome& outcome) {
+  std::string text = "its control data is damaged; the plug-in reset it to defaults, so what it held did not run";
+  if (!outcome.said.empty()) {
+    text += " (";
+    for (size_t i = 0; i < outcome.said.size(); ++i) text += (i ? "; " : "") + outcome.said[i];
+    text += ")";
+  }
+  return text;
 }
 
 void PrintRunTable(const RunReport& report, std::FILE* out) {
@@ -387,18 +508,32 @@ void PrintRunTable(const RunReport& report, std::FILE* out) {
                  c["type"].get<std::string>().c_str(), parent.c_str());
   }
   for (const InstanceOutcome& o : report.instances) {
+    if (o.controlDataReset) std::fprintf(out, "%s: warning: %s\n", o.name.c_str(), ResetWarning(o).c_str());
     for (const std::string& log : o.buildLogs) std::fprintf(out, "%s: build log %s\n", o.name.c_str(), log.c_str());
     if (o.result == "ok") {
       std::fprintf(out, "%s: ok (%s)\n", o.name.c_str(), o.Evaluation().c_str());
       continue;
     }
+    if (o.result == "skipped") {
+      std::fprintf(out, "%s: skipped: %s\n", o.name.c_str(), kSkippedNote);
+      continue;
+    }
     if (o.initResult != 0) {
-      std::fprintf(out, "%s: error: \"INIT\" answered %d\n", o.name.c_str(), int(o.initResult));
+      std::fprintf(out, "%s: error: \"INIT\" answered %d%s%s\n", o.name.c_str(), int(o.initResult),
+                   o.description.empty() ? "" : ": ", o.description.c_str());
+      continue;
+    }
+    if (!o.failure.empty()) {
+      std::fprintf(out, "%s: error: %s\n", o.name.c_str(), o.failure.c_str());
+      if (o.failureFrame >= 0) std::fprintf(out, "  at frame %d\n", int(o.failureFrame));
       continue;
     }
     const ExpressionErrorRec& e = o.error;
-    std::fprintf(out, "%s: %s %d: %.*s\n", o.name.c_str(), o.result.c_str(), int(e.ID),
-                 int(strnlen(e.explanationString, sizeof e.explanationString)), e.explanationString);
+    // The text the plug-in describes the failure with, as a host would show it.
+    const std::string text = !o.description.empty()
+                                 ? o.description
+                                 : std::string(e.explanationString, strnlen(e.explanationString, sizeof e.explanationString));
+    std::fprintf(out, "%s: %s %d: %s\n", o.name.c_str(), o.result.c_str(), int(e.ID), text.c_str());
     if (e.frame > 0) {
       std::fprintf(out, "  at frame %d, line %u, offsets %u to %u\n", int(e.frame - 1), unsigned(e.textLineNum),
                    unsigned(e.textStartOfs), unsigned(e.textEndOfs));

@@ -1,7 +1,7 @@
 // kvhost run: drives every instance of a scene over a frame range as a host does
-// when it plays the scene ("INIT" and "LCHN", then "SETM" and "GENM" per frame, then
-// "FCHN" and "FINI"),
-// and reports what the plug-in wrote: a table for people, or one JSON document.
+// when it plays the scene ("INIT" and, when "CHEK" says it is supported, "ICHN", then
+// "LCHN"; "SETM" and "GENM" per frame; "DESC" for the text of a failure; "FCHN" and
+// "FINI"), and reports what the plug-in wrote: a table for people, or one JSON document.
 #pragma once
 
 #include <csignal>
@@ -42,9 +42,19 @@ struct WrittenValue {
 
 struct InstanceOutcome {
   std::string name;
-  std::string result;   // "ok", "error" or "interrupted"
+  uint32_t object = 0;  // the object carrying the instance
+  std::string result;   // "ok", "error", "interrupted" or "skipped" (switched off before the run)
   ExpressionErrorRec error{};
   int32_t initResult = 0;  // what "INIT" answered; an instance it refused never ran
+  std::string description;  // what "DESC" gives for the failure, as a host shows it
+  // "INIT" found the control data damaged and put a fresh block in its place, so what
+  // the user wrote did not run; `said` holds the plug-in's lines about it.
+  bool controlDataReset = false;
+  std::vector<std::string> said;
+  // A pass that failed without an expression error (a refused host call): the plug-in's
+  // line about it, and the frame.
+  std::string failure;
+  int32_t failureFrame = -1;
   int32_t compiledPasses = 0;     // "GENM" sent while a built expression library was loaded
   int32_t interpretedPasses = 0;  // "GENM" sent without one
   bool compiledAtStart = false;   // a library was loaded once "INIT" and "LCHN" were answered
@@ -69,6 +79,9 @@ struct RunReport {
 // run takes more than a second. Returns the report; the caller prints it.
 RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_atomic_t* interrupted,
                    std::FILE* err);
+
+// The warning kvhost gives for an instance whose control data was reset.
+std::string ResetWarning(const InstanceOutcome& outcome);
 
 // The report as kvhost prints it.
 void PrintRunTable(const RunReport& report, std::FILE* out);

@@ -5,18 +5,20 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <limits>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "host/byte_text.h"
 #include "host/control_data_build.h"
 #include "host/control_data_view.h"
 #include "host/fourcc_text.h"
+#include "host/json_layout.h"
+#include "host/readable_check.h"
 #include "host/scene_json_checks.h"
+#include "host/scene_json_parse.h"
+#include "platform/files.h"
 
 namespace host {
 
@@ -25,6 +27,10 @@ using nlohmann::json;
 namespace {
 
 constexpr int kSceneVersion = 1;
+// Rates a host can play at; below a tenth of a frame per second frame times stop
+// being times anyone animates with.
+constexpr double kMinFps = 0.1;
+constexpr double kMaxFps = 1000;
 constexpr size_t kMaxName = 255;
 // Channel numbers are sent as number * 10 in a 32-bit field.
 constexpr int64_t kMaxChannelNumber = std::numeric_limits<int32_t>::max() / 10;
@@ -127,6 +133,8 @@ Channel ParseChannel(const json& j, const std::string& where) {
   if (!j.contains("type")) Fail(where, "missing \"type\"");
   c.number = int32_t(Integer(j["number"], where + ".number", 1, kMaxChannelNumber));
   c.type = Code(j["type"], where + ".type");
+  if (DataSize(c.type) == 0 && c.type != fourcc("LABL"))
+    Fail(where + ".type", "unknown channel type \"" + FourccText(c.type) + "\"");
   if (j.contains("name")) c.name = Text(j["name"], where + ".name", kMaxName);
   if (j.contains("parent")) c.parent = int32_t(Integer(j["parent"], where + ".parent", 0, kMaxChannelNumber));
   if (j.contains("animatable")) {
@@ -208,7 +216,7 @@ Bytes ParseControlData(const json& j, const std::string& where) {
 
 }  // namespace
 
-Scene ParseScene(const json& j) {
+Scene ParseScene(const json& j, std::vector<std::string>* warnings) {
   CheckKeys(j, "scene", {"version", "timing", "objects"});
   if (j.contains("version") && Integer(j["version"], "version", 0, INT32_MAX) != kSceneVersion)
     Fail("version", "this host reads version " + std::to_string(kSceneVersion));
@@ -218,7 +226,8 @@ Scene ParseScene(const json& j) {
     CheckKeys(t, "timing", {"fps", "frames", "current"});
     if (t.contains("fps")) {
       scene.timing.fps = Number(t["fps"], "timing.fps");
-      if (scene.timing.fps <= 0 || scene.timing.fps > 1000) Fail("timing.fps", "expected a rate above 0, at most 1000");
+      if (!(scene.timing.fps >= kMinFps && scene.timing.fps <= kMaxFps))
+        Fail("timing.fps", "expected a rate from 0.1 to 1000 frames per second");
     }
     if (t.contains("frames")) scene.timing.frames = int32_t(Integer(t["frames"], "timing.frames", 1, INT32_MAX));
     if (t.contains("current"))
@@ -269,7 +278,10 @@ Scene ParseScene(const json& j) {
       setup.object = o.handle;
       if (ji.contains("controlData")) setup.controlData = ParseControlData(ji["controlData"], where + ".instance.controlData");
       // Where both are given the bytes hold: the readable form beside them is only a view.
-      else if (ji.contains("readable")) setup.controlData = BuildControlData(ji["readable"], where + ".instance.readable");
+      if (ji.contains("controlData") && ji.contains("readable")) {
+        if (auto w = ReadableDisagreement(ji["readable"], setup.controlData, where + ".instance"); w && warnings)
+          warnings->push_back(*w);
+      } else if (ji.contains("readable")) setup.controlData = BuildControlData(ji["readable"], where + ".instance.readable");
       scene.instances.push_back(std::move(setup));
     }
     scene.objects.push_back(std::move(o));
@@ -294,33 +306,27 @@ Scene ParseScene(const json& j) {
   return scene;
 }
 
-Scene ParseSceneText(std::string_view text) {
-  json j;
-  try {
-    j = json::parse(text);
-  } catch (const json::exception& e) {
-    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." without its tag;
-    // a number too large for a double ("1e400") comes as another kind of exception.
-    std::string what = e.what();
-    if (auto pos = what.find("] "); pos != std::string::npos) what = what.substr(pos + 2);
-    throw SceneFileError(what);
-  }
-  return ParseScene(j);
+Scene ParseSceneText(std::string_view text, std::vector<std::string>* warnings) {
+  return ParseScene(json(ParseSceneJson(text)), warnings);
 }
 
-Scene LoadSceneFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw SceneFileError("scene file " + path + ": cannot be opened");
-  std::ostringstream text;
-  text << in.rdbuf();
+Scene LoadSceneFile(const std::string& path, nlohmann::ordered_json* document, std::vector<std::string>* warnings) {
+  std::string text;
+  std::string error;
+  if (!platform::ReadRegularFile(path, kMaxSceneFile, &text, &error))
+    throw SceneFileError("scene file " + path + ": " + error);
   try {
-    return ParseSceneText(text.str());
+    nlohmann::ordered_json parsed = ParseSceneJson(text);
+    Scene scene = ParseScene(json(parsed), warnings);
+    if (document != nullptr) *document = std::move(parsed);
+    return scene;
   } catch (const SceneFileError& e) {
     throw SceneFileError("scene file " + path + ": " + e.what());
   }
 }
 
-json SceneToJson(const Scene& scene) {
+nlohmann::ordered_json SceneToJson(const Scene& scene) {
+  using json = nlohmann::ordered_json;
   json j;
   j["version"] = kSceneVersion;
   j["timing"] = {{"fps", scene.timing.fps}, {"frames", scene.timing.frames}, {"current", scene.timing.current}};
@@ -366,24 +372,21 @@ json SceneToJson(const Scene& scene) {
   return j;
 }
 
-std::string SceneToText(const Scene& scene) {
+std::string SceneToText(const Scene& scene, const nlohmann::ordered_json* original) {
+  nlohmann::ordered_json document = SceneToJson(scene);
+  if (original != nullptr) FollowKeyOrder(document, *original);
   // Names the plug-in wrote may be 8-bit text that is no valid UTF-8; such bytes are
   // replaced rather than failing the save.
-  return SceneToJson(scene).dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+  return LayOutJson(document);
 }
 
-void SaveSceneFile(const Scene& scene, const std::string& path) {
-  const std::string text = SceneToText(scene);
-  const std::string temporary = path + ".saving";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out.flush()) throw SceneFileError("scene file " + path + ": cannot be written");
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    throw SceneFileError("scene file " + path + ": cannot be written");
-  }
+void SaveSceneFile(const Scene& scene, const std::string& path, const nlohmann::ordered_json* original) {
+  platform::ReplaceOptions options;
+  options.throughLink = true;
+  options.newFileMode = 0644;
+  std::string error;
+  if (!platform::ReplaceFile(path, SceneToText(scene, original), options, &error))
+    throw SceneFileError("scene file " + path + ": cannot be written: " + error);
 }
 
 }  // namespace host

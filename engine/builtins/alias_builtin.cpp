@@ -11,7 +11,7 @@ bool _alias(value* args, int32_t argc, calcDataRec* data) {
     args[1].var->real_symbol = args[2].var;
     return true;
   }
-  return fail(data, callSpan(args, argc), "link works only with 2 symbols", -1);
+  return failOwnText(data, callSpan(args, argc), errorText(ErrorId::BuiltinOwnText));
 }
 
 }  // namespace builtins

@@ -27,13 +27,12 @@ int32_t positionChannel(const value& arg) {
 }  // namespace
 
 bool _coord(value* args, int32_t argc, calcDataRec* data) {
-  const char* const countMessage = "function should take one or two argument(s)";
-  if (argc < 1) return fail(data, argumentsSpan(args, argc), countMessage, 19);
+  if (argc < 1) return fail(data, argumentsSpan(args, argc), error_text::kOneOrTwoArguments, ErrorId::ArgumentCount);
   const value& source = args[1];
   // The kind of the first argument is checked before the count.
   const int32_t channel = positionChannel(source);
-  if (channel == 0) return fail(data, argumentSpan(source), "must be position variable", 42);
-  if (argc > 2) return fail(data, argumentsSpan(args, argc), countMessage, 19);
+  if (channel == 0) return fail(data, argumentSpan(source), ErrorId::PositionVariableExpected);
+  if (argc > 2) return fail(data, argumentsSpan(args, argc), error_text::kOneOrTwoArguments, ErrorId::ArgumentCount);
 
   CalculatorDataRec* run = data->CalcData;
   absPositionRec request{};

@@ -8,17 +8,17 @@ namespace builtins {
 namespace {
 
 bool sample(value* args, int32_t argc, calcDataRec* data, bool perSecond) {
-  if (argc != 1) return fail(data, argumentsSpan(args, argc), "function should take only one argument", 19);
+  if (argc != 1) return fail(data, argumentsSpan(args, argc), error_text::kOnlyOneArgument, ErrorId::ArgumentCount);
   value& arg = args[1];
   const symbol* source = arg.var;
   if (source == nullptr || !source->isINDEXEDVARIABLE()) {
-    return fail(data, argumentSpan(arg), "function needs an indexable variable as argument", 30);
+    return fail(data, argumentSpan(arg), ErrorId::IndexableArgument);
   }
   const CalculatorDataRec* run = data->CalcData;
   const int32_t frame = run->frame;
   // "delta" is refused for every frame below 1, "speed" only at frame 0.
   if (perSecond ? frame == 0 : frame < 1) {
-    return fail(data, callSpan(args, argc), "variable index before frame 0", 46);
+    return fail(data, callSpan(args, argc), ErrorId::IndexBeforeFrameZero);
   }
 
   const auto readAt = source->function<IndexedVariableCallbackPtr>();

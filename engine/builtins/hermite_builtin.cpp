@@ -5,21 +5,13 @@
 
 namespace builtins {
 
-namespace {
-
-constexpr const char* kKindsMessage =
-    "arguments must be (vec,vec,vec,vec,double) or (double,double,double,double,double)";
-constexpr const char* kUnknownFormMessage = "arguments must be (vec,vec,vec,vec,float) or (fl,fl,fl,fl,fl)";
-
-}  // namespace
-
 bool _hermite(value* args, int32_t argc, calcDataRec* data) {
-  if (argc != 5) return fail(data, callSpan(args, argc), "function needs 5 arguments", -1);
+  if (argc != 5) return failOwnText(data, callSpan(args, argc), error_text::kFiveArguments);
   const TextSpan all = argumentsSpan(args, argc);
   const double t = args[5].getFloat();
   if (args[1].isVector()) {
     if (!args[2].isVector() || !args[3].isVector() || !args[4].isVector() || !args[5].isFloat()) {
-      return fail(data, all, kKindsMessage, -1);
+      return failOwnText(data, all, error_text::kHermiteKinds);
     }
     args[0].setVector(
         hermiteVector(args[1].getVector(), args[2].getVector(), args[3].getVector(), args[4].getVector(), t));
@@ -27,12 +19,12 @@ bool _hermite(value* args, int32_t argc, calcDataRec* data) {
   }
   if (args[1].isFloat()) {
     for (int32_t i = 2; i <= 5; ++i) {
-      if (!args[i].isFloat()) return fail(data, all, kKindsMessage, -1);
+      if (!args[i].isFloat()) return failOwnText(data, all, error_text::kHermiteKinds);
     }
     args[0].setFloat(hermiteNumber(args[1].getFloat(), args[2].getFloat(), args[3].getFloat(), args[4].getFloat(), t));
     return true;
   }
-  return fail(data, all, kUnknownFormMessage, -1);
+  return failOwnText(data, all, error_text::kHermiteForms);
 }
 
 }  // namespace builtins

@@ -8,7 +8,7 @@ namespace builtins {
 
 bool _random(value* args, int32_t argc, calcDataRec* data) {
   if (argc != 1 && argc != 2) {
-    return fail(data, argumentsSpan(args, argc), "function should take one or two argument(s)", 19);
+    return fail(data, argumentsSpan(args, argc), error_text::kOneOrTwoArguments, ErrorId::ArgumentCount);
   }
   const value& first = args[1];
   if (argc == 1) {

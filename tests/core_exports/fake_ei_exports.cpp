@@ -52,6 +52,11 @@ bool& FailReads() {
   return fail;
 }
 
+bool& FailReplaces() {
+  static bool fail = false;
+  return fail;
+}
+
 void Fire(EI_Timer timer) {
   auto it = S().timers.find(timer);
   if (it == S().timers.end() || it->second.destroyed || it->second.proc == nullptr) return;
@@ -65,6 +70,7 @@ void Reset() {
   S().refs.clear();
   S().streams.clear();
   FailReads() = false;
+  FailReplaces() = false;
 }
 
 }  // namespace fake_ei
@@ -92,6 +98,20 @@ KV_EXPORT EI_FileRef EI_MakeFileRef(EI_DirectoryRef dir, const char* name, uint3
 }
 
 KV_EXPORT void EI_DestroyFileRef(EI_FileRef ref) { S().refs.erase(ref); }
+
+KV_EXPORT int32_t EI_GetFilePathName(EI_FileRef ref, char* buffer, int32_t size) {
+  File* f = Find(S().refs, ref);
+  if (f == nullptr || buffer == nullptr || size <= int32_t(f->path.size())) return -1;
+  std::memcpy(buffer, f->path.c_str(), f->path.size() + 1);
+  return 0;
+}
+
+// The platform layer's whole-file write (platform/host_hooks.h).
+KV_EXPORT int32_t KVHostReplaceFile(const char* path, const void* data, uint32_t size) {
+  if (fake_ei::FailReplaces()) return -1;
+  S().files[path] = std::string(static_cast<const char*>(data), size);
+  return 0;
+}
 
 KV_EXPORT EI_Stream EI_OpenFileStream(EI_FileRef ref, EI_StreamAccess access) {
   File* f = Find(S().refs, ref);

@@ -1,7 +1,8 @@
 // This test program exports the host's EI_ functions for folders, file references,
 // streams and timers, over an in-memory file system and timers that tests fire by
 // hand. Opening a stream for writing alone empties the file, as the substitute host
-// does. Tests that use them start with an EIScope.
+// does. It also takes the platform layer's whole-file writes into the same files.
+// Tests that use them start with an EIScope.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,7 @@ std::map<std::string, std::string>& Files();  // full path -> content
 std::map<EI_Timer, Timer>& Timers();         // destroyed timers stay listed
 int LiveHandles();                            // folders, file refs and streams not yet released
 bool& FailReads();                            // every read of a stream fails, as on a bad disk
+bool& FailReplaces();                         // every whole-file write fails, as on a full disk
 // Runs a timer's callback once, as the host would when its period ends.
 void Fire(EI_Timer timer);
 void Reset();

@@ -5,6 +5,7 @@
 
 #include "core/preferences.h"
 #include "tests/core/block_host.h"
+#include "tests/core/platform_capture.h"
 #include "tests/core/pstring_helpers.h"
 #include "tests/core_exports/fake_ei_exports.h"
 
@@ -107,6 +108,20 @@ TEST_F(PreferencesTest, AFileThatCannotBeReadIsNotOverwritten) {
   EXPECT_EQ(Prefs_GetLong(&host_.info, PBuf("CompilerTimeOut").p(), 7), 7) << "an unreadable file gives the default";
   fake_ei::FailReads() = false;
   EXPECT_EQ(File(), "EditorFontSize 12\nCompilerTimeOut 30\n") << "the other settings survive";
+}
+
+TEST_F(PreferencesTest, AFailedWriteLeavesTheFileAsItWasAndSaysSo) {
+  test_capture::CaptureScope capture;
+  File("EditorFontSize 12\nCompilerTimeOut 30\n");
+  fake_ei::FailReplaces() = true;
+  EXPECT_FALSE(Prefs_SetLong(&host_.info, PBuf("EditorFontNameID").p(), 3));
+  EXPECT_EQ(File(), "EditorFontSize 12\nCompilerTimeOut 30\n");
+  ASSERT_EQ(test_capture::DebugLines().size(), 1u);
+  EXPECT_EQ(test_capture::DebugLines()[0], "KV: Kelvane.preferences cannot be written: the host refused the write");
+
+  fake_ei::FailReplaces() = false;
+  EXPECT_TRUE(Prefs_SetLong(&host_.info, PBuf("EditorFontNameID").p(), 3));
+  EXPECT_EQ(File(), "EditorFontSize 12\nCompilerTimeOut 30\nEditorFontNameID 3\n");
 }
 
 }  // namespace

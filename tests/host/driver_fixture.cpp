@@ -87,7 +87,6 @@ void DriverTest::SetUp() {
   host_ = std::make_unique<host::Host>(folders);
   host_->SetClock(1000000);
   const std::string plugin = host_test::TestPlugin();
-  ASSERT_FALSE(plugin.empty()) << "KV_TEST_PLUGIN names the plug-in to load";
   std::string error;
   ASSERT_TRUE(host_->LoadPlugin(plugin, &error)) << error;
 

@@ -86,6 +86,36 @@ TEST(SceneFile, SaveAndLoadThroughAFile) {
   EXPECT_FALSE(std::filesystem::exists(path + ".saving"));
 }
 
+TEST(SceneFile, ASaveKeepsTheUsersOrderAndShortListsOnOneLine) {
+  host_test::TempFolder temp;
+  const std::string path = temp / "scene.json";
+  std::ofstream(path) << R"({"objects": [
+    {"name": "Cube", "type": "GRUP", "id": 1,
+     "channels": [{"type": "CORD", "number": 101, "name": "Position", "value": [1, 2, 3]}]}],
+  "timing": {"frames": 2, "fps": 25}})";
+  nlohmann::ordered_json document;
+  const Scene scene = LoadSceneFile(path, &document);
+  SaveSceneFile(scene, path, &document);
+  std::ifstream in(path);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(text,
+            "{\n"
+            "  \"objects\": [\n"
+            "    {\n"
+            "      \"name\": \"Cube\",\n"
+            "      \"type\": \"GRUP\",\n"
+            "      \"id\": 1,\n"
+            "      \"channels\": [\n"
+            "        {\"type\": \"CORD\", \"number\": 101, \"name\": \"Position\", \"value\": [1.0, 2.0, 3.0]}\n"
+            "      ]\n"
+            "    }\n"
+            "  ],\n"
+            "  \"timing\": {\"frames\": 2, \"fps\": 25.0, \"current\": 0},\n"
+            "  \"version\": 1\n"
+            "}\n");
+  EXPECT_EQ(LoadSceneFile(path), scene);
+}
+
 TEST(SceneFile, ExampleSceneHasObjectsAndOneInstance) {
   const Scene scene = LoadSceneFile(host_test::ExampleScene("default.json"));
   ASSERT_EQ(scene.instances.size(), 1u);
@@ -160,6 +190,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"UnknownTopField", R"({"objcts": []})", "unknown field \"objcts\""},
         BadScene{"WrongVersion", R"({"version": 2})", "version"},
         BadScene{"ZeroFps", R"({"timing": {"fps": 0}})", "timing.fps"},
+        BadScene{"TinyFps", R"({"timing": {"fps": 5e-324}})",
+                 "timing.fps: expected a rate from 0.1 to 1000 frames per second"},
+        BadScene{"TopKeyTwice", R"({"version": 1, "version": 1})", "scene: \"version\" given twice"},
+        BadScene{"ObjectKeyTwice", R"({"objects": [{"name": "a", "type": "GRUP", "name": "b"}]})",
+                 "objects[0]: \"name\" given twice"},
+        BadScene{"ChannelKeyTwice", WithChannels(R"({"number": 1, "type": "REAL"}, {"number": 2, "type": "REAL", "value": 1, "value": 2})"),
+                 "objects[0].channels[1]: \"value\" given twice"},
+        BadScene{"UnknownChannelType", WithChannels(R"({"number": 101, "type": "VEC3"})"),
+                 "channels[0].type: unknown channel type \"VEC3\""},
         BadScene{"CurrentPastEnd", R"({"timing": {"frames": 10, "current": 10}})", "timing.current"},
         BadScene{"ObjectsNotAList", R"({"objects": {}})", "objects: expected a list"},
         BadScene{"MissingName", R"({"objects": [{"type": "GRUP"}]})", "objects[0]: missing \"name\""},

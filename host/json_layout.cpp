@@ -1,0 +1,103 @@
+#include "host/json_layout.h"
+
+#include <algorithm>
+
+namespace host {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+// Lines a person reads without scrolling.
+constexpr size_t kLineWidth = 100;
+
+bool IsPlain(const json& v) { return !v.is_structured(); }
+
+bool IsPlainList(const json& v) { return v.is_array() && std::all_of(v.begin(), v.end(), IsPlain); }
+
+// What goes on one line: a list of plain values, or an object of plain values and
+// such lists.
+bool IsFlat(const json& v) {
+  if (v.is_array()) return IsPlainList(v);
+  if (!v.is_object()) return true;
+  return std::all_of(v.begin(), v.end(), [](const json& m) { return IsPlain(m) || IsPlainList(m); });
+}
+
+std::string Scalar(const json& v) { return v.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+std::string OneLine(const json& v) {
+  if (!v.is_structured()) return Scalar(v);
+  const bool object = v.is_object();
+  std::string out = object ? "{" : "[";
+  bool first = true;
+  for (auto it = v.begin(); it != v.end(); ++it) {
+    out += first ? "" : ", ";
+    first = false;
+    if (object) out += Scalar(json(it.key())) + ": ";
+    out += OneLine(*it);
+  }
+  return out + (object ? "}" : "]");
+}
+
+void Write(std::string& out, const json& v, size_t indent, size_t lead) {
+  if (!v.is_structured() || v.empty()) {
+    out += v.is_structured() ? (v.is_object() ? "{}" : "[]") : Scalar(v);
+    return;
+  }
+  if (IsFlat(v)) {
+    std::string line = OneLine(v);
+    if (lead + line.size() <= kLineWidth) {
+      out += line;
+      return;
+    }
+  }
+  const bool object = v.is_object();
+  const std::string inner(indent + 2, ' ');
+  out += object ? "{\n" : "[\n";
+  for (auto it = v.begin(); it != v.end(); ++it) {
+    if (it != v.begin()) out += ",\n";
+    out += inner;
+    std::string key = object ? Scalar(json(it.key())) + ": " : "";
+    out += key;
+    Write(out, *it, indent + 2, inner.size() + key.size());
+  }
+  out += "\n" + std::string(indent, ' ') + (object ? "}" : "]");
+}
+
+const json* Counterpart(const json& element, size_t index, const json& original) {
+  if (element.is_object() && element.contains("number")) {
+    for (const json& o : original)
+      if (o.is_object() && o.contains("number") && o["number"] == element["number"]) return &o;
+    return nullptr;
+  }
+  return index < original.size() ? &original[index] : nullptr;
+}
+
+}  // namespace
+
+void FollowKeyOrder(json& fresh, const json& original) {
+  if (fresh.is_array() && original.is_array()) {
+    for (size_t i = 0; i < fresh.size(); ++i)
+      if (const json* o = Counterpart(fresh[i], i, original)) FollowKeyOrder(fresh[i], *o);
+    return;
+  }
+  if (!fresh.is_object() || !original.is_object()) return;
+  json ordered = json::object();
+  for (auto it = original.begin(); it != original.end(); ++it) {
+    auto found = fresh.find(it.key());
+    if (found == fresh.end()) continue;
+    FollowKeyOrder(*found, *it);
+    ordered[it.key()] = std::move(*found);
+  }
+  for (auto it = fresh.begin(); it != fresh.end(); ++it)
+    if (!ordered.contains(it.key())) ordered[it.key()] = std::move(*it);
+  fresh = std::move(ordered);
+}
+
+std::string LayOutJson(const json& document) {
+  std::string out;
+  Write(out, document, 0, 0);
+  return out + "\n";
+}
+
+}  // namespace host

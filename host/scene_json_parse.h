@@ -1,0 +1,16 @@
+// Reads the text of a scene file into a JSON document that keeps the order of its keys
+// (a saved scene keeps the user's order) and refuses an object that names a key twice,
+// which plain JSON readers settle silently by keeping one of the two.
+#pragma once
+
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace host {
+
+// Throws SceneFileError: "line 3, column 5: ..." for text that is no JSON, and
+// "objects[0].channels[1]: \"value\" given twice" for a repeated key.
+nlohmann::ordered_json ParseSceneJson(std::string_view text);
+
+}  // namespace host

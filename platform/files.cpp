@@ -1,0 +1,187 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/host_hooks.h"
+#include "platform/host_symbols.h"
+
+namespace platform {
+
+namespace {
+
+std::string SystemText(int code) { return std::strerror(code); }
+
+bool Fail(std::string* error, std::string text) {
+  if (error != nullptr) *error = std::move(text);
+  return false;
+}
+
+bool FailErrno(std::string* error) { return Fail(error, SystemText(errno)); }
+
+std::string SizeText(uint64_t bytes) {
+  if (bytes >= (uint64_t(1) << 20) && bytes % (uint64_t(1) << 20) == 0) return std::to_string(bytes >> 20) + " MB";
+  return std::to_string(bytes) + " bytes";
+}
+
+bool WriteAll(int fd, std::string_view content) {
+  size_t done = 0;
+  while (done < content.size()) {
+    const ssize_t n = write(fd, content.data() + done, content.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    done += size_t(n);
+  }
+  return true;
+}
+
+void SyncFolder(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  // Some file systems cannot flush a folder; the rename itself is done either way.
+  fsync(fd);
+  close(fd);
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// The file a write through path lands in: path itself, or the end of its links.
+bool ResolveTarget(const std::string& path, bool throughLink, std::string* target, std::string* error) {
+  *target = path;
+  struct stat st {};
+  if (!throughLink || lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+  char* real = realpath(path.c_str(), nullptr);
+  if (real == nullptr) return Fail(error, "the link names no file it can write: " + SystemText(errno));
+  *target = real;
+  std::free(real);
+  return true;
+}
+
+}  // namespace
+
+bool ReadRegularFile(const std::string& path, uint64_t maxSize, std::string* content, std::string* error) {
+  content->clear();
+  // Without O_NONBLOCK opening a pipe would wait for a writer.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return Fail(error, "cannot be opened");
+  struct stat st {};
+  bool ok = true;
+  if (fstat(fd, &st) != 0) {
+    ok = FailErrno(error);
+  } else if (S_ISDIR(st.st_mode)) {
+    ok = Fail(error, "is a folder");
+  } else if (!S_ISREG(st.st_mode)) {
+    ok = Fail(error, "is no regular file (a pipe, a device or a socket)");
+  } else if (uint64_t(st.st_size) > maxSize) {
+    ok = Fail(error, "is larger than " + SizeText(maxSize));
+  }
+  if (ok) {
+    content->reserve(size_t(st.st_size));
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        ok = FailErrno(error);
+        break;
+      }
+      if (n == 0) break;
+      // A file that grows while it is read is held to the same limit.
+      if (content->size() + size_t(n) > maxSize) {
+        ok = Fail(error, "is larger than " + SizeText(maxSize));
+        break;
+      }
+      content->append(buffer, size_t(n));
+    }
+  }
+  close(fd);
+  if (!ok) content->clear();
+  return ok;
+}
+
+bool ReplaceFile(const std::string& path, std::string_view content, const ReplaceOptions& options,
+                 std::string* error) {
+  static const auto hook = reinterpret_cast<kv_hooks::ReplaceFileFn>(HostSymbol(kv_hooks::kReplaceFile));
+  if (hook != nullptr) {
+    if (content.size() > UINT32_MAX) return Fail(error, SystemText(EFBIG));
+    if (hook(path.c_str(), content.data(), uint32_t(content.size())) == 0) return true;
+    return Fail(error, "the host refused the write");
+  }
+  std::string target;
+  if (!ResolveTarget(path, options.throughLink, &target, error)) return false;
+
+  struct stat old {};
+  const bool existed = lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  if (!existed && lstat(target.c_str(), &old) == 0 && S_ISDIR(old.st_mode)) return Fail(error, "is a folder");
+
+  const std::string folder = FolderOf(target);
+  const size_t slash = target.rfind('/');
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  // mkostemp creates the name exclusively: a link or file planted there makes it pick
+  // another name, never write through.
+  std::string fresh = (folder == "." && slash == std::string::npos ? "" : folder + "/") + name + ".saving-XXXXXX";
+  std::vector<char> buffer(fresh.begin(), fresh.end());
+  buffer.push_back('\0');
+  const int fd = mkostemp(buffer.data(), O_CLOEXEC);
+  if (fd < 0) return FailErrno(error);
+  fresh = buffer.data();
+
+  // The first step that fails gives its reason; every later step is skipped.
+  int code = 0;
+  auto step = [&code](bool done) {
+    if (!done && code == 0) code = errno != 0 ? errno : EIO;
+    return done;
+  };
+  bool ok = step(WriteAll(fd, content)) && step(fsync(fd) == 0);
+  if (ok && existed) {
+    // Owner and group are kept where the system lets us; where it does not, the file
+    // is ours and must not carry set-id bits meant for its owner.
+    mode_t mode = old.st_mode & 07777;
+    if (fchown(fd, old.st_uid, old.st_gid) != 0) mode &= ~mode_t(S_ISUID | S_ISGID);
+    ok = step(fchmod(fd, mode) == 0);
+  } else if (ok) {
+    ok = step(fchmod(fd, options.newFileMode) == 0);
+  }
+  ok = step(close(fd) == 0) && ok;
+  ok = ok && step(rename(fresh.c_str(), target.c_str()) == 0);
+  if (!ok) {
+    unlink(fresh.c_str());
+    return Fail(error, SystemText(code));
+  }
+  SyncFolder(folder);
+  return true;
+}
+
+bool MakePrivateFolder(const std::string& path, std::string* error) {
+  if (path.empty()) return Fail(error, "no folder given");
+  std::string trimmed = path;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  struct stat st {};
+  if (stat(trimmed.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? true : Fail(error, "is no folder");
+  // The parents first, as the system makes them; only the folder itself is ours.
+  for (size_t slash = trimmed.find('/', 1); slash != std::string::npos; slash = trimmed.find('/', slash + 1)) {
+    const std::string parent = trimmed.substr(0, slash);
+    if (mkdir(parent.c_str(), 0777) != 0 && errno != EEXIST) return FailErrno(error);
+  }
+  if (mkdir(trimmed.c_str(), 0700) != 0 && errno != EEXIST) return FailErrno(error);
+  if (stat(trimmed.c_str(), &st) != 0) return FailErrno(error);
+  return S_ISDIR(st.st_mode) ? true : Fail(error, "is no folder");
+}
+
+}  // namespace platform

@@ -1,0 +1,314 @@
+// kvhost run against hostile files and a failing machine: planted links, odd file
+// kinds, refused writes, damaged control data, bad ranges, a full standard output.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "host/kvhost_cli.h"
+#include "host/run_command.h"
+#include "host/scene_file.h"
+#include "tests/host/host_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// One object "Obj" with a number channel, and the plug-in's object whose instance
+// runs `expression` over `frames` frames.
+std::string SceneText(const std::string& expression, int frames = 4, const std::string& options = "{}") {
+  json scene = json::parse(R"({
+    "version": 1,
+    "timing": {"fps": 25, "frames": 4},
+    "objects": [
+      {"id": 2, "name": "Obj", "type": "GRUP",
+       "channels": [{"number": 200, "name": "value", "type": "REAL", "value": 0}]},
+      {"id": 1, "name": "Kelvane", "type": "PLUG",
+       "instance": {"readable": {"sources": [{"variable": "Obj.value", "object": "Obj", "channel": 200}]}}}
+    ]
+  })");
+  scene["timing"]["frames"] = frames;
+  scene["objects"][1]["instance"]["readable"]["expression"] = expression;
+  scene["objects"][1]["instance"]["readable"]["options"] = json::parse(options);
+  return scene.dump(1);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadAll(std::FILE* f) {
+  std::rewind(f);
+  std::string s;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+  std::fclose(f);
+  return s;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class RunSafety : public ::testing::Test {
+ protected:
+  struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+  };
+
+  std::vector<std::string> Args(std::vector<std::string> args) {
+    std::vector<std::string> all = {"kvhost"};
+    all.insert(all.end(), args.begin(), args.end());
+    for (const std::string& a : {std::string("--plugin"), host_test::TestPlugin(), std::string("--home"),
+                                 host_test::TestHome(), std::string("--prefs"), prefs_.path(),
+                                 std::string("--temp"), work_.path()})
+      all.push_back(a);
+    return all;
+  }
+
+  static int Main(std::vector<std::string> all, std::FILE* out, std::FILE* err) {
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    return host::KvhostMain(int(argv.size()), argv.data(), out, err);
+  }
+
+  // Standard output goes to `out` when given (the outcome then has no text of it).
+  Outcome Run(std::vector<std::string> args, std::FILE* out = nullptr) {
+    std::FILE* captured = out ? out : std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    Outcome o;
+    o.status = Main(Args(std::move(args)), captured, err);
+    if (out == nullptr) o.out = ReadAll(captured);
+    o.err = ReadAll(err);
+    return o;
+  }
+
+  // kvhost in a child process whose files may grow to at most `limit` bytes; its exit
+  // status, or -1 when a signal ended it.
+  int RunLimited(std::vector<std::string> args, rlim_t limit) {
+    std::vector<std::string> all = Args(std::move(args));
+    const pid_t pid = fork();
+    if (pid == 0) {
+      rlimit r{limit, limit};
+      setrlimit(RLIMIT_FSIZE, &r);
+      std::FILE* sink = std::fopen("/dev/null", "w");
+      _exit(Main(all, sink, sink));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string Scene(const std::string& name, const std::string& text) {
+    const std::string path = temp_ / name;
+    WriteFile(path, text);
+    return path;
+  }
+
+  // A host in the test's folders with the scene of that text and the plug-in loaded.
+  std::unique_ptr<host::Host> LoadedHost(const std::string& text) {
+    host::Folders folders;
+    folders.home = host_test::TestHome();
+    folders.preferences = prefs_.path();
+    folders.temporary = work_.path();
+    auto h = std::make_unique<host::Host>(folders);
+    h->SetScene(host::LoadSceneFile(Scene("loaded.json", text)));
+    std::string error;
+    if (!h->LoadPlugin(host_test::TestPlugin(), &error)) {
+      ADD_FAILURE() << error;
+      return nullptr;
+    }
+    return h;
+  }
+
+  host_test::TempFolder temp_;   // the scenes
+  host_test::TempFolder prefs_;
+  host_test::TempFolder work_;   // the host's temporary folder
+};
+
+TEST_F(RunSafety, ALinkPlantedBesideTheSceneIsNeverWrittenThrough) {
+  const std::string scene = Scene("s.json", SceneText("Obj.value = frame;"));
+  WriteFile(temp_ / "victim.txt", "precious");
+  fs::create_symlink("victim.txt", temp_ / "s.json.saving");
+
+  ASSERT_EQ(Run({"run", scene, "--save"}).status, 0);
+  EXPECT_EQ(ReadFile(temp_ / "victim.txt"), "precious");
+  EXPECT_FALSE(fs::is_symlink(scene)) << "the scene is still a file of its own";
+  EXPECT_EQ(host::LoadSceneFile(scene).Find(2)->channels.at(0).frames.size(), 4u);
+  EXPECT_EQ(FolderEntries(temp_.path()), (std::vector<std::string>{"s.json", "s.json.saving", "victim.txt"}));
+}
+
+TEST_F(RunSafety, SavingKeepsTheModeAndWritesThroughALinkNamedAsTheScene) {
+  const std::string real = Scene("real.json", SceneText("Obj.value = frame;"));
+  chmod(real.c_str(), 0640);
+  const std::string link = temp_ / "link.json";
+  fs::create_symlink("real.json", link);
+
+  ASSERT_EQ(Run({"run", link, "--save"}).status, 0);
+  EXPECT_TRUE(fs::is_symlink(link)) << "the link stays a link";
+  struct stat st {};
+  ASSERT_EQ(stat(real.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(host::LoadSceneFile(real).Find(2)->channels.at(0).frames.size(), 4u) << "the target got the save";
+}
+
+TEST_F(RunSafety, ARefusedSaveLeavesTheSceneWholeAndNoFileBehind) {
+  const std::string scene = Scene("s.json", SceneText("Obj.value = frame;", 60));
+  const std::string before = ReadFile(scene);
+  // Room for the scene as written, not for the one with sixty frames of values.
+  EXPECT_EQ(RunLimited({"run", scene, "--save"}, before.size() + 64), 1);
+  EXPECT_EQ(ReadFile(scene), before);
+  EXPECT_EQ(FolderEntries(temp_.path()), (std::vector<std::string>{"s.json"}));
+}
+
+TEST_F(RunSafety, WhatIsNoRegularFileOrTooLargeIsRefusedAsAScene) {
+  const std::string fifo = temp_ / "pipe.json";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string large = temp_ / "large.json";
+  {
+    std::ofstream(large, std::ios::binary) << "{}";
+    fs::resize_file(large, host::kMaxSceneFile + 1);  // sparse: takes no room on the disk
+  }
+  const struct {
+    std::string path;
+    std::string message;
+  } cases[] = {
+      {"/dev/zero", "scene file /dev/zero: is no regular file"},
+      {temp_.path(), "is a folder"},
+      {fifo, "is no regular file"},
+      {large, "is larger than 64 MB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const Outcome o = Run({"run", c.path});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+  }
+}
+
+TEST_F(RunSafety, FrameRangesOutsideTheSceneAreRefused) {
+  const std::string scene = Scene("s.json", SceneText("Obj.value = frame;", 10, R"({"updateAllFrames": true})"));
+  const struct {
+    std::vector<std::string> range;
+    std::string message;
+  } cases[] = {
+      {{"--to", "2147483647"}, "--to 2147483647 is past the scene's last frame, 9"},
+      {{"--from", "10"}, "--from 10 is past the scene's last frame, 9"},
+      {{"--from", "5", "--to", "3"}, "--from 5 comes after --to 3"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"run", scene};
+    args.insert(args.end(), c.range.begin(), c.range.end());
+    const Outcome o = Run(args);
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    EXPECT_EQ(o.out, "");
+  }
+}
+
+// A range that ends at the largest frame number ends all the same, and an instance
+// that evaluates the whole scene at once is not driven through frames with nothing to do.
+TEST_F(RunSafety, ARangeEndingAtTheLargestFrameEnds) {
+  std::unique_ptr<host::Host> h = LoadedHost(SceneText("Obj.value = frame;", 10, R"({"updateAllFrames": true})"));
+  ASSERT_TRUE(h);
+  host::RunOptions options;
+  options.from = INT32_MAX - 1;
+  options.to = INT32_MAX;
+  const host::RunReport report = host::RunScene(*h, options, nullptr, nullptr);
+  ASSERT_EQ(report.instances.size(), 1u);
+  EXPECT_EQ(report.instances[0].result, "ok");
+  EXPECT_EQ(report.to, INT32_MAX);
+}
+
+TEST_F(RunSafety, ADamagedBlockIsReportedAndItsBytesSurviveASave) {
+  json doc = json::parse(SceneText("Obj.value = frame;"));
+  const std::string damaged = "4b565253ffffffff00000000000000000000000000000000000000000000";
+  doc["objects"][1]["instance"] = {{"controlData", {{"hex", damaged}}}};
+  const std::string scene = Scene("s.json", doc.dump(1));
+  const host::Bytes original = host::LoadSceneFile(scene).instances.at(0).controlData;
+
+  const Outcome o = Run({"run", scene, "--json", "--save"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.err.find("kvhost: warning: Kelvane: its control data is damaged"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("saved with the control data the file held"), std::string::npos) << o.err;
+  const json report = json::parse(o.out);
+  ASSERT_EQ(report["warnings"].size(), 1u) << report.dump(1);
+  EXPECT_EQ(report["warnings"][0]["object"], "Kelvane");
+  EXPECT_FALSE(report["warnings"][0]["plugin"].empty()) << "what the plug-in said about it";
+  EXPECT_EQ(host::LoadSceneFile(scene).instances.at(0).controlData, original);
+
+  const Outcome table = Run({"run", scene});
+  EXPECT_NE(table.out.find("Kelvane: warning: its control data is damaged"), std::string::npos) << table.out;
+}
+
+TEST_F(RunSafety, AGoodBlockGivesNoWarning) {
+  const Outcome o = Run({"run", Scene("s.json", SceneText("Obj.value = frame;")), "--json"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_TRUE(json::parse(o.out)["warnings"].empty());
+  EXPECT_EQ(o.err.find("warning"), std::string::npos) << o.err;
+}
+
+TEST_F(RunSafety, AReportThatCannotBeWrittenFailsTheRun) {
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  const Outcome o = Run({"run", Scene("s.json", SceneText("Obj.value = frame;")), "--json"}, full);
+  std::fclose(full);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.err.find("cannot be written to standard output"), std::string::npos) << o.err;
+}
+
+// Wherever the host refuses the plug-in memory, an instance that ends in error says
+// why: by its expression error, or by the plug-in's own line when it has none.
+TEST_F(RunSafety, ARefusedAllocationInAPassIsNamed) {
+  const std::string text = SceneText("a = vec(frame, 1, 2); Obj.value = a.x;", 3);
+  int withoutExpressionError = 0;
+  for (int32_t skip = 0; skip < 120; ++skip) {
+    std::unique_ptr<host::Host> h = LoadedHost(text);
+    ASSERT_TRUE(h);
+    h->faults().Refuse(fourcc("MMAL"), -108, 1, skip);
+    const host::RunReport report = host::RunScene(*h, host::RunOptions{}, nullptr, nullptr);
+    const json doc = host::RunReportToJson(report);
+    const json& entry = doc["instances"][0];
+    if (entry["result"] != "error" || entry.contains("initResult")) continue;
+    SCOPED_TRACE("refused after " + std::to_string(skip) + " allocations");
+    ASSERT_TRUE(entry["error"].is_object()) << entry.dump();
+    EXPECT_FALSE(entry["error"]["text"].get<std::string>().empty());
+    if (!entry["error"]["id"].is_null()) continue;
+    ++withoutExpressionError;
+    EXPECT_NE(entry["error"]["text"].get<std::string>().find("fatal"), std::string::npos) << entry.dump();
+    EXPECT_TRUE(entry["error"]["frame"].is_number()) << entry.dump();
+    std::FILE* table = std::tmpfile();
+    host::PrintRunTable(report, table);
+    EXPECT_NE(ReadAll(table).find("Kelvane: error: " + entry["error"]["text"].get<std::string>()), std::string::npos);
+  }
+  EXPECT_GT(withoutExpressionError, 0) << "some refusal fails a pass without an expression error";
+}
+
+}  // namespace
