@@ -40,7 +40,8 @@ const Case kCases[] = {
     {"math built-ins", "REAL",
      "OUT = sin(frame * 10) + cos(frame * 7) + sqrt(abs(frame - 5)) + floor(frame / 3) + round(frame * 0.7)"
      " + exp(frame * 0.1) + log10(frame + 1) + atan(frame * 0.3) + min(frame, 3) + max(frame, 4);"},
-    {"random", "REAL", "OUT = random(1) + random(frame, frame + 10) * 2;"},
+    // One draw per statement: C++ leaves the order of the two sides of "+" open.
+    {"random", "REAL", "{ float r = random(1); OUT = r + random(frame, frame + 10) * 2; }"},
     {"noise", "REAL", "OUT = noise(frame * 0.37) + noise3d(vec(frame * 0.1, 0.5, 0.25));"},
     {"frame indexing", "REAL", "OUT = Ball.Size[frame + 1] - Ball.Size[0] + Ball.Position[frame].X;"},
     {"if for while", "REAL",
