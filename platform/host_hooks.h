@@ -12,11 +12,16 @@ constexpr const char* kDebugLine = "KVHostDebugLine";  // void (const char* line
 constexpr const char* kBeep = "KVHostBeep";            // void ()
 constexpr const char* kTickCount = "KVHostTickCount";  // uint32_t ()
 constexpr const char* kKeyDown = "KVHostKeyDown";      // int32_t (int32_t key): non-zero while down
+// int32_t (const char* const* argv): a program the plug-in would start on its own
+// (a browser, an editor), as its null-ended argument vector. Non-zero: the host took
+// it and nothing is started; 0: the plug-in starts it itself.
+constexpr const char* kLaunch = "KVHostLaunch";
 
 using DebugLineFn = void (*)(const char* line);
 using BeepFn = void (*)();
 using TickCountFn = uint32_t (*)();
 using KeyDownFn = int32_t (*)(int32_t key);
+using LaunchFn = int32_t (*)(const char* const* argv);
 
 constexpr int32_t kKeyEscape = 0;
 constexpr int32_t kKeyAlt = 1;
