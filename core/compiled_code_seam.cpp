@@ -8,5 +8,8 @@ void LoadCompilerPackage(PluginDataRec*) {}
 // Filled later by the compiled-expressions work (UnloadCompiler).
 void UnloadCompiledCode(PluginDataRec*) {}
 
+// Filled later by the compiled-expressions work (UnloadDLL).
+void UnloadExpressionLibrary(PluginDataRec*) {}
+
 // Filled later by the compiled-expressions work (translateToCpp(theInfo, false)).
 void BuildOrLoadCompiledExpression(PluginInfoRec*) {}
