@@ -10,6 +10,7 @@
 #include "core/control_data_check.h"
 #include "core/control_data_options.h"
 #include "core/diagnostics.h"
+#include "core/dropped_sources.h"
 #include "core/editor_application.h"
 #include "core/host_call.h"
 #include "core/host_exports.h"
@@ -89,6 +90,7 @@ int32_t RefreshEditorTiming(PluginInfoRec* permanentInfo) {
 }
 
 void ValidateChannels(PluginInfoRec* permanentInfo) {
+  ClearDroppedSources();
   const bool wasCamera = global_IsCamera;
   if (Options_GetRenderInCamera(Control(permanentInfo))) global_IsCamera = true;
   PluginDataRec* data = Data(permanentInfo);
@@ -100,6 +102,9 @@ void ValidateChannels(PluginInfoRec* permanentInfo) {
       ++i;
       continue;
     }
+    // Dropped as the open editor requires, but the user is told which (the object may
+    // only be missing for the moment).
+    NoteDroppedSource(rec.variablename);
     std::memmove(&data->sources[i], &data->sources[i + 1], sizeof(ChannelRec) * size_t(data->_countsources - i - 1));
     --data->_countsources;
   }

@@ -21,8 +21,8 @@ KVDialog_addsocket::KVDialog_addsocket(wxWindow* parent, const wxString& default
       sockettype(defaultType) {
   item0 = MyDialogAddSocket(this, true, true);
   Centre(wxBOTH);
-  ctrl_text_name = wxDynamicCast(FindWindow(kvid::kSocketName), wxTextCtrl);
-  ctrl_choice_type = wxDynamicCast(FindWindow(kvid::kSocketType), wxChoice);
+  ctrl_text_name = dynamic_cast<wxTextCtrl*>(FindWindow(kvid::kSocketName));
+  ctrl_choice_type = dynamic_cast<wxChoice*>(FindWindow(kvid::kSocketType));
   if (ctrl_text_name != nullptr) ctrl_text_name->SetValue(socketname);
   if (ctrl_choice_type != nullptr) ctrl_choice_type->SetSelection(sockettype);
   SetTitle("Add Custom Channel");

@@ -142,6 +142,7 @@ MyFrame::MyFrame(wxWindow* parent, wxWindowID id, const wxString& title, const w
 
   wxGadgetPointersRec* g = Gadgets(permanentInfo);
   FillGadgets(g, this);
+  wxBindEditorKeys(this);
 
   wxAcceleratorEntry keys[3];
   keys[0].Set(wxACCEL_NORMAL, WXK_ESCAPE, kvid::kCancel);
@@ -178,6 +179,7 @@ MyFrame::MyFrame(wxWindow* parent, wxWindowID id, const wxString& title, const w
     SetSize(data->lastSizeX, data->lastSizeY);
   }
   Show(true);
+  wxShowDroppedSources(permanentInfo);
 
   data = Data(permanentInfo);
   if (Options_GetExpressionStatus(Control(permanentInfo)) == kExpressionFailed && data->lastCalculatorError.ID != 0) {
@@ -289,17 +291,7 @@ void MyFrame::LoadControls(int32_t timingTotal) {
   g->checkbox_channels_animatable_only->SetValue(data->animatableOnlyCheckboxItemStatus != 0);
 
   ControlDataRec* control = Control(permanentInfo);
-  switch (control->autoUpdate & 3) {
-    case 0: g->radio_no_update->SetValue(true); break;
-    case 1: g->radio_regular_update->SetValue(true); break;
-    case 2: g->radio_timed_update->SetValue(true); break;
-    default:
-      // The toolkit keeps one button of a group checked; none of them is chosen here.
-      g->radio_no_update->SetValue(false);
-      g->radio_regular_update->SetValue(false);
-      g->radio_timed_update->SetValue(false);
-      break;
-  }
+  wxShowUpdateMode(g, control->autoUpdate);
   SetFieldText(g->text_update_time, wxString::Format("%d", control->autoUpdate >> 2));
   wxUpdateUpdateControls(Data(permanentInfo));
   g->checkbox_update_all_frames->SetValue(Options_GetUpdateAllFrames(Control(permanentInfo)));

@@ -34,7 +34,7 @@ bool Checked(wxRadioButton* radio) { return radio != nullptr && radio->GetValue(
 wxRadioButton* NoModeRadio(wxGadgetPointersRec* g) {
   wxWindow* parent = g->radio_timed_update->GetParent();
   if (wxWindow* found = wxWindow::FindWindowByName(kNoModeRadioName, parent))
-    return wxDynamicCast(found, wxRadioButton);
+    return dynamic_cast<wxRadioButton*>(found);
   auto* radio = new wxRadioButton(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                                   wxDefaultValidator, kNoModeRadioName);
   radio->Hide();

@@ -112,18 +112,18 @@ void MyFrame::OnTextChanged(wxCommandEvent& event) {
   wxWindow* focused = wxWindow::FindFocus();
   // Without a window manager the toolkit may know no focused window; the field that
   // sent the event is then the one typed in.
-  if (focused == nullptr) focused = wxDynamicCast(event.GetEventObject(), wxWindow);
+  if (focused == nullptr) focused = dynamic_cast<wxWindow*>(event.GetEventObject());
   EditorTextEdited(permanentInfo, focused);
 }
 
 void MyFrame::OnTextChanged(wxStyledTextEvent& event) {
   wxWindow* focused = wxWindow::FindFocus();
-  if (focused == nullptr) focused = wxDynamicCast(event.GetEventObject(), wxWindow);
+  if (focused == nullptr) focused = dynamic_cast<wxWindow*>(event.GetEventObject());
   EditorTextEdited(permanentInfo, focused);
 }
 
-wxTextCtrl* MyFrame::GetFocusedText() { return wxDynamicCast(wxWindow::FindFocus(), wxTextCtrl); }
-wxStyledTextCtrl* MyFrame::GetFocusedStyledText() { return wxDynamicCast(wxWindow::FindFocus(), wxStyledTextCtrl); }
+wxTextCtrl* MyFrame::GetFocusedText() { return dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus()); }
+wxStyledTextCtrl* MyFrame::GetFocusedStyledText() { return dynamic_cast<wxStyledTextCtrl*>(wxWindow::FindFocus()); }
 
 void MyFrame::OnUndo(wxCommandEvent&) {
   if (wxTextCtrl* t = GetFocusedText()) t->Undo();
