@@ -49,30 +49,31 @@ MyExecuteErrorDialog::MyExecuteErrorDialog(wxWindow* parent, const wxString& lin
                                            const wxString& before, const wxString& middle, const wxString& after)
     : wxDialog(parent, wxID_ANY, "Modal dialog", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE) {
   item0 = new wxBoxSizer(wxVERTICAL);
-  const int rowFlags = wxGROW | wxALIGN_CENTER_VERTICAL | wxALL;
+  // Horizontal rows: their items centre vertically; the rows grow to the dialog's width.
+  const int rowFlags = wxGROW | wxALL;
 
   auto* row1 = new wxBoxSizer(wxHORIZONTAL);
-  row1->Add(Label(this, kErrorLineText, lineText, 70), 1, wxALIGN_CENTER | wxALL, kBorder);
-  row1->Add(Label(this, kErrorText, errorText, 300), 0, wxALIGN_CENTER | wxALL, kBorder);
+  row1->Add(Label(this, kErrorLineText, lineText, 70), 1, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+  row1->Add(Label(this, kErrorText, errorText, 300), 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
   item0->Add(row1, 1, rowFlags, kBorder);
 
   // Read as one line, the offending part in bold.
   auto* row2 = new wxBoxSizer(wxHORIZONTAL);
   wxStaticText* piece = Label(this, kErrorBefore, before);
   piece->SetFont(PieceFont(12, wxFONTWEIGHT_NORMAL));
-  row2->Add(piece, 0, wxALIGN_CENTER | wxLEFT | wxTOP | wxBOTTOM, kBorder);
+  row2->Add(piece, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP | wxBOTTOM, kBorder);
   piece = Label(this, kErrorMiddle, middle);
   piece->SetFont(PieceFont(13, wxFONTWEIGHT_BOLD));
-  row2->Add(piece, 0, wxALIGN_CENTER | wxTOP | wxBOTTOM, kBorder);
+  row2->Add(piece, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM, kBorder);
   piece = Label(this, kErrorAfter, after);
   piece->SetFont(PieceFont(12, wxFONTWEIGHT_NORMAL));
-  row2->Add(piece, 0, wxALIGN_CENTER | wxRIGHT | wxTOP | wxBOTTOM, kBorder);
+  row2->Add(piece, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxTOP | wxBOTTOM, kBorder);
   item0->Add(row2, 0, rowFlags, kBorder);
 
   auto* row3 = new wxBoxSizer(wxHORIZONTAL);
-  row3->Add(new wxButton(this, kErrorExplain, "Explain"), 0, wxALIGN_CENTER | wxALL, kBorder);
-  row3->Add(20, 20, 1, wxALIGN_CENTER | wxALL, kBorder);
-  row3->Add(new wxButton(this, kErrorOK, "OK"), 0, wxALIGN_CENTER | wxALL, kBorder);
+  row3->Add(new wxButton(this, kErrorExplain, "Explain"), 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+  row3->Add(20, 20, 1, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+  row3->Add(new wxButton(this, kErrorOK, "OK"), 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
   item0->Add(row3, 1, rowFlags, kBorder);
 
   SetSizer(item0);
