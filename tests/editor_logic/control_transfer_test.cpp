@@ -6,6 +6,7 @@
 
 #include "core/control_data.h"
 #include "core/control_data_options.h"
+#include "core/editor_application.h"
 #include "editor/control_transfer.h"
 #include "tests/editor_logic/editor_logic_fixture.h"
 
@@ -174,6 +175,16 @@ TEST(UpdateControlsTest, TheCheckedRadioEnablesThePeriodAndAllFrames) {
   const auto periodic = UpdateControlsFor(false, false, true);
   EXPECT_TRUE(periodic->periodEnabled);
   EXPECT_TRUE(periodic->allFramesEnabled);
+}
+
+TEST_F(ControlTransferTest, AHostRateOfZeroLeavesTheFrameStepAlone) {
+  Open();
+  Data()->frameDelta = 0.04;
+  Data()->fps = 25;
+  host_->scene().timing.fps = 0;
+  RefreshEditorTiming(Permanent());
+  EXPECT_EQ(0.04, Data()->frameDelta);
+  EXPECT_EQ(25, Data()->fps);
 }
 
 }  // namespace
