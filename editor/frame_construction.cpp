@@ -191,6 +191,10 @@ MyFrame::MyFrame(wxWindow* parent, wxWindowID id, const wxString& title, const w
   }
   wxLaunchTexteditor(permanentInfo);
   executeButtonStatus(permanentInfo);
+  // Typing goes into the expression from the start, and the Functions menu, which acts
+  // only on the focused expression, is ready at once.
+  if (wxGadgetPointersRec* gadgets = Gadgets(permanentInfo); gadgets != nullptr && gadgets->text_expression != nullptr)
+    gadgets->text_expression->SetFocus();
 }
 
 MyFrame::~MyFrame() {

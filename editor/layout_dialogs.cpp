@@ -20,13 +20,13 @@ wxSizer* MyDialogTextbrowser(wxWindow* parent, bool fit, bool setSizer) {
 wxSizer* MyDialogAddSocket(wxWindow* parent, bool fit, bool setSizer) {
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* type = new wxBoxSizer(wxHORIZONTAL);
-  AddItem(type, new wxStaticText(parent, kvid::kLabel, "Type:", wxDefaultPosition, wxSize(40, -1)), 0, 0x9F0, 5);
+  AddItem(type, Readable(new wxStaticText(parent, kvid::kLabel, "Type:", wxDefaultPosition, wxSize(40, -1))), 0, 0x9F0, 5);
   const wxString typeRows[] = {"Float Point", "Vector", "RGB", "RGBA"};
   AddItem(type, new wxChoice(parent, kvid::kSocketType, wxDefaultPosition, wxSize(130, -1), WXSIZEOF(typeRows), typeRows), 0,
           0x9F0, 5);
   AddItem(top, type, 0, 0x28F0, 5);
   auto* name = new wxBoxSizer(wxHORIZONTAL);
-  AddItem(name, new wxStaticText(parent, kvid::kLabel, "Name:", wxDefaultPosition, wxSize(40, -1)), 0, 0x9F0, 5);
+  AddItem(name, Readable(new wxStaticText(parent, kvid::kLabel, "Name:", wxDefaultPosition, wxSize(40, -1))), 0, 0x9F0, 5);
   AddItem(name, new wxTextCtrl(parent, kvid::kSocketName, "", wxDefaultPosition, wxSize(250, -1)), 1, 0x9F0, 5);
   AddItem(top, name, 0, 0x28F0, 5);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);

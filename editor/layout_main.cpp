@@ -50,7 +50,8 @@ wxSizer* MyDialogMain(wxWindow* parent, bool fit, bool setSizer) {
 
   auto* sourceColumn = new wxBoxSizer(wxVERTICAL);
   auto* filterRow = new wxBoxSizer(wxHORIZONTAL);
-  AddItem(filterRow, new wxStaticText(parent, kvid::kActiveChannelsLabel, "Active Channels:", wxDefaultPosition, wxSize(100, -1)),
+  AddItem(filterRow,
+          Readable(new wxStaticText(parent, kvid::kActiveChannelsLabel, "Active Channels:", wxDefaultPosition, wxSize(100, -1))),
           0, 0x9F0, 5);
   const wxString sourceRows[] = {"Display All",      "Display X-Form",      "Display Specific",
                                  "Display Texture",  "Display Deformation", "Display Morph",

@@ -17,8 +17,8 @@
 
 namespace {
 
-wxStaticText* Label(wxWindow* parent, const char* text, wxSize size = wxDefaultSize) {
-  return new wxStaticText(parent, kvid::kLabel, text, wxDefaultPosition, size);
+wxWindow* Label(wxWindow* parent, const char* text, wxSize size = wxDefaultSize) {
+  return Readable(new wxStaticText(parent, kvid::kLabel, text, wxDefaultPosition, size));
 }
 
 wxTextCtrl* Field(wxWindow* parent, int id, int width) {

@@ -1,5 +1,7 @@
 #include "editor/sizer_items.h"
 
+#include <algorithm>
+
 #include <wx/window.h>
 
 int AcceptedSizerFlags(int orient, int flags) {
@@ -32,4 +34,11 @@ void FinishLayout(wxWindow* parent, wxSizer* top, bool fit, bool setSizer) {
   if (!setSizer) return;
   parent->SetSizer(top);  // switches automatic layout on and deletes an earlier sizer
   if (fit) top->SetSizeHints(parent);
+}
+
+wxWindow* Readable(wxWindow* label) {
+  const wxSize best = label->GetBestSize();
+  const wxSize min = label->GetMinSize();
+  label->SetMinSize(wxSize(std::max(min.x, best.x), min.y));
+  return label;
 }

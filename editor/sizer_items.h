@@ -16,3 +16,6 @@ void AddItem(wxBoxSizer* sizer, wxSizer* child, int proportion, int flags, int b
 void AddSpacer20(wxBoxSizer* sizer, int proportion, int flags, int border);
 // Ends a layout function: gives the parent its sizer and fits it, as asked.
 void FinishLayout(wxWindow* parent, wxSizer* top, bool fit, bool setSizer);
+// A label created at a fixed width keeps that width unless its text needs more in the
+// machine's font: a label is never cut.
+wxWindow* Readable(wxWindow* label);

@@ -18,9 +18,11 @@ case "$command" in
   start)
     mkdir -p "$dir"
     stop
+    # The pointer rests at the screen's centre, clear of the windows the tests open at
+    # (20, 20), so that no tool tip covers their screenshots.
     # A session of its own and no inherited output, so that the test runner does not
     # wait for the server to end.
-    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" </dev/null >"$dir/xvfb.log" 2>&1 &
+    setsid Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$dir/display" </dev/null >"$dir/xvfb.log" 2>&1 &
     echo $! >"$dir/pid"
     for _ in $(seq 100); do
       [ -s "$dir/display" ] && break

@@ -99,11 +99,16 @@ void EditorTest::TearDown() {
   wxSetDefaultAssertHandler();
 }
 
-int32_t EditorTest::OpenEditor(const std::function<void(wxFrame&)>& script) {
+void EditorTest::WithScript(const std::function<void(wxFrame&)>& script, const std::function<void()>& body) {
   ScriptStarter starter(script);
   wxEvtHandler::AddFilter(&starter);
-  const int32_t result = host_->Send(instance(), fourcc("INTF"));
+  body();
   wxEvtHandler::RemoveFilter(&starter);
+}
+
+int32_t EditorTest::OpenEditor(const std::function<void(wxFrame&)>& script) {
+  int32_t result = -1;
+  WithScript(script, [&] { result = host_->Send(instance(), fourcc("INTF")); });
   return result;
 }
 

@@ -32,6 +32,8 @@ class EditorTest : public driver_test::DriverTest {
   // Sends "INTF" to the instance and runs `script` in the editor's main loop; returns
   // the command's result. Without a script the window is cancelled at once.
   int32_t OpenEditor(const std::function<void(wxFrame&)>& script = {});
+  // Runs `body`, which opens the editor some other way, with `script` as above.
+  static void WithScript(const std::function<void(wxFrame&)>& script, const std::function<void()>& body);
 
   // --- inside a script
  public:

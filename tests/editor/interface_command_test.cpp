@@ -49,7 +49,8 @@ TEST_F(InterfaceCommandTest, ShortRecordsAndShortControlDataGiveThreeWithoutOpen
 }
 
 TEST_F(InterfaceCommandTest, MissingResourceFileGivesSixAndItsLine) {
-  Start(Desc("a = 1;"));
+  // A host whose home folder lacks the resource file; the instance starts there.
+  scene_.instances = {host::InstanceSetup{driver_test::kPluginObject, driver_test::MakeControlData(Desc("a = 1;"))}};
   host::Folders folders = host_->folders();
   folders.home = temp_ / "empty-home";
   std::filesystem::create_directories(folders.home);
