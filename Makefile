@@ -6,7 +6,7 @@ SHELL     := /bin/bash
 # Builds show what they compile, warnings and errors; not the directory changes of
 # make nor the lines of targets that were already up to date.
 MAKEFLAGS += --no-print-directory
-QUIET     := 2>&1 | { grep -v -e '] Built target ' -e '^Consolidate compiler generated dependencies' || true; }
+QUIET     := 2>&1 | { grep --line-buffered -v -e '] Built target ' -e '^Consolidate compiler generated dependencies' || true; }
 RELEASE   := build/release
 SANITIZED := build/sanitized
 SCENE     ?= examples/default.json
@@ -31,7 +31,8 @@ run: build-release
 test: build-sanitized
 	@cd $(SANITIZED) && ctest --output-on-failure -j $(JOBS)
 
-bench: deps
+bench:
+	@./scripts/install-deps.sh --bench
 	@cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DKV_BUILD_TESTS=OFF -DKV_BUILD_BENCH=ON >/dev/null
 	@cmake --build build/bench -j $(JOBS)
 	@build/bench/bin/kv_bench

@@ -279,6 +279,9 @@ int32_t DoGenerate_(PluginInfoRec* theInfo, int32_t startFrame, int32_t endFrame
                      !syntaxCheck && !theData->AutoUpdateTimerFunc && startFrame == endFrame);
   const bool useCompiledDLL = theData->compiledKelvation != nullptr;
 
+  // One evaluation state for the whole pass: it keeps the sources bound between frames.
+  calcDataRec state;
+  state.CalcData = &calcdata;
   const int64_t lastPassFrame = int64_t(endFrame) + framesAhead;
   for (int64_t F = startFrame; F <= lastPassFrame && theResult == 0; ++F) {
     if (FrameTakesPart(theControl, F - 1)) {
@@ -299,8 +302,6 @@ int32_t DoGenerate_(PluginInfoRec* theInfo, int32_t startFrame, int32_t endFrame
         }
       }
 
-      calcDataRec state;
-      state.CalcData = &calcdata;
       global_setup_phase = false;
       if (theResult == 0) {
         if (F > endFrame) calcdata.generateGeometry = 0;

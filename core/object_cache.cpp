@@ -1,6 +1,11 @@
 #include "core/object_cache.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "core/control_data_options.h"
 #include "core/diagnostics.h"
@@ -28,6 +33,54 @@ constexpr int32_t kCacheGrowth = 100;
 bool EditorOpen(const PluginInfoRec* theInfo) {
   const PluginDataRec* data = UsablePluginData(theInfo);
   return data != nullptr && data->DoInterface != 0;
+}
+
+// The name as object names are compared: normalised once, as the key of a set.
+std::string ObjectNameKey(const unsigned char* name) {
+  unsigned char normalised[256];
+  PStrCpy(normalised, name);
+  CorrectPStringObject(normalised);
+  return std::string(reinterpret_cast<const char*>(normalised + 1), normalised[0]);
+}
+
+// What a rebuild knows of the entries made so far, so that each new entry's name
+// count and parentKV take one look-up instead of a pass over every entry before it.
+struct RebuildIndex {
+  std::unordered_set<std::string> names;
+  std::unordered_map<ObjectHandle, ObjectHandle> parentKV;  // object -> its entry's parentKV
+
+  int32_t NameCount(const unsigned char* name) { return names.insert(ObjectNameKey(name)).second ? 0 : 1; }
+  ObjectHandle ParentKV(ObjectHandle object, ObjectHandle parent) const {
+    if (GetKVInfoByHandle(object) != nullptr) return object;
+    if (parent == nullptr) return nullptr;
+    auto it = parentKV.find(parent);
+    return it == parentKV.end() ? nullptr : it->second;
+  }
+};
+
+// Places the entries, in the host's order, into the array by rank, keeping the host's
+// order within a rank; enlarges the array as InsertCachedObject does. False when it
+// cannot be enlarged: the cache is then reset.
+bool PlaceByRank(PluginInfoRec* theInfo, std::vector<cachedObjectRec>& entries) {
+  std::stable_sort(entries.begin(), entries.end(), [](const cachedObjectRec& a, const cachedObjectRec& b) {
+    return ObjectTypeRank(a.type) < ObjectTypeRank(b.type);
+  });
+  const int32_t count = int32_t(entries.size());
+  if (count > maxCachedObjects) {
+    const int32_t steps = (count - maxCachedObjects + kCacheGrowth - 1) / kCacheGrowth;
+    const int32_t wanted = maxCachedObjects + steps * kCacheGrowth;
+    auto* grown = static_cast<cachedObjectRec*>(
+        EIrealloc(theInfo, cachedObjects, uint32_t(sizeof(cachedObjectRec)) * uint32_t(wanted)));
+    if (grown == nullptr) {
+      ResetObjectCache();
+      return false;
+    }
+    cachedObjects = grown;
+    maxCachedObjects = wanted;
+  }
+  if (count > 0) std::memcpy(cachedObjects, entries.data(), sizeof(cachedObjectRec) * size_t(count));
+  countCachedObjects = count;
+  return true;
 }
 
 }  // namespace
@@ -132,6 +185,9 @@ void CacheObjects(PluginInfoRec* theInfo) {
     global_IsCamera = true;
 
   const bool editorOpen = EditorOpen(theInfo);
+  std::vector<cachedObjectRec> entries;
+  entries.reserve(size_t(maxCachedObjects));
+  RebuildIndex known;
   HostObjectInfoRec rec;
   for (int32_t index = 1;; ++index) {
     const int32_t answer = GetObjectInfo(theInfo, index, &rec);
@@ -144,13 +200,14 @@ void CacheObjects(PluginInfoRec* theInfo) {
     std::memset(&entry, 0, sizeof entry);
     entry.type = uint32_t(rec.theObjectType);
     PStrCpyMax(entry.name, rec.theObjectName, sizeof entry.name - 1);
-    entry.namecount = CountCachedObjectName(entry.name);
+    entry.namecount = known.NameCount(entry.name);
     entry.object = rec.theObject;
     entry.parent = rec.theObjectParent;
-    entry.parentKV = FindParentKV(entry.object, entry.parent);
-    InsertCachedObject(theInfo, entry);
-    if (cachedObjects == nullptr) break;  // could not grow: the cache stays unfilled
+    entry.parentKV = known.ParentKV(entry.object, entry.parent);
+    known.parentKV[entry.object] = entry.parentKV;
+    entries.push_back(entry);
   }
+  PlaceByRank(theInfo, entries);  // when it cannot grow the array, the cache stays unfilled
 
   if (editorOpen) EI_SetCursor(nullptr);
   if (cachedObjects != nullptr) {

@@ -4,6 +4,7 @@
 
 #include "core/host_records.h"
 #include "engine/builtins/random_numbers.h"
+#include "engine/escape_poll.h"
 #include "engine/evaluator.h"
 #include "engine/run_abort.h"
 #include "engine/symbol_tables.h"
@@ -11,14 +12,15 @@
 
 namespace {
 
+constexpr const char* kFrameVariableNames[PassBinding::kFrameVariables] = {"frame",       "fps",      "time",
+                                                                           "childgroups", "iscamera", "isanimator"};
+
 // A source's variable name as C text, less a final one-character part.
 void variableName(const NamedValueRec& source, char out[256]) {
   std::memcpy(out, source.name + 1, source.name[0]);
   out[source.name[0]] = 0;
   engine_text::removeMember(out);
 }
-
-void setFrameVariable(const char* name, double v) { symbol::addUser(symbol_VARIABLE, name)->val.setFloat(v); }
 
 void storeSource(value& v, const NamedValueRec& source) {
   switch (source.type) {
@@ -40,7 +42,7 @@ void storeSource(value& v, const NamedValueRec& source) {
   }
 }
 
-void copyBack(NamedValueRec& source, const value& v) {
+void copyValue(NamedValueRec& source, const value& v) {
   switch (source.type) {
     case 1: source.value[0] = v.getFloat(); break;
     case 2:
@@ -60,27 +62,59 @@ void copyBack(NamedValueRec& source, const value& v) {
 
 }  // namespace
 
-bool calc(calcDataRec* data) {
-  CalculatorDataRec* run = data->CalcData;
-  if (!run) return false;
-  data->scriptname[0] = 0;
-  resetRunAbort();
+symbol* PassBinding::pin(t_symbol form, const char* name) {
+  symbol* s = symbol::addUser(form, name);
+  for (const Pinned& p : pinned_)
+    if (p.s == s) return s;
+  ++s->pins;
+  pinned_.push_back({s, form});
+  return s;
+}
 
-  builtins::reseedRandomForFrame(run->frame);
-
-  setFrameVariable("frame", run->frame);
-  setFrameVariable("fps", run->fps);
-  setFrameVariable("time", run->time);
-  setFrameVariable("childgroups", run->childGroups);
-  setFrameVariable("iscamera", run->IsCamera ? 1 : 0);
-  setFrameVariable("isanimator", run->IsCamera ? 0 : 1);
-
+bool PassBinding::fits(const CalculatorDataRec* run) const {
   const int32_t count = run->sourceValues ? run->countSource : 0;
+  if (run != run_ || run->sourceValues != records_ || size_t(count) != sources_.size()) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    const unsigned char* a = run->sourceValues[i].name;
+    if (std::memcmp(a, sources_[i].name, size_t(a[0]) + 1) != 0) return false;
+  }
+  return true;
+}
+
+void PassBinding::bindNames(CalculatorDataRec* run) {
+  release();
+  symbol::tablesChanged();
+  run_ = run;
+  records_ = run->sourceValues;
+  for (int i = 0; i < kFrameVariables; ++i) frame_[i] = pin(symbol_VARIABLE, kFrameVariableNames[i]);
+  const int32_t count = run->sourceValues ? run->countSource : 0;
+  sources_.resize(size_t(count));
   char name[256];
   for (int32_t i = 0; i < count; ++i) {
-    NamedValueRec& source = run->sourceValues[i];
-    variableName(source, name);
-    symbol* s = symbol::addUser(symbol_INDEXEDVARIABLE, name);
+    const NamedValueRec& record = run->sourceValues[i];
+    std::memcpy(sources_[i].name, record.name, size_t(record.name[0]) + 1);
+    variableName(record, name);
+    sources_[i].s = pin(symbol_INDEXEDVARIABLE, name);
+  }
+  tableGeneration_ = symbol::userTableGeneration();
+}
+
+void PassBinding::bindFrame(CalculatorDataRec* run) {
+  if (!fits(run)) {
+    bindNames(run);
+  } else if (tableGeneration_ != symbol::userTableGeneration()) {
+    // The table was emptied: the same symbols again, fresh, in the order they were made.
+    for (const Pinned& p : pinned_) symbol::reinsertUser(p.s, p.form);
+    tableGeneration_ = symbol::userTableGeneration();
+  }
+
+  const double values[kFrameVariables] = {double(run->frame),      run->fps, run->time, double(run->childGroups),
+                                          run->IsCamera ? 1.0 : 0.0, run->IsCamera ? 0.0 : 1.0};
+  for (int i = 0; i < kFrameVariables; ++i) frame_[i]->val.setFloat(values[i]);
+
+  for (size_t i = 0; i < sources_.size(); ++i) {
+    const NamedValueRec& source = run->sourceValues[i];
+    symbol* s = sources_[i].s;
     storeSource(s->val, source);
     s->func = reinterpret_cast<void*>(run->IndexedVariableCallback);
     s->channelRec = source.channelRec;
@@ -89,18 +123,43 @@ bool calc(calcDataRec* data) {
     s->reference = run->theInfo ? static_cast<char*>(run->theInfo->theHostReference) : nullptr;
     s->hostproc = run->theInfo ? run->theInfo->theHostProc : nullptr;
   }
+}
+
+void PassBinding::copyBack(CalculatorDataRec* run) const {
+  if (run != run_ || run->sourceValues != records_) return;
+  for (size_t i = 0; i < sources_.size(); ++i) {
+    NamedValueRec& source = run->sourceValues[i];
+    const symbol* s = sources_[i].s->real_symbol;
+    source.changed = s->changed ? 1 : 0;
+    if (s->changed) copyValue(source, s->val);
+  }
+}
+
+void PassBinding::release() {
+  if (!pinned_.empty()) symbol::tablesChanged();
+  for (const Pinned& p : pinned_) symbol::unpin(p.s);
+  pinned_.clear();
+  sources_.clear();
+  run_ = nullptr;
+  records_ = nullptr;
+}
+
+bool calc(calcDataRec* data) {
+  CalculatorDataRec* run = data->CalcData;
+  if (!run) return false;
+  data->scriptname[0] = 0;
+  // A state kept from an earlier frame: what an empty expression reads must be empty.
+  data->result.clear();
+  data->v_stack[0].clear();
+  resetRunAbort();
+  startEscapePolls();
+
+  builtins::reseedRandomForFrame(run->frame);
+  data->binding.bindFrame(run);
 
   static char emptyText[] = "";
   const bool ok = evaluate(data, run->formel ? run->formel : emptyText, false);
 
-  for (int32_t i = 0; i < count; ++i) {
-    NamedValueRec& source = run->sourceValues[i];
-    variableName(source, name);
-    symbol* s = findUserSymbol(name);
-    if (!s) continue;
-    s = s->real_symbol;
-    source.changed = s->changed ? 1 : 0;
-    if (s->changed) copyBack(source, s->val);
-  }
+  data->binding.copyBack(run);
   return ok;
 }

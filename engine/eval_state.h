@@ -6,6 +6,8 @@
 
 #include "engine/calculator_data.h"
 #include "engine/operators.h"
+#include "engine/pass_binding.h"
+#include "engine/token_cache.h"
 #include "engine/value.h"
 
 constexpr int kStackDepth = 64;
@@ -23,6 +25,8 @@ class calcDataRec {
   uint32_t pos_before_scan = 0;     // offset where the last token began
   CalculatorDataRec* CalcData = nullptr;
   char scriptname[kScriptNameSize] = {};
+  TokenCache* tokens = nullptr;      // what scanning found in buf before, when kept
+  PassBinding binding;              // the pass's frame variables and sources (calc)
 
   calcDataRec() = default;
   // The state is large and holds stack slots that borrow data blocks: statements take

@@ -9,6 +9,7 @@
 #include "engine/scanner.h"
 #include "engine/statements.h"
 #include "engine/symbol.h"
+#include "engine/token_cache.h"
 
 using namespace reduce;
 
@@ -177,6 +178,9 @@ struct Evaluation {
         } else if (tok >= operator_POW || tok == operator_IDXRPAR) {
           return atToken(d, ErrorId::OperandExpected);
         } else if (tok == operator_FUNC && top(d).var && top(d).var->tag == symbol_STRUCTFUNC) {
+          // A statement gives no value: one that an operator waits on is misplaced.
+          if (d->o_sp > 1 && top(d).var->function<StructFunc>() != &_else)
+            return overValue(d, top(d), ErrorId::StatementAsOperand);
           if (!runStatement()) return false;
           operand = false;
           tok = operator_NEXTEXP;  // a statement completes the expression before it
@@ -218,6 +222,7 @@ bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
     resetRunAbort();
     data->buf = expression;
     data->pos = 0;
+    data->tokens = tokenCacheFor(expression);
   }
   Evaluation e{data, evaluate1};
   return e.run();

@@ -8,8 +8,10 @@
 #include "engine/core_link.h"
 #include "engine/expression_error.h"
 #include "engine/run_abort.h"
+#include "engine/name_rules.h"
 #include "engine/symbol_tables.h"
 #include "engine/text_utils.h"
+#include "engine/token_cache.h"
 
 namespace {
 
@@ -132,7 +134,20 @@ size_t readFloat(const char* s, double& out) {
 
 bool stackFull(const calcDataRec* d) { return d->v_sp >= kStackDepth; }
 
-t_operator scanNumber(calcDataRec* d) {
+// Pushes a literal read from start up to d->pos.
+t_operator pushNumber(calcDataRec* d, uint32_t start, double number) {
+  value& slot = d->v_stack[d->v_sp];
+  // A reused slot may still select a component; a literal is always a whole number.
+  slot.member = 0;
+  slot.setFloat(number);
+  slot.var = nullptr;
+  slot.pos = int32_t(start);
+  slot.posEnd = int32_t(d->pos);
+  ++d->v_sp;
+  return operator_OPERAND;
+}
+
+t_operator scanNumber(calcDataRec* d, CachedToken* keep) {
   const uint32_t start = d->pos;
   const char* s = d->buf + start;
   double iv = 0, fv = 0;
@@ -148,15 +163,12 @@ t_operator scanNumber(calcDataRec* d) {
   }
   const bool intWins = in >= fn;
   d->pos = start + uint32_t(intWins ? in : fn);
-  value& slot = d->v_stack[d->v_sp];
-  // A reused slot may still select a component; a literal is always a whole number.
-  slot.member = 0;
-  slot.setFloat(intWins ? iv : fv);
-  slot.var = nullptr;
-  slot.pos = int32_t(start);
-  slot.posEnd = int32_t(d->pos);
-  ++d->v_sp;
-  return operator_OPERAND;
+  if (keep) {
+    keep->kind = CachedToken::kNumber;
+    keep->end = d->pos;
+    keep->number = intWins ? iv : fv;
+  }
+  return pushNumber(d, start, intWins ? iv : fv);
 }
 
 t_operator scanString(calcDataRec* d) {
@@ -232,8 +244,8 @@ bool substitutePart(uint32_t partStart, uint32_t& len) {
   s = s->real_symbol;
   unsigned char part[256];
   std::memcpy(part, s->val.string, size_t(s->val.string[0]) + 1);
-  if (partStart == 0) engine_text::correctObjectName(part);
-  else engine_text::correctVariableName(part);
+  if (partStart == 0) name_rules::correctObjectName(part);
+  else name_rules::correctVariableName(part);
   if (partStart + part[0] > kMaxAssembled) return false;
   std::memcpy(scanname + partStart, part + 1, part[0]);
   len = partStart + part[0];
@@ -264,7 +276,22 @@ bool declarationContext(const calcDataRec* d) {
   return false;
 }
 
-t_operator scanName(calcDataRec* d) {
+// Keeps what a name's look-up found, for the next scan at the same place.
+void keepName(CachedToken* keep, symbol* found, uint32_t end) {
+  if (!keep) return;
+  keep->kind = CachedToken::kName;
+  keep->end = end;
+  keep->found = found;
+  if (found->inUserTable && found->pins == 0) {
+    keep->scope = CachedToken::kFrame;
+    keep->generation = symbol::userTableGeneration();
+  } else {
+    keep->scope = CachedToken::kLasting;
+    keep->generation = symbol::lookupGeneration();
+  }
+}
+
+t_operator scanName(calcDataRec* d, CachedToken* keep) {
   const uint32_t start = d->pos;
   const char* buf = d->buf;
   uint32_t len = 0, partStart = 0, raw = 0;
@@ -290,6 +317,8 @@ t_operator scanName(calcDataRec* d) {
   }
   if (dotted && !substitutePart(partStart, len)) tooLong = true;
   scanname[len] = 0;
+  // A part taken from a variable's string may read differently next time.
+  if (std::memchr(buf + start, '$', d->pos - start)) keep = nullptr;
 
   if (raw == 0) {
     char msg[32];
@@ -301,10 +330,20 @@ t_operator scanName(calcDataRec* d) {
   // Most names are no keyword: look only at names of keyword length and initial.
   if (!dotted && len >= 3 && len <= 6 && std::strchr("fdilbvs", scanname[0])) {
     for (size_t i = 0; i < sizeof(kTypeKeywords) / sizeof(kTypeKeywords[0]); ++i)
-      if (std::strcmp(scanname, kTypeKeywords[i]) == 0 && next_char(buf, d->pos) != '(') return kTypeTokens[i];
+      if (std::strcmp(scanname, kTypeKeywords[i]) == 0 && next_char(buf, d->pos) != '(') {
+        if (keep) {
+          keep->kind = CachedToken::kKeyword;
+          keep->keyword = kTypeTokens[i];
+          keep->end = d->pos;
+        }
+        return kTypeTokens[i];
+      }
   }
 
-  if (symbol* s = lookupSymbol(scanname)) return pushSymbol(d, s, start);
+  if (symbol* s = findSymbolEntry(scanname)) {
+    keepName(keep, s, d->pos);
+    return pushSymbol(d, s->real_symbol, start);
+  }
 
   if (dotted) {
     // A one-character last part is a member: read it again as a member token.
@@ -315,7 +354,10 @@ t_operator scanName(calcDataRec* d) {
       *lastDot = 0;
       d->pos = lastDotText;
       dotted = std::strchr(scanname, '.') != nullptr;
-      if (symbol* s = lookupSymbol(scanname)) return pushSymbol(d, s, start);
+      if (symbol* s = findSymbolEntry(scanname)) {
+        keepName(keep, s, d->pos);
+        return pushSymbol(d, s->real_symbol, start);
+      }
       if (dotted) std::memcpy(scanname, full, len + 1);
     }
   }
@@ -329,7 +371,11 @@ t_operator scanName(calcDataRec* d) {
     std::snprintf(msg, sizeof(msg), "%s%s", error_text::kNotLinkedName, name);
     error(d, start, d->pos, msg, ErrorId::NotLinked);
     const EngineCoreLink* link = engineCoreLink();
-    if (link && link->linkChannel && d->CalcData && link->linkChannel(d->CalcData, name)) abortRun();
+    if (link && link->linkChannel && d->CalcData) {
+      const bool moved = link->linkChannel(d->CalcData, name);
+      symbol::tablesChanged();  // what names stand for is looked up afresh
+      if (moved) abortRun();
+    }
     return operator_ERROR;
   }
 
@@ -338,7 +384,17 @@ t_operator scanName(calcDataRec* d) {
     std::snprintf(msg, sizeof(msg), "%s%s", errorText(ErrorId::NotDefined), scanname);
     return fail(d, start, d->pos, msg, ErrorId::NotDefined);
   }
-  return pushSymbol(d, symbol::addUser(symbol_VARIABLE, scanname), start);
+  symbol* made = symbol::addUser(symbol_VARIABLE, scanname);
+  keepName(keep, made, d->pos);
+  return pushSymbol(d, made, start);
+}
+
+// A kept look-up holds while nothing it depends on changed: a user variable until the
+// user table is emptied, anything else until the tables change shape; a pass's bound
+// symbol also only while it is in the table.
+bool stillFound(const CachedToken& t) {
+  if (t.scope == CachedToken::kFrame) return t.generation == symbol::userTableGeneration();
+  return t.generation == symbol::lookupGeneration() && (t.found->pins == 0 || t.found->inUserTable);
 }
 
 t_operator twoChar(calcDataRec* d, char second, t_operator withSecond, t_operator alone) {
@@ -364,8 +420,41 @@ t_operator scan(calcDataRec* d, bool operand) {
     d->pos_before_scan = d->pos - 1;
     return operator_END;
   }
+  TokenCache* const cache = d->tokens;
+  const uint32_t from = d->pos;
+  if (cache) {
+    if (const CachedToken* t = cache->at(from)) {
+      d->pos = d->pos_before_scan = t->start;
+      if (t->kind == CachedToken::kNumber) {
+        if (stackFull(d)) {
+          d->pos = t->start + 1;
+          return fail(d, t->start, t->start + 1, ErrorId::ValueStackOverflow);
+        }
+        d->pos = t->end;
+        return pushNumber(d, t->start, t->number);
+      }
+      if (t->kind == CachedToken::kKeyword) {
+        d->pos = t->end;
+        return t->keyword;
+      }
+      if (t->kind == CachedToken::kName && stillFound(*t)) {
+        d->pos = t->end;
+        return pushSymbol(d, t->found->real_symbol, t->start);
+      }
+    }
+  }
   skipBlanksAndComments(d->buf, d->pos);
   d->pos_before_scan = d->pos;
+  // What this scan finds is kept for the next one from the same place; punctuation
+  // kept before needs nothing new.
+  CachedToken* keep = nullptr;
+  if (cache) {
+    const CachedToken* kept = cache->at(from);
+    const char first = d->buf[d->pos];
+    const bool punctuation = first == 0 || std::strchr(";,()[]{}=+-*/%^<>!&|.\"", first) != nullptr;
+    if (!kept || kept->kind != CachedToken::kPlain || !punctuation) keep = cache->keep(from);
+    if (keep) keep->start = d->pos;
+  }
   const uint32_t p = d->pos;
   const char c = d->buf[p];
   const char c2 = c ? d->buf[p + 1] : 0;
@@ -414,7 +503,7 @@ t_operator scan(calcDataRec* d, bool operand) {
     case '.': return scanMember(d);
     case '"': return scanString(d);
     default:
-      if (isDigit(uint8_t(c))) return scanNumber(d);
-      return scanName(d);
+      if (isDigit(uint8_t(c))) return scanNumber(d, keep);
+      return scanName(d, keep);
   }
 }

@@ -7,23 +7,16 @@
 #include "engine/evaluator.h"
 #include "engine/expression_error.h"
 #include "engine/run_abort.h"
+#include "engine/run_context.h"
 #include "engine/scanner.h"
 #include "engine/symbol.h"
 #include "engine/symbol_tables.h"
 
 namespace {
 
-// Working states of the statement levels, one per depth, made once and reused: a
-// loop inside a loop runs its handler every iteration, and the state is large.
-std::vector<std::unique_ptr<calcDataRec>>& statePool() {
-  static std::vector<std::unique_ptr<calcDataRec>> pool;
-  return pool;
-}
-int g_depth = 0;
-
 struct DepthGuard {
-  DepthGuard() { ++g_depth; }
-  ~DepthGuard() { --g_depth; }
+  DepthGuard() { ++runContext().depth; }
+  ~DepthGuard() { --runContext().depth; }
   DepthGuard(const DepthGuard&) = delete;
   DepthGuard& operator=(const DepthGuard&) = delete;
 };
@@ -35,10 +28,11 @@ struct DepthGuard {
 class Level {
  public:
   explicit Level(calcDataRec* from) {
-    if (g_depth > kMaxStatementDepth) return;
-    auto& pool = statePool();
-    while (int(pool.size()) < g_depth) pool.push_back(std::make_unique<calcDataRec>());
-    copy_ = pool[g_depth - 1].get();
+    const int depth = runContext().depth;
+    if (depth > kMaxStatementDepth) return;
+    auto& pool = runContext().statePool;
+    while (int(pool.size()) < depth) pool.push_back(std::make_unique<calcDataRec>());
+    copy_ = pool[size_t(depth - 1)].get();
     copyFrom(from);
   }
   Level(const Level&) = delete;
@@ -58,6 +52,7 @@ class Level {
     std::memcpy(c->o_stack, from->o_stack, sizeof(c->o_stack));
     c->o_sp = from->o_sp;
     c->buf = from->buf;
+    c->tokens = from->tokens;
     c->pos = from->pos;
     c->pos_before_scan = from->pos_before_scan;
     c->CalcData = from->CalcData;
@@ -219,7 +214,7 @@ void skipexpression(calcDataRec* data, bool elseStatement) {
   if (runAborted()) return;
   // Nested ifs recurse here too: bound them like the statements themselves.
   DepthGuard guard;
-  if (g_depth > kMaxStatementDepth) {
+  if (runContext().depth > kMaxStatementDepth) {
     error(data, data->pos, data->pos, ErrorId::NestedTooDeeply);
     abortRun();
     return;

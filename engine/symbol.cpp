@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 symbol* symbol::hash_tableSystem[kHashTableSize];
@@ -16,6 +17,9 @@ std::vector<symbol*>& aliasedSystemSymbols() {
 
 // Every user symbol, newest first, so that emptying the table visits only what it holds.
 symbol* g_userSymbols = nullptr;
+
+uint64_t g_userGeneration = 1;
+uint64_t g_lookupGeneration = 1;
 
 // Released symbols, kept for the next frame's variables.
 struct FreeBlock {
@@ -80,7 +84,9 @@ symbol::symbol()
       hostproc(nullptr),
       real_symbol(this),
       inUserTable(false),
-      nextInTable(nullptr) {
+      nextInTable(nullptr),
+      pins(0),
+      bucket(0) {
   name[0] = 0;
 }
 
@@ -100,6 +106,7 @@ symbol* symbol::addUser(t_symbol form, const char* name) {
   for (symbol* s = hash_tableUser[bucket]; s; s = s->next)
     if (std::strcmp(s->name, name) == 0) return s;
   symbol* s = makeSymbol(form, name);
+  s->bucket = bucket;
   s->inUserTable = true;
   s->next = hash_tableUser[bucket];
   hash_tableUser[bucket] = s;
@@ -109,6 +116,7 @@ symbol* symbol::addUser(t_symbol form, const char* name) {
 }
 
 symbol* symbol::addSystem(t_symbol form, const char* name) {
+  tablesChanged();
   uint32_t bucket = string_hash_function(name) % kHashTableSize;
   symbol* s = makeSymbol(form, name);
   s->next = hash_tableSystem[bucket];
@@ -117,11 +125,47 @@ symbol* symbol::addSystem(t_symbol form, const char* name) {
 }
 
 void symbol::init_hash_tableUser() {
+  for (symbol* s = g_userSymbols; s; s = s->nextInTable)
+    if (s->pins > 0) s->inUserTable = false;
   std::memset(hash_tableUser, 0, sizeof(hash_tableUser));
   g_userSymbols = nullptr;
+  ++g_userGeneration;
+}
+
+uint64_t symbol::userTableGeneration() { return g_userGeneration; }
+uint64_t symbol::lookupGeneration() { return g_lookupGeneration; }
+void symbol::tablesChanged() {
+  ++g_lookupGeneration;
+  ++g_userGeneration;
+}
+
+void symbol::reinsertUser(symbol* s, t_symbol form) {
+  if (s->inUserTable) return;
+  s->val.clear();  // no value: what a new symbol's is
+  s->val.pos = s->val.posEnd = 0;
+  s->func = nullptr;
+  s->changed = false;
+  s->reference = nullptr;
+  s->channelRec = nullptr;
+  s->object = nullptr;
+  s->channelType = 0;
+  s->tag = form;
+  s->hostproc = nullptr;
+  s->real_symbol = s;
+  s->inUserTable = true;
+  s->next = hash_tableUser[s->bucket];
+  hash_tableUser[s->bucket] = s;
+  s->nextInTable = g_userSymbols;
+  g_userSymbols = s;
+}
+
+void symbol::unpin(symbol* s) {
+  if (--s->pins > 0 || s->inUserTable) return;
+  delete s;
 }
 
 void symbol::init_hash_tableSystem() {
+  tablesChanged();
   std::memset(hash_tableSystem, 0, sizeof(hash_tableSystem));
   aliasedSystemSymbols().clear();
 }
@@ -145,14 +189,21 @@ void symbol::delete_hash_tableUser() {
       aliasedSystemSymbols().end());
   for (symbol* s = g_userSymbols; s;) {
     symbol* next = s->nextInTable;
-    hash_tableUser[string_hash_function(s->name) % kHashTableSize] = nullptr;
-    delete s;
+    hash_tableUser[s->bucket] = nullptr;
+    if (s->pins > 0) {
+      s->inUserTable = false;
+      s->next = s->nextInTable = nullptr;
+    } else {
+      delete s;
+    }
     s = next;
   }
   g_userSymbols = nullptr;
+  ++g_userGeneration;
 }
 
 void symbol::delete_hash_tableSystem() {
+  tablesChanged();
   // User variables aliased to a system symbol must not keep pointing at it.
   for (symbol* s = g_userSymbols; s; s = s->nextInTable)
     if (s->real_symbol != s && !s->real_symbol->inUserTable) s->real_symbol = s;

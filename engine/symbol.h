@@ -70,6 +70,8 @@ class symbol {
   symbol* real_symbol;   // what a lookup of this name yields (itself, or an alias target)
   bool inUserTable;      // lives in the user table (dies when the table is emptied)
   symbol* nextInTable;   // every symbol of the user table, newest first
+  int32_t pins;          // pass bindings holding it: emptying the table takes it out, never deletes it
+  uint32_t bucket;       // of its name in a hash table, computed once
 
   static symbol* hash_tableSystem[kHashTableSize];
   static symbol* hash_tableUser[kHashTableSize];
@@ -105,6 +107,21 @@ class symbol {
   static symbol* addSystem(t_symbol form, const char* name);
   // ELF hash of a name; the bucket is the hash modulo 1013.
   static uint32_t string_hash_function(const char* name);
+
+  // Counts the emptyings of the user table: a symbol found there is valid only while
+  // the count stays the same.
+  static uint64_t userTableGeneration();
+  // Counts the changes that may make a name stand for another symbol: the system table
+  // rebuilt, a pass's sources bound or released, a channel linked. Each also counts as
+  // an emptying of the user table.
+  static uint64_t lookupGeneration();
+  static void tablesChanged();
+  // Puts a pinned symbol that is out of the table back into it as a fresh symbol of
+  // `form`: no value, no handler, not aliased.
+  static void reinsertUser(symbol* s, t_symbol form);
+  // Drops one binding's hold; the last one deletes a symbol that is out of the table,
+  // and leaves one in the table to the table.
+  static void unpin(symbol* s);
 
   static void init_hash_tableUser();
   static void init_hash_tableSystem();

@@ -96,11 +96,16 @@ symbol* findUserSymbol(const char* name) { return findIn(symbol::hash_tableUser,
 
 symbol* findSystemSymbol(const char* name) { return findIn(symbol::hash_tableSystem, name); }
 
-symbol* lookupSymbol(const char* name) {
+symbol* findSymbolEntry(const char* name) {
   uint32_t bucket = symbol::string_hash_function(name) % kHashTableSize;
   for (symbol* s = symbol::hash_tableUser[bucket]; s; s = s->next)
-    if (std::strcmp(s->name, name) == 0) return s->real_symbol;
+    if (std::strcmp(s->name, name) == 0) return s;
   for (symbol* s = symbol::hash_tableSystem[bucket]; s; s = s->next)
-    if (std::strcmp(s->name, name) == 0) return s->real_symbol;
+    if (std::strcmp(s->name, name) == 0) return s;
   return nullptr;
+}
+
+symbol* lookupSymbol(const char* name) {
+  symbol* s = findSymbolEntry(name);
+  return s ? s->real_symbol : nullptr;
 }

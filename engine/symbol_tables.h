@@ -18,6 +18,9 @@ void freeUserVars();
 // The symbol a name stands for: the user table first, then the system table, through
 // the found symbol's real_symbol; null when neither table holds the name.
 symbol* lookupSymbol(const char* name);
+// The symbol a look-up of the name meets first, before its aliases are followed:
+// lookupSymbol is its real_symbol.
+symbol* findSymbolEntry(const char* name);
 // The symbol of that name in one table only (not followed through aliases); null when none.
 symbol* findUserSymbol(const char* name);
 symbol* findSystemSymbol(const char* name);

@@ -1,5 +1,5 @@
 // The few text helpers the engine needs on length-prefixed strings: the number text
-// of messages and string joins, and the normalisation of substituted name parts.
+// of messages and string joins. Name parts are made legal by name_rules.h.
 #pragma once
 
 #include <cstddef>
@@ -14,11 +14,6 @@ namespace engine_text {
 size_t floatText(double d, char* out);
 // floatText as a length-prefixed string.
 void floatStrBetter(double d, unsigned char out[256]);
-
-// In place on a length-prefixed string: an object name made a legal name part.
-void correctObjectName(unsigned char* name);
-// In place on a length-prefixed string: a channel name made a legal name part.
-void correctVariableName(unsigned char* name);
 
 // Cuts a final one-character part (".X") off a C string; true when it did.
 bool removeMember(char* name);

@@ -1,5 +1,7 @@
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "host/callbacks.h"
@@ -8,10 +10,14 @@
 namespace host {
 
 const CallbackEntry* FindCallbackEntry(uint32_t selector) {
-  for (auto table : {MemoryCallbacks(), ObjectCallbacks(), ChannelCallbacks(), SceneCallbacks()})
-    for (const CallbackEntry& entry : table)
-      if (entry.selector == selector) return &entry;
-  return nullptr;
+  static const auto* const bySelector = [] {
+    auto* map = new std::unordered_map<uint32_t, const CallbackEntry*>;
+    for (auto table : {MemoryCallbacks(), ObjectCallbacks(), ChannelCallbacks(), SceneCallbacks()})
+      for (const CallbackEntry& entry : table) map->emplace(entry.selector, &entry);  // the first one counts
+    return map;
+  }();
+  auto it = bySelector->find(selector);
+  return it == bySelector->end() ? nullptr : it->second;
 }
 
 void WriteBackBlocks(const Instance& instance, HostAllocateRec& record) {
@@ -46,6 +52,10 @@ int32_t HostCallback(uint32_t selector, int32_t recordSize, void* record) {
   return host ? host->HandleCallback(selector, recordSize, record) : kHostBadRecord;
 }
 
+bool Host::Observes(uint32_t selector) const {
+  return observer_ && (observed_.empty() || std::find(observed_.begin(), observed_.end(), selector) != observed_.end());
+}
+
 int32_t Host::HandleCallback(uint32_t selector, int32_t recordSize, void* record) {
   Event e;
   e.kind = EventKind::Callback;
@@ -63,8 +73,8 @@ int32_t Host::HandleCallback(uint32_t selector, int32_t recordSize, void* record
     e.fields.push_back({"error", "unknown reference " + PointerText(*static_cast<void**>(record))});
   } else {
     // Decoding costs more than most answers; skip it when nobody looks (a name lookup
-    // of the plug-in asks about a hundred thousand channels).
-    const bool decode = observer_ || transcript_.Records(selector);
+    // of the plug-in asks about a hundred thousand channels, a run thousands per frame).
+    const bool decode = Observes(selector) || transcript_.Records(selector);
     std::vector<uint8_t> before;
     if (decode) {
       e.instance = InstanceName(*instance);
@@ -80,7 +90,7 @@ int32_t Host::HandleCallback(uint32_t selector, int32_t recordSize, void* record
     if (decode) entry->decode(before.data(), record, e);
   }
   const int32_t result = e.result;
-  if (observer_) observer_(e);
+  if (Observes(selector)) observer_(e);
   transcript_.Add(std::move(e));
   return result;
 }

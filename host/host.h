@@ -102,6 +102,8 @@ class Host {
   Scene SnapshotScene() const;
   const std::vector<std::unique_ptr<Instance>>& instances() const { return instances_; }
   Instance* FindInstance(const void* reference) const;
+  // Whether the callback observer looks at this selector.
+  bool Observes(uint32_t selector) const;
   Instance* InstanceOn(uint32_t object) const;
   std::string InstanceName(const Instance& instance) const;
   // The instance's record head as the host hands it out now.
@@ -127,7 +129,12 @@ class Host {
   // --- the callback
   int32_t HandleCallback(uint32_t selector, int32_t recordSize, void* record);
   // Called after every callback with its event (also when the transcript skips it).
-  void SetCallbackObserver(std::function<void(const Event&)> observer) { observer_ = std::move(observer); }
+  // The observer sees the callbacks of the given selectors, or every callback when
+  // none are given; only those are decoded for it.
+  void SetCallbackObserver(std::function<void(const Event&)> observer, std::vector<uint32_t> selectors = {}) {
+    observer_ = std::move(observer);
+    observed_ = std::move(selectors);
+  }
 
   // --- channel values handed out by "GCHF": a fresh block of the value's exact size,
   // valid until the next "GCHF".
@@ -174,7 +181,18 @@ class Host {
   // The next file chooser answers with this path; std::nullopt (or no queued answer)
   // is a cancel.
   void QueueChooserAnswer(std::optional<std::string> path) { chooserAnswers_.push_back(std::move(path)); }
-  std::optional<std::string> TakeChooserAnswer();
+  // Asked when no answer is queued (kvhost's real file dialog): a new file to write or
+  // an existing one, with the plug-in's prompt; std::nullopt is a cancel.
+  using ChooserHandler = std::function<std::optional<std::string>(bool newFile, const std::string& prompt)>;
+  void SetChooserHandler(ChooserHandler handler) { chooserHandler_ = std::move(handler); }
+  std::optional<std::string> TakeChooserAnswer(bool newFile = false, const std::string& prompt = {});
+
+  // --- programs the plug-in starts on its own (browser, external editor). While
+  // captured they are only recorded, as their argument vectors, and nothing runs.
+  void CaptureLaunches(bool capture) { captureLaunches_ = capture; }
+  bool CapturesLaunches() const { return captureLaunches_; }
+  void RecordLaunch(std::vector<std::string> args) { launches_.push_back(std::move(args)); }
+  const std::vector<std::vector<std::string>>& launches() const { return launches_; }
 
   // --- the host's creator code ("CREA"); "EIAR" makes the plug-in take it for the renderer
   void SetCreator(uint32_t creator) { creator_ = creator; }
@@ -207,6 +225,7 @@ class Host {
   HostBlocks blocks_;  // after ei_: freed first, before the handles that may point into them
   Timers timers_;
   std::function<void(const Event&)> observer_;
+  std::vector<uint32_t> observed_;  // empty: every selector
   std::unique_ptr<uint8_t[]> answer_;
 
   bool realClock_ = false;
@@ -224,6 +243,9 @@ class Host {
   std::vector<DialogRun> dialogRuns_;
   std::function<void(const DialogRun&)> dialogSink_;
   std::deque<std::optional<std::string>> chooserAnswers_;
+  ChooserHandler chooserHandler_;
+  bool captureLaunches_ = false;
+  std::vector<std::vector<std::string>> launches_;
 
   uint32_t creator_ = kDefaultCreator;
 };

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/kv_types.h"
+#include "host/edit_command.h"
 #include "host/fourcc_text.h"
 #include "host/host.h"
 #include "host/info_command.h"
@@ -38,6 +40,9 @@ void PrintUsage(std::FILE* to) {
                "         whole scene) and print what it wrote: a table, or JSON with --json;\n"
                "         --save writes the scene file back afterwards; --renderer plays the\n"
                "         scene as the host's renderer\n"
+               "       kvhost edit SCENE [--instance NAME] [--save] [--plugin PATH] [--home DIR] ...\n"
+               "  edit   open the editor window on the instance on object NAME (default: the\n"
+               "         scene's only instance); --save writes the scene file back when it closes\n"
                "       kvhost info [--json] [--plugin PATH]\n"
                "  info   print what the plug-in tells about itself\n"
                "       kvhost --help\n");
@@ -62,7 +67,10 @@ struct Options {
   std::string plugin = KV_DEFAULT_PLUGIN;
   Folders folders = DefaultFolders();
   RunOptions run;
+  std::string instance;
 };
+
+Host::ChooserHandler g_chooser;
 
 // A frame number of the command line: a whole number from 0.
 bool ParseFrame(const std::string& text, std::optional<int32_t>& frame) {
@@ -92,6 +100,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err) {
       ok = value(options.folders.preferences);
     } else if (arg == "--temp") {
       ok = value(options.folders.temporary);
+    } else if (arg == "--instance") {
+      ok = value(options.instance);
     } else if (arg == "--json") {
       options.run.json = true;
     } else if (arg == "--save") {
@@ -231,7 +241,45 @@ int Run(const Options& options, std::FILE* out, std::FILE* err) {
   return report.Failed() ? kExitExpressionError : 0;
 }
 
+// Loads the scene and the plug-in into the host; false after telling why.
+bool Prepare(Host& h, const Options& options, std::FILE* err) {
+  Scene scene;
+  try {
+    scene = LoadSceneFile(options.scene);
+  } catch (const SceneFileError& e) {
+    std::fprintf(err, "kvhost: %s\n", e.what());
+    return false;
+  }
+  h.SetScene(std::move(scene));
+  std::string error;
+  if (!h.LoadPlugin(options.plugin, &error)) {
+    std::fprintf(err, "kvhost: %s\n", error.c_str());
+    return false;
+  }
+  return true;
+}
+
+int Edit(const Options& options, std::FILE* out, std::FILE* err) {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') {
+    std::fprintf(err, "kvhost: edit needs an X display and DISPLAY is not set (try xvfb-run -a kvhost edit ...)\n");
+    return 1;
+  }
+  Host h(options.folders);
+  h.UseRealClock(true);
+  h.SetDebugSink([err](const std::string& line) { std::fprintf(err, "debug: %s\n", line.c_str()); });
+  h.SetDialogSink([err](const DialogRun& run) { PrintDialog(run, err); });
+  if (g_chooser) h.SetChooserHandler(g_chooser);
+  if (!Prepare(h, options, err)) return 1;
+  Instance* instance = PickInstance(h, options.instance, err);
+  if (instance == nullptr) return 1;
+  EditOptions edit{options.scene, options.instance, options.run.save};
+  return EditInstance(h, *instance, edit, out, err);
+}
+
 }  // namespace
+
+void SetKvhostChooser(Host::ChooserHandler chooser) { g_chooser = std::move(chooser); }
 
 int KvhostMain(int argc, char** argv, std::FILE* out, std::FILE* err) {
   if (AsksForHelp(argc, argv)) {
@@ -257,6 +305,7 @@ int KvhostMain(int argc, char** argv, std::FILE* out, std::FILE* err) {
     std::signal(SIGINT, previous);
     return status;
   }
+  if (options.command == "edit") return Edit(options, out, err);
   std::fprintf(err, "kvhost: unknown command %s\n", options.command.c_str());
   return Usage(err);
 }

@@ -305,7 +305,8 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
   // A long run would keep every callback; what is written is captured as it happens.
   const bool recording = h.transcript().enabled();
   h.transcript().SetEnabled(false);
-  h.SetCallbackObserver([&h, &report](const Event& e) { Capture(h, e, report.writes); });
+  h.SetCallbackObserver([&h, &report](const Event& e) { Capture(h, e, report.writes); },
+                        {fourcc("ACHF"), fourcc("ACHK"), fourcc("SCHK")});
 
   // The renderer is known by the host's creator code.
   const uint32_t creator = h.creator();

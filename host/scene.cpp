@@ -7,16 +7,36 @@
 
 namespace host {
 
+size_t HandleIndex::Lookup(const std::vector<Object>& objects, uint32_t handle) const {
+  const auto it = at_.find(handle);
+  if (it != at_.end() && it->second < objects.size() && objects[it->second].handle == handle) return it->second;
+  if (it == at_.end() && objects.data() == builtFor_ && objects.size() == builtSize_) {
+    // Unknown to an index of this very list: most likely no object has it.
+    for (size_t i = 0; i < objects.size(); ++i)
+      if (objects[i].handle == handle) return at_[handle] = i;
+    return objects.size();
+  }
+  // The list changed: look through it once and remember every object's place. Handles
+  // are unique; should two objects share one, the first wins.
+  at_.clear();
+  builtFor_ = objects.data();
+  builtSize_ = objects.size();
+  size_t found = objects.size();
+  for (size_t i = objects.size(); i-- > 0;) {
+    at_[objects[i].handle] = i;
+    if (objects[i].handle == handle) found = i;
+  }
+  return found;
+}
+
 Object* Scene::Find(uint32_t handle) {
-  for (auto& o : objects)
-    if (o.handle == handle) return &o;
-  return nullptr;
+  const size_t i = index.Lookup(objects, handle);
+  return i < objects.size() ? &objects[i] : nullptr;
 }
 
 const Object* Scene::Find(uint32_t handle) const {
-  for (auto& o : objects)
-    if (o.handle == handle) return &o;
-  return nullptr;
+  const size_t i = index.Lookup(objects, handle);
+  return i < objects.size() ? &objects[i] : nullptr;
 }
 
 uint32_t Scene::NewHandle() const {

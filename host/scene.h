@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/kv_types.h"
@@ -59,10 +60,25 @@ struct InstanceSetup {
   bool operator==(const InstanceSetup&) const = default;
 };
 
+// Where each handle's object stands in the list, as last seen. Every answer is checked
+// against the list, so a list changed behind its back costs a rebuild, never a wrong
+// object. Not part of a scene's value: scenes compare and copy without it.
+class HandleIndex {
+ public:
+  size_t Lookup(const std::vector<Object>& objects, uint32_t handle) const;
+  bool operator==(const HandleIndex&) const { return true; }
+
+ private:
+  mutable std::unordered_map<uint32_t, size_t> at_;
+  mutable const Object* builtFor_ = nullptr;  // the list the index was built from
+  mutable size_t builtSize_ = 0;
+};
+
 struct Scene {
   Timing timing;
   std::vector<Object> objects;  // in the host's order
   std::vector<InstanceSetup> instances;
+  HandleIndex index;
 
   Object* Find(uint32_t handle);
   const Object* Find(uint32_t handle) const;

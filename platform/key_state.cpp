@@ -1,5 +1,4 @@
-#include <algorithm>
-#include <chrono>
+#include <atomic>
 
 #include "platform/host_hooks.h"
 #include "platform/host_symbols.h"
@@ -9,45 +8,51 @@
 namespace platform {
 namespace {
 
-// The interpreter asks at every token; the display is asked at most this often, and
-// less often when its answers are slow (a remote display), so that asking never takes
-// more than a small share of the time.
-constexpr int64_t kDisplayPollMs = 5;
-constexpr int64_t kSlowAnswerFactor = 20;
+// The display's keyboard is read on a thread of its own this often, so that a press
+// is latched even while a long frame keeps the plug-in from asking.
+constexpr int kDisplayPollMs = 5;
 
 struct LatchedKeys {
-  bool available = true;  // cleared for good once no display is found
-  bool polled = false;
-  int64_t lastPollMs = 0;
-  int64_t intervalMs = kDisplayPollMs;
-  bool escape = false;
-  bool alt = false;
+  std::atomic<bool> escapePressed{false};  // seen down since the last EscapeDown
+  std::atomic<bool> escape{false};         // down at the last read
+  std::atomic<bool> alt{false};
 };
 
-bool KeyDown(int32_t key) {
-  static const auto hook = reinterpret_cast<kv_hooks::KeyDownFn>(HostSymbol(kv_hooks::kKeyDown));
-  if (hook != nullptr) return hook(key) != 0;
-
+LatchedKeys& Latched() {
   static LatchedKeys keys;
-  if (!keys.available) return false;
-  using namespace std::chrono;
-  const auto NowMs = [] { return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count(); };
-  const int64_t now = NowMs();
-  if (!keys.polled || now - keys.lastPollMs >= keys.intervalMs) {
-    if (!xdisplay::ReadKeys(&keys.escape, &keys.alt)) {
-      keys.available = false;
-      return false;
-    }
-    keys.polled = true;
-    keys.lastPollMs = NowMs();
-    keys.intervalMs = std::max(kDisplayPollMs, kSlowAnswerFactor * (keys.lastPollMs - now));
-  }
-  return key == kv_hooks::kKeyEscape ? keys.escape : keys.alt;
+  return keys;
+}
+
+void Seen(bool escape, bool alt) {
+  LatchedKeys& keys = Latched();
+  if (escape) keys.escapePressed.store(true, std::memory_order_relaxed);
+  keys.escape.store(escape, std::memory_order_relaxed);
+  keys.alt.store(alt, std::memory_order_relaxed);
+}
+
+// False without a display: nothing can be pressed then.
+bool Watching() {
+  static const bool watching = xdisplay::WatchKeys(&Seen, kDisplayPollMs);
+  return watching;
+}
+
+kv_hooks::KeyDownFn Hook() {
+  static const auto hook = reinterpret_cast<kv_hooks::KeyDownFn>(HostSymbol(kv_hooks::kKeyDown));
+  return hook;
 }
 
 }  // namespace
 
-bool EscapeDown() { return KeyDown(kv_hooks::kKeyEscape); }
-bool AltDown() { return KeyDown(kv_hooks::kKeyAlt); }
+bool EscapeDown() {
+  if (auto hook = Hook()) return hook(kv_hooks::kKeyEscape) != 0;
+  if (!Watching()) return false;
+  LatchedKeys& keys = Latched();
+  return keys.escapePressed.exchange(false, std::memory_order_relaxed) || keys.escape.load(std::memory_order_relaxed);
+}
+
+bool AltDown() {
+  if (auto hook = Hook()) return hook(kv_hooks::kKeyAlt) != 0;
+  return Watching() && Latched().alt.load(std::memory_order_relaxed);
+}
 
 }  // namespace platform

@@ -17,9 +17,10 @@ void Beep();
 // A monotonic millisecond clock, 32 bits, wrapping; the host may replace it.
 uint32_t TickCount();
 
-// Latched key state of Escape and Alt: the host's injection when offered, else
-// the display's keyboard state. Cheap enough to call once per token: the real
-// state is looked at no more than every few milliseconds.
+// Key state of Escape and Alt: the host's injection when offered, else the
+// display's keyboard, read every few milliseconds on a thread of its own. EscapeDown
+// answers true while Escape is down and once after a press seen since it last
+// answered, so a short press during a long frame is not missed.
 bool EscapeDown();
 bool AltDown();
 

@@ -2,7 +2,9 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace platform::xdisplay {
 namespace {
@@ -33,15 +35,18 @@ XLib* Open() {
   void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
   if (lib == nullptr) return nullptr;
   void* (*openDisplay)(const char*) = nullptr;
-  static XLib x;
+  auto* made = new XLib;  // a connection lives as long as the process
+  XLib& x = *made;
   if (!Bind(lib, "XOpenDisplay", &openDisplay) || !Bind(lib, "XQueryKeymap", &x.queryKeymap) ||
       !Bind(lib, "XKeysymToKeycode", &x.keysymToKeycode) || !Bind(lib, "XBell", &x.bell) ||
       !Bind(lib, "XFlush", &x.flush)) {
+    delete made;
     dlclose(lib);
     return nullptr;
   }
   x.display = openDisplay(nullptr);
   if (x.display == nullptr) {
+    delete made;
     dlclose(lib);
     return nullptr;
   }
@@ -49,7 +54,7 @@ XLib* Open() {
   x.escape = x.keysymToKeycode(x.display, kKeysymEscape);
   x.altLeft = x.keysymToKeycode(x.display, kKeysymAltLeft);
   x.altRight = x.keysymToKeycode(x.display, kKeysymAltRight);
-  return &x;
+  return made;
 }
 
 XLib* Display() {
@@ -78,6 +83,21 @@ bool ReadKeys(bool* escape, bool* alt) {
   x->queryKeymap(x->display, keys);
   *escape = IsDown(keys, x->escape);
   *alt = IsDown(keys, x->altLeft) || IsDown(keys, x->altRight);
+  return true;
+}
+
+bool WatchKeys(void (*seen)(bool escape, bool alt), int periodMs) {
+  // A connection of its own: Xlib connections are not shared between threads here.
+  XLib* x = Open();
+  if (x == nullptr) return false;
+  std::thread([x, seen, periodMs] {
+    for (;;) {
+      char keys[32] = {};
+      x->queryKeymap(x->display, keys);
+      seen(IsDown(keys, x->escape), IsDown(keys, x->altLeft) || IsDown(keys, x->altRight));
+      std::this_thread::sleep_for(std::chrono::milliseconds(periodMs));
+    }
+  }).detach();
   return true;
 }
 

@@ -12,4 +12,9 @@ bool Bell();
 // alt tell whether Escape and either Alt key are down.
 bool ReadKeys(bool* escape, bool* alt);
 
+// Reads the keyboard every periodMs milliseconds, for the life of the process, on a
+// thread and a display connection of its own, and tells `seen` each time; false when
+// there is no display.
+bool WatchKeys(void (*seen)(bool escape, bool alt), int periodMs);
+
 }  // namespace platform::xdisplay

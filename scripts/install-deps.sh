@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, and only those that are
-# missing. With --fuzz it adds the compiler the fuzz targets are built with.
+# missing. With --fuzz it adds the compiler the fuzz targets are built with; with --bench
+# the two expression engines the benchmark compares the interpreter with.
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,7 @@ packages=(
   locales
 )
 if [ "${1:-}" = "--fuzz" ]; then packages+=(clang libclang-rt-14-dev); fi
+if [ "${1:-}" = "--bench" ]; then packages+=(libmuparser-dev liblua5.4-dev); fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/strings/pstrings.h"
+#include "engine/name_rules.h"
 
 const char* const badParentNames[kBadParentNameCount] = {
     "X-Form",   "Stereo",  "Focus",    "Shadow Option", "Fog Option",   "Glow Option",
@@ -11,18 +12,6 @@ const char* const badParentNames[kBadParentNameCount] = {
 };
 
 namespace {
-
-// The punctuation that no variable name may hold, besides blanks, double quotes and dots.
-bool IsIllegalPunctuation(unsigned char c) {
-  return c != '\0' && std::strchr("!#$%&()*+,-/:;<=>[]^{}", c) != nullptr;
-}
-
-void ReplaceIllegal(unsigned char* name, bool dotsToo, uint32_t from) {
-  for (uint32_t i = from; i <= name[0]; ++i) {
-    const unsigned char c = name[i];
-    if (c == ' ' || c == '"' || IsIllegalPunctuation(c) || (dotsToo && c == '.')) name[i] = '_';
-  }
-}
 
 // A length-prefixed copy of a short constant in the caller's own buffer: these
 // functions take no scratch buffer, since their arguments may be scratch results.
@@ -51,25 +40,14 @@ void CleanGroupName(unsigned char* name, bool dotsToo) {
   for (uint32_t i = 2; i <= name[0]; ++i)
     if (name[i] != ' ') name[++out] = name[i];
   name[0] = static_cast<unsigned char>(out);
-  ReplaceIllegal(name, dotsToo, 2);
+  name_rules::replaceIllegal(name, dotsToo, 2);
 }
 
 }  // namespace
 
-void CorrectPStringVariable(unsigned char* name) {
-  if (name != nullptr) ReplaceIllegal(name, false, 1);
-}
+void CorrectPStringVariable(unsigned char* name) { name_rules::correctVariableName(name); }
 
-void CorrectPStringObject(unsigned char* name) {
-  if (name == nullptr) return;
-  RemoveFirst(name, ".plm Group");
-  RemoveFirst(name, ".plm");
-  if (name[0] > 0 && name[1] >= '0' && name[1] <= '9') {
-    unsigned char underscore[256];
-    PStrInsert(Local(underscore, "_"), name, 1);
-  }
-  ReplaceIllegal(name, true, 1);
-}
+void CorrectPStringObject(unsigned char* name) { name_rules::correctObjectName(name); }
 
 void MakeGoodParentName(unsigned char* name) { CleanGroupName(name, true); }
 

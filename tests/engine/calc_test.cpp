@@ -167,6 +167,13 @@ TEST_F(Calc, DollarPartsAreReplacedByStrings) {
   EXPECT_EQ(lastError().ID, 35);
 }
 
+// A replaced part is normalised as the core normalises names: one implementation.
+TEST_F(Calc, DollarPartsAreNormalisedAsObjectAndChannelNames) {
+  EXPECT_FALSE(run("$o = \"7 Cube.plm\"; $c = \"my.size!\"; $o.$c"));
+  ASSERT_EQ(rec().linked.size(), 1u);
+  EXPECT_EQ(rec().linked[0], "_7_Cube.my.size_");
+}
+
 TEST_F(Calc, StrictSyntaxWantsDeclarations) {
   rec().strict = true;
   EXPECT_FALSE(run("y = 3"));

@@ -85,6 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"c[1)", 7, "unmatched )", 3, 4}, ErrorCase{"c[(1)", 17, "] expected", 5, 5},
         ErrorCase{"c[1", 17, "] expected", 3, 3},
         ErrorCase{"else x = 1;", 26, "ELSE without IF", 0, 4},
+        ErrorCase{"y = if (1) x = 2;", 22, "void functions cannot be called as operands", 4, 6},
+        ErrorCase{"a = 1; b = a + if (1) c = 2;", 22, "void functions cannot be called as operands", 15, 17},
+        ErrorCase{"a = 1; b = -while (0) a = 2;", 22, "void functions cannot be called as operands", 12, 17},
         ErrorCase{"x = 1;\r\r  x + @", 51, "bad character: @", 14, 14, 3}));
 
 INSTANTIATE_TEST_SUITE_P(

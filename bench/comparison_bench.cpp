@@ -1,0 +1,228 @@
+// The interpreter per frame against muParser, Lua 5.4 and hand-written C++ on the same
+// expressions, in the same run, with the results checked equal. Each engine gets the
+// three inputs a, b, c per frame and delivers x; the interpreter reads them as bound
+// number channels and writes x back into its record, as a pass does.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <muParser.h>
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+
+#include "bench/comparison_table.h"
+#include "core/control_data.h"
+#include "core/host_records.h"
+#include "engine/calc.h"
+#include "engine/calculator_data.h"
+#include "engine/eval_state.h"
+#include "engine/setup_phase.h"
+#include "engine/symbol_tables.h"
+
+namespace {
+
+struct Inputs {
+  double a, b, c;
+};
+Inputs inputsAt(int32_t frame) { return {1.0 + frame * 0.001, 0.5 + frame * 0.002, 2.0 - frame * 0.0005}; }
+
+struct Case {
+  const char* name;
+  const char* kelvane;  // in the expression language
+  const char* muparser;  // null: muParser has no form of it
+  const char* lua;       // a Lua chunk reading a, b, c and setting x
+  double (*cpp)(const Inputs&);
+};
+
+// The language's sin takes degrees: the others are given the same conversion.
+constexpr double kRadPerDeg = 0.017453292519943295;
+double cppSin(const Inputs& in) { return in.a * std::sin(in.b * kRadPerDeg) + in.c * 0.5; }
+double cppArith(const Inputs& in) { return (in.a + in.b) * (in.c - in.a) / (in.b + 1.0) + in.a * in.c; }
+double cppBranch(const Inputs& in) {
+  const double len = std::sqrt(in.a * in.a + in.b * in.b + in.c * in.c);
+  return len > 2.3 ? in.a * 2 : in.b;
+}
+double cppTen(const Inputs& in) {
+  return in.a + in.b * in.c - in.a / in.b + in.c * in.a - in.b + in.a * in.c + in.b - in.c * in.a + in.b * 2 + in.c;
+}
+double cppLoop(const Inputs& in) {
+  double s = 0;
+  for (int i = 0; i < 1000; ++i) s += in.a * i;
+  return s;
+}
+double cppCopy(const Inputs& in) { return in.a; }
+
+const Case kCases[] = {
+    {"copy", "x = a;", "x = a", "x = a", &cppCopy},
+    {"sin", "x = a*sin(b)+c*0.5;", "x = a*sin(b*0.017453292519943295)+c*0.5",
+     "x = a*sin(b*0.017453292519943295)+c*0.5", &cppSin},
+    {"arith", "x = (a+b)*(c-a)/(b+1.0)+a*c;", "x = (a+b)*(c-a)/(b+1.0)+a*c", "x = (a+b)*(c-a)/(b+1.0)+a*c", &cppArith},
+    {"vector_if",
+     "vec v = vec(a, b, c);\rif (length(v) > 2.3) { x = v.X * 2; } else { x = v.Y; }",
+     "x = sqrt(a*a+b*b+c*c) > 2.3 ? a*2 : b",
+     "local vx, vy, vz = a, b, c\nif math.sqrt(vx*vx+vy*vy+vz*vz) > 2.3 then x = vx * 2 else x = vy end", &cppBranch},
+    {"ten_terms", "x = a + b*c - a/b + c*a - b + a*c + b - c*a + b*2 + c;",
+     "x = a + b*c - a/b + c*a - b + a*c + b - c*a + b*2 + c",
+     "x = a + b*c - a/b + c*a - b + a*c + b - c*a + b*2 + c", &cppTen},
+    {"loop_1000", "s = 0;\rfor (i = 0; i < 1000; i++) s += a*i;\rx = s;", nullptr,
+     "local s = 0\nfor i = 0, 999 do s = s + a*i end\nx = s", &cppLoop},
+};
+
+void noError(PluginInfoRec*, ExpressionErrorRec*) {}
+
+bool close(double x, double y) { return std::fabs(x - y) <= 1e-9 * std::max(1.0, std::fabs(y)); }
+
+// The interpreter as a pass drives it: the user table emptied, the record's values
+// stored, one calc per frame on an evaluation state kept for the pass.
+struct KelvaneFrame {
+  std::string text;
+  NamedValueRec sources[4] = {};
+  ChannelRec channels[4] = {};
+  PluginInfoRec info{};
+  CalculatorDataRec run{};
+  std::unique_ptr<calcDataRec> state = std::make_unique<calcDataRec>();
+
+  explicit KelvaneFrame(const char* expression) : text(expression) {
+    const char* names[] = {"a", "b", "c", "x"};
+    for (int i = 0; i < 4; ++i) {
+      sources[i].name[0] = 1;
+      sources[i].name[1] = uint8_t(names[i][0]);
+      sources[i].type = 1;
+      sources[i].channelRec = &channels[i];
+    }
+    run.theInfo = &info;
+    run.formel = text.data();
+    run.countSource = 4;
+    run.sourceValues = sources;
+    run.fps = 25;
+    run.ErrorCallback = &noError;
+    state->CalcData = &run;
+  }
+
+  bool evaluate(int32_t frame, double& x) {
+    const Inputs in = inputsAt(frame);
+    sources[0].value[0] = in.a;
+    sources[1].value[0] = in.b;
+    sources[2].value[0] = in.c;
+    run.frame = frame;
+    run.time = frame / run.fps;
+    freeUserVars();
+    global_setup_phase = false;
+    if (!calc(state.get())) return false;
+    x = sources[3].value[0];
+    return true;
+  }
+};
+
+void Kelvane(benchmark::State& st, const Case& c) {
+  initUserVars();
+  initSystemVars();
+  {
+    KelvaneFrame frame(c.kelvane);
+    int32_t f = 0;
+    double x = 0;
+    const auto t0 = comparison::Clock::now();
+    for (auto _ : st) {
+      if (!frame.evaluate(f, x)) {
+        st.SkipWithError("the expression failed");
+        break;
+      }
+      f = (f + 1) % 1000;
+    }
+    comparison::note(c.name, "kelvane", comparison::Clock::now() - t0, st.iterations());
+    if (!frame.evaluate(7, x) || !close(x, c.cpp(inputsAt(7)))) st.SkipWithError("result differs from C++");
+  }
+  freeUserVars();
+  freeSystemVars();
+}
+
+void MuParser(benchmark::State& st, const Case& c) {
+  double a = 0, b = 0, cc = 0, x = 0;
+  mu::Parser p;
+  p.DefineVar("a", &a);
+  p.DefineVar("b", &b);
+  p.DefineVar("c", &cc);
+  p.DefineVar("x", &x);
+  p.SetExpr(c.muparser);
+  int32_t f = 0;
+  const auto t0 = comparison::Clock::now();
+  for (auto _ : st) {
+    const Inputs in = inputsAt(f);
+    a = in.a, b = in.b, cc = in.c;
+    benchmark::DoNotOptimize(p.Eval());
+    f = (f + 1) % 1000;
+  }
+  comparison::note(c.name, "muparser", comparison::Clock::now() - t0, st.iterations());
+  const Inputs in = inputsAt(7);
+  a = in.a, b = in.b, cc = in.c;
+  p.Eval();
+  if (!close(x, c.cpp(in))) st.SkipWithError("result differs from C++");
+}
+
+void Lua(benchmark::State& st, const Case& c) {
+  lua_State* L = luaL_newstate();
+  luaL_openlibs(L);
+  const std::string chunk = std::string("local sin = math.sin\n") + c.lua;
+  if (luaL_loadstring(L, chunk.c_str()) != LUA_OK) {
+    st.SkipWithError(lua_tostring(L, -1));
+    lua_close(L);
+    return;
+  }
+  const int fn = luaL_ref(L, LUA_REGISTRYINDEX);
+  auto frame = [&](int32_t f) {
+    const Inputs in = inputsAt(f);
+    lua_pushnumber(L, in.a);
+    lua_setglobal(L, "a");
+    lua_pushnumber(L, in.b);
+    lua_setglobal(L, "b");
+    lua_pushnumber(L, in.c);
+    lua_setglobal(L, "c");
+    lua_rawgeti(L, LUA_REGISTRYINDEX, fn);
+    lua_call(L, 0, 0);
+    lua_getglobal(L, "x");
+    const double x = lua_tonumber(L, -1);
+    lua_pop(L, 1);
+    return x;
+  };
+  int32_t f = 0;
+  const auto t0 = comparison::Clock::now();
+  for (auto _ : st) {
+    benchmark::DoNotOptimize(frame(f));
+    f = (f + 1) % 1000;
+  }
+  comparison::note(c.name, "lua", comparison::Clock::now() - t0, st.iterations());
+  if (!close(frame(7), c.cpp(inputsAt(7)))) st.SkipWithError("result differs from C++");
+  lua_close(L);
+}
+
+void Cpp(benchmark::State& st, const Case& c) {
+  int32_t f = 0;
+  const auto t0 = comparison::Clock::now();
+  for (auto _ : st) {
+    Inputs in = inputsAt(f);
+    benchmark::DoNotOptimize(in);
+    benchmark::DoNotOptimize(c.cpp(in));
+    f = (f + 1) % 1000;
+  }
+  comparison::note(c.name, "c++", comparison::Clock::now() - t0, st.iterations());
+}
+
+int registerAll() {
+  for (const Case& c : kCases) {
+    const std::string n = c.name;
+    benchmark::RegisterBenchmark(("compare/" + n + "/kelvane").c_str(), Kelvane, c);
+    if (c.muparser) benchmark::RegisterBenchmark(("compare/" + n + "/muparser").c_str(), MuParser, c);
+    benchmark::RegisterBenchmark(("compare/" + n + "/lua").c_str(), Lua, c);
+    benchmark::RegisterBenchmark(("compare/" + n + "/c++").c_str(), Cpp, c);
+  }
+  return 0;
+}
+const int kRegistered = registerAll();
+
+}  // namespace

@@ -1,0 +1,52 @@
+// The per-frame variables and the source channels of one pass, bound once to symbols
+// of their own: each frame then only puts those symbols back into the emptied user
+// table and stores this frame's values, instead of creating every one by name.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/symbol.h"
+
+struct CalculatorDataRec;
+struct NamedValueRec;
+
+class PassBinding {
+ public:
+  static constexpr int kFrameVariables = 6;
+
+  PassBinding() = default;
+  PassBinding(const PassBinding&) = delete;
+  PassBinding& operator=(const PassBinding&) = delete;
+  ~PassBinding() { release(); }
+
+  // Before a frame: binds run's sources when they are not the ones bound (a new pass
+  // or other records), and puts the symbols into the user table when it was emptied
+  // since the last frame. Then stores the frame's values.
+  void bindFrame(CalculatorDataRec* run);
+  // After the evaluation: copies what the expression assigned back into the records.
+  void copyBack(CalculatorDataRec* run) const;
+  // Gives up the symbols: ones still in the user table stay there as its own.
+  void release();
+
+ private:
+  struct Pinned {
+    symbol* s;
+    t_symbol form;  // the form it was made with
+  };
+  struct Source {
+    unsigned char name[256];  // the record's name, to tell whether the binding still fits
+    symbol* s;
+  };
+
+  bool fits(const CalculatorDataRec* run) const;
+  void bindNames(CalculatorDataRec* run);
+  symbol* pin(t_symbol form, const char* name);
+
+  const CalculatorDataRec* run_ = nullptr;
+  const NamedValueRec* records_ = nullptr;
+  std::vector<Pinned> pinned_;  // distinct symbols in the order of making
+  std::vector<Source> sources_;
+  symbol* frame_[kFrameVariables] = {};
+  uint64_t tableGeneration_ = 0;  // the user table's generation holding the symbols
+};

@@ -1,0 +1,32 @@
+// The engine's own mutable state of a run, in one place: whether the run must end at
+// once, how deep its statements nest, the working states of the statement levels, the
+// core's functions and the Escape poll. The per-frame entry resets what a run resets;
+// the small interfaces (run_abort.h, core_link.h, escape_poll.h) read and write it here.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core_link.h"
+#include "engine/escape_poll.h"
+
+class calcDataRec;
+
+struct RunContext {
+  bool aborted = false;  // the run must end at once (run_abort.h)
+  int depth = 0;         // statement levels entered and not yet left
+  // One working state per statement level, made once and reused: a loop inside a
+  // loop enters its level every iteration, and a state is large.
+  std::vector<std::unique_ptr<calcDataRec>> statePool;
+  const EngineCoreLink* link = nullptr;  // null: no core (core_link.h)
+  EscapePollFn escapePoll = nullptr;     // a test's own poll, asked at every token
+  uint32_t tokensUntilEscapeLook = 0;    // the platform's key state is looked at when 0
+
+  RunContext();
+  ~RunContext();
+  RunContext(const RunContext&) = delete;
+  RunContext& operator=(const RunContext&) = delete;
+};
+
+RunContext& runContext();

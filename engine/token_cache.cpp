@@ -1,0 +1,67 @@
+#include "engine/token_cache.h"
+
+#include <cstring>
+#include <memory>
+
+bool TokenCache::holds(const char* text, size_t length) const {
+  return text_.size() == length && std::memcmp(text_.data(), text, length) == 0;
+}
+
+void TokenCache::reset(const char* text, size_t length) {
+  text_.assign(text, length);
+  slot_.assign(length + 2, 0);  // the offsets of the text, its NUL and just past it
+  tokens_.clear();
+}
+
+CachedToken* TokenCache::keep(uint32_t pos) {
+  if (pos >= slot_.size()) return nullptr;
+  int32_t& i = slot_[pos];
+  if (i == 0) {
+    tokens_.emplace_back();
+    i = int32_t(tokens_.size());
+  } else {
+    tokens_[size_t(i - 1)] = CachedToken{};
+  }
+  return &tokens_[size_t(i - 1)];
+}
+
+namespace {
+// Several instances take turns frame by frame: a few texts are kept, the one met
+// longest ago gives way.
+constexpr size_t kKeptTexts = 8;
+
+struct Caches {
+  std::unique_ptr<TokenCache> cache[kKeptTexts];
+  uint64_t lastUse[kKeptTexts] = {};
+  uint64_t clock = 0;
+};
+Caches& caches() {
+  static Caches c;
+  return c;
+}
+}  // namespace
+
+TokenCache* tokenCacheFor(const char* text) {
+  Caches& c = caches();
+  const size_t length = std::strlen(text);
+  size_t oldest = 0;
+  for (size_t i = 0; i < kKeptTexts; ++i) {
+    if (c.cache[i] && c.cache[i]->holds(text, length)) {
+      c.lastUse[i] = ++c.clock;
+      return c.cache[i].get();
+    }
+    if (c.lastUse[i] < c.lastUse[oldest]) oldest = i;
+  }
+  if (!c.cache[oldest]) c.cache[oldest] = std::make_unique<TokenCache>();
+  c.cache[oldest]->reset(text, length);
+  c.lastUse[oldest] = ++c.clock;
+  return c.cache[oldest].get();
+}
+
+void clearTokenCaches() {
+  Caches& c = caches();
+  for (size_t i = 0; i < kKeptTexts; ++i) {
+    c.cache[i].reset();
+    c.lastUse[i] = 0;
+  }
+}

@@ -1,0 +1,64 @@
+// What the scanner found at each text offset, kept while the expression text stays the
+// same: where the token begins after blanks and comments, a number's value, a name's
+// keyword or the symbol its look-up found. The evaluator still asks for every token in
+// the same order, so errors, spans and linking happen exactly as without it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/operators.h"
+
+class symbol;
+
+struct CachedToken {
+  enum Kind : uint8_t {
+    kPlain,    // anything else: only the start is kept
+    kNumber,   // a number literal and its value
+    kKeyword,  // a type keyword, read as `keyword`
+    kName,     // a name whose look-up found `found`
+  };
+  // What a name's look-up may have changed since it was kept.
+  enum Scope : uint8_t {
+    kLasting,  // a system symbol or a pass's bound symbol: valid while the tables keep their shape
+    kFrame,    // a user variable: valid until the user table is emptied
+  };
+
+  uint32_t start = 0;  // the token's first character
+  uint32_t end = 0;    // where scanning goes on (a name read without its member goes on at the dot)
+  Kind kind = kPlain;
+  Scope scope = kLasting;
+  t_operator keyword = operator_ERROR;
+  double number = 0;
+  symbol* found = nullptr;  // before aliases: use found->real_symbol
+  uint64_t generation = 0;  // symbol::lookupGeneration or symbol::userTableGeneration when found
+};
+
+class TokenCache {
+ public:
+  // True when this cache was made for exactly that text.
+  bool holds(const char* text, size_t length) const;
+  // Starts over for another text.
+  void reset(const char* text, size_t length);
+
+  // The token kept for a scan that starts at `pos`; null when none.
+  const CachedToken* at(uint32_t pos) const {
+    if (pos >= slot_.size()) return nullptr;
+    const int32_t i = slot_[pos];
+    return i > 0 ? &tokens_[size_t(i - 1)] : nullptr;
+  }
+  // Keeps a token for scans that start at `pos`, replacing what was kept there; null
+  // for a place outside the text.
+  CachedToken* keep(uint32_t pos);
+
+ private:
+  std::string text_;
+  std::vector<int32_t> slot_;  // per offset: index + 1 into tokens_, 0 when none
+  std::vector<CachedToken> tokens_;
+};
+
+// The cache for a text, from the few kept for the texts met last.
+TokenCache* tokenCacheFor(const char* text);
+// Forgets every kept text (module set-up and tests).
+void clearTokenCaches();
