@@ -142,8 +142,12 @@ bool translateToCpp(PluginInfoRec* theInfo, bool saveAs) {
   EI_DirectoryRef folder = EI_GetFileDirectory(ref);
   if (folder != nullptr) EI_GetDirectoryPathName(folder, folderPath, kFolderPathSize);
   folderPath[kFolderPathSize - 1] = '\0';
-  std::snprintf(Data(theInfo)->compiled_DLL_path, sizeof Data(theInfo)->compiled_DLL_path, "%s/%s", folderPath,
-                baseName);
+  // The field holds 1999 characters; a longer path is kept cut, as the editor only
+  // reads the logs from it.
+  const int full = std::snprintf(Data(theInfo)->compiled_DLL_path, sizeof Data(theInfo)->compiled_DLL_path,
+                                 "%s/%s", folderPath, baseName);
+  if (full >= int(sizeof Data(theInfo)->compiled_DLL_path))
+    DebugMessageFormat("%s", "KV: translateToCpp: the build folder's path is cut");
 
   uint32_t textSize = Control(theInfo)->__expressionsize;
   char* text = PCLineBreaks(theInfo, GetExpressionPtr(Control(theInfo)), &textSize);

@@ -132,7 +132,6 @@ TEST_F(IndexedVariable, RefusalsLeaveTheDoublesAsTheyWere) {
 
 // --- the per-frame call and the loader's silent refusal
 
-CalculatorDataRec* g_seen = nullptr;
 int32_t g_calls = 0;
 int32_t g_resultToSet = 0;
 CalculatorDataRec g_onEntry;
