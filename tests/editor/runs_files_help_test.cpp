@@ -12,6 +12,7 @@
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/stattext.h>
+#include <wx/splash.h>
 #include <wx/stc/stc.h>
 
 #include "core/plugin_data.h"
@@ -31,6 +32,7 @@ constexpr int kUpdateProject = 10011;
 constexpr int kExpression = 10013;
 constexpr int kLaunchEditor = 10033;
 constexpr int kMenuOpen = 5000;
+constexpr int kMenuAbout = 5013;
 constexpr int kMenuSaveAs = 5004;
 constexpr int kMenuInsert = 10061;
 constexpr int kMenuRevert = 10062;
@@ -292,6 +294,25 @@ TEST_F(HelpMenu, ManualAndBugReportGoToTheDesktop) {
   const std::string link = host_->launches()[1].at(1);
   EXPECT_EQ(link.rfind("mailto:", 0), 0u);
   EXPECT_NE(link.find("?Subject=Bugreport%20PC&Body=Please%20describe%20your%20problem%20here%0A"), std::string::npos);
+}
+
+TEST_F(HelpMenu, AboutShowsThePictureInASplashWindow) {
+  Start(ControlDesc{"a = 1;"});
+  OpenEditor([&](wxFrame&) {
+    Menu(kMenuAbout);
+    wxSplashScreen* splash = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* s = dynamic_cast<wxSplashScreen*>(w)) splash = s;
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->GetParent(), nullptr);
+    EXPECT_EQ(splash->GetTimeout(), 6000);
+    EXPECT_TRUE(splash->IsShown());
+    EXPECT_GT(splash->GetSize().GetWidth(), 100);
+    Screenshot("about");
+    splash->Close(true);
+    Pump();
+    Click(5101);
+  });
 }
 
 }  // namespace
