@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <sstream>
 
@@ -14,9 +16,11 @@
 #include <wx/stattext.h>
 #include <wx/splash.h>
 #include <wx/stc/stc.h>
+#include <wx/textctrl.h>
 
 #include "core/plugin_data.h"
 #include "editor/error_display.h"
+#include "editor/gadget_pointers.h"
 #include "host/fourcc_text.h"
 #include "tests/editor/editor_fixture.h"
 
@@ -27,6 +31,7 @@ namespace fs = std::filesystem;
 using driver_test::ControlDesc;
 using driver_test::SourceDesc;
 
+constexpr int kStrictSyntax = 10009;
 constexpr int kCheckSyntax = 10010;
 constexpr int kUpdateProject = 10011;
 constexpr int kExpression = 10013;
@@ -37,6 +42,7 @@ constexpr int kMenuSaveAs = 5004;
 constexpr int kMenuInsert = 10061;
 constexpr int kMenuRevert = 10062;
 constexpr int kMenuCompile = 10066;
+constexpr int kTextViewer = 10047;
 constexpr int kMenuManual = 10086;
 constexpr int kMenuBugReport = 10088;
 
@@ -185,6 +191,72 @@ TEST_F(RunsAndErrors, CompileIsOfferedOnlyWithACompilerPackage) {
     }
     Click(5101);
   });
+}
+
+// Compiling needs the compiler package in the home folder; every build is a real one.
+class CompileFromTheEditor : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    const char* home = std::getenv("KV_TEST_HOME");
+    if (home == nullptr || !fs::exists(fs::path(home) / "KVcompiler.app/Contents/Windows/compiler.dll"))
+      GTEST_SKIP() << "the build has no compiler package";
+  }
+  PluginDataRec* Data() { return static_cast<PluginDataRec*>(instance().pluginData); }
+
+  // Restarts the host on a copy of the home folder whose compiler package cannot
+  // build anything.
+  void BreakTheCompilerPackage() {
+    const fs::path home = fs::path(temp_.path()) / "home";
+    fs::copy(std::getenv("KV_TEST_HOME"), home, fs::copy_options::recursive);
+    WriteBytes(home / "KVcompiler.app/Contents/KVprefix.h", "#error the package is broken on purpose\n");
+    host::Folders folders = host_->folders();
+    folders.home = home.string();
+    host_.reset();
+    host_ = std::make_unique<host::Host>(folders);
+    std::string error;
+    ASSERT_TRUE(host_->LoadPlugin(host_test::TestPlugin(), &error)) << error;
+    host_->SetScene(scene_);
+    ASSERT_EQ(host_->Send(instance(), fourcc("INIT")), 0);
+  }
+};
+
+TEST_F(CompileFromTheEditor, BuildsAndLoadsTheLibraryAndShowsTheGear) {
+  AddObject("Cube", 0.0);
+  Start(ControlDesc{"float x = frame * 2; Cube.value = x;", {SourceDesc{"Cube.value", "Cube"}}});
+  ASSERT_NE(Data()->compilerDLL, nullptr);
+  OpenEditor([&](wxFrame&) {
+    Click(kStrictSyntax);
+    Menu(kMenuCompile);
+    EXPECT_NE(Data()->compiledDLL, nullptr);
+    EXPECT_EQ(ExpressionStatus(), 0);
+    EXPECT_EQ(Data()->wxGadgets->bitmap_lastbitmap, 3);
+    Screenshot("compiled");
+    Click(5100);
+  });
+}
+
+TEST_F(CompileFromTheEditor, AFailedBuildShowsItsLogThenTheError) {
+  Start(ControlDesc{"float x = 1;"});
+  BreakTheCompilerPackage();
+  SeenDialog seen;
+  std::string log;
+  OpenEditor([&](wxFrame&) {
+    Click(kStrictSyntax);
+    AnswerNextDialog(&seen, kErrorOK);
+    Menu(kMenuCompile);
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(seen.title, "Compile Error");
+    EXPECT_EQ(seen.error, "Error: (see compiler_output.txt)");
+    EXPECT_EQ(Data()->compiledDLL, nullptr);
+    for (wxWindow* w : wxTopLevelWindows) {
+      auto* viewer = dynamic_cast<wxFrame*>(w);
+      if (viewer == nullptr || viewer->GetTitle() != "compiler_output.txt") continue;
+      if (auto* text = dynamic_cast<wxTextCtrl*>(w->FindWindow(kTextViewer))) log = text->GetValue().utf8_string();
+    }
+    Click(5101);
+  });
+  EXPECT_NE(log.find("broken on purpose"), std::string::npos) << log;
 }
 
 class ExpressionFilesInTheWindow : public EditorTest {
