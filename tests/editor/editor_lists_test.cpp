@@ -22,12 +22,6 @@ namespace {
 
 using driver_test::ControlDesc;
 
-ControlDesc Desc(const std::string& text) {
-  ControlDesc desc;
-  desc.text = text;
-  return desc;
-}
-
 class EditorListsTest : public EditorTest {
  protected:
   static std::vector<std::string> Rows(int id) {
