@@ -12,6 +12,7 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/stattext.h>
 #include <wx/splash.h>
@@ -225,9 +226,15 @@ TEST_F(CompileFromTheEditor, BuildsAndLoadsTheLibraryAndShowsTheGear) {
   AddObject("Cube", 0.0);
   Start(ControlDesc{"float x = frame * 2; Cube.value = x;", {SourceDesc{"Cube.value", "Cube"}}});
   ASSERT_NE(Data()->compilerDLL, nullptr);
-  OpenEditor([&](wxFrame&) {
+  OpenEditor([&](wxFrame& frame) {
     Click(kStrictSyntax);
+    wxUpdateUIEvent offered(kMenuCompile);
+    offered.SetEventObject(&frame);
+    frame.ProcessWindowEvent(offered);
+    EXPECT_TRUE(offered.GetEnabled()) << "Compiler Mode offers Compile";
+    EXPECT_EQ(offered.GetText().utf8_string(), "Compile\tCtrl-K");
     Menu(kMenuCompile);
+    EXPECT_TRUE(ControlAs<wxCheckBox>(kStrictSyntax)->GetValue());
     EXPECT_NE(Data()->compiledDLL, nullptr);
     EXPECT_EQ(ExpressionStatus(), 0);
     EXPECT_EQ(Data()->wxGadgets->bitmap_lastbitmap, 3);
