@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
   nlohmann-json3-dev
-  xvfb xauth
+  xvfb xauth imagemagick xdotool fonts-liberation fonts-dejavu-core
   locales
 )
 if [ "${1:-}" = "--fuzz" ]; then packages+=(clang libclang-rt-14-dev); fi

@@ -13,12 +13,6 @@ namespace {
 
 using driver_test::ControlDesc;
 
-ControlDesc Desc(const std::string& text) {
-  ControlDesc desc;
-  desc.text = text;
-  return desc;
-}
-
 ControlDataRec* StoredControl(host::Instance& instance) { return static_cast<ControlDataRec*>(instance.controlData); }
 // The option bits, read as the stored block holds them (the plug-in's accessors are
 // not linked into this program).

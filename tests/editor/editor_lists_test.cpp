@@ -9,6 +9,7 @@
 #include <wx/listbox.h>
 #include <wx/notebook.h>
 #include <wx/statusbr.h>
+#include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 
 #include "core/control_data.h"
@@ -20,12 +21,6 @@ namespace editor_test {
 namespace {
 
 using driver_test::ControlDesc;
-
-ControlDesc Desc(const std::string& text) {
-  ControlDesc desc;
-  desc.text = text;
-  return desc;
-}
 
 class EditorListsTest : public EditorTest {
  protected:
@@ -206,6 +201,39 @@ TEST_F(EditorListsTest, CustomChannelsAreAddedThroughTheDialogAndRemovedOnlyFrom
   ASSERT_EQ(1, c->__counttempchannels);
   EXPECT_EQ(2u, host_->transcript().CountCallbacks("ACHN"));
   EXPECT_EQ(1u, host_->transcript().CountCallbacks("DCHN"));
+}
+
+
+TEST_F(EditorListsTest, SourcesOfMissingObjectsAreDroppedAndNamedInTheStatusBar) {
+  AddObject("Cube");
+  ControlDesc desc = Desc("x = 1;");
+  desc.sources = {{"Cube.value", "Cube"}, {"Ghost.value", "Ghost"}};
+  Start(desc);
+  ASSERT_EQ(OpenEditor([](wxFrame& frame) {
+              EXPECT_EQ((std::vector<std::string>{"Cube.value"}), Rows(10004));
+              EXPECT_EQ("Not in the scene, removed: Ghost.value", frame.GetStatusBar()->GetStatusText(0));
+              Click(5100);
+            }),
+            0);
+  EXPECT_EQ((std::vector<std::string>{"Cube.value"}), StoredSources(instance()));
+}
+
+TEST_F(EditorListsTest, DoubleClickOnAnActiveChannelInsertsItsNameIntoTheText) {
+  AddObject("Cube");
+  ControlDesc desc = Desc("x = ;");
+  desc.sources = {{"Cube.value", "Cube"}};
+  Start(desc);
+  SetExpressionStatus(0);
+  ASSERT_EQ(OpenEditor([](wxFrame&) {
+              auto* text = ControlAs<wxStyledTextCtrl>(10013);
+              text->SetSelection(4, 4);
+              ControlAs<wxListBox>(10004)->SetSelection(0);
+              DoubleClick(10004);
+              EXPECT_EQ("x = Cube.value;", text->GetText());
+              Click(5101);
+            }),
+            0);
+  EXPECT_EQ(2, ExpressionStatus());
 }
 
 }  // namespace

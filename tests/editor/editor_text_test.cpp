@@ -13,12 +13,6 @@ namespace {
 
 using driver_test::ControlDesc;
 
-ControlDesc Desc(const std::string& text) {
-  ControlDesc desc;
-  desc.text = text;
-  return desc;
-}
-
 class EditorTextTest : public EditorTest {
  protected:
   static wxStyledTextCtrl* Text() { return ControlAs<wxStyledTextCtrl>(10013); }

@@ -157,5 +157,47 @@ TEST_F(InterfaceCommandTest, SourcesWhoseObjectOrChannelIsGoneAreNotBuffered) {
   EXPECT_EQ(buffered, (std::vector<std::string>{"Ball.value", "Ball.color"}));
 }
 
+
+// The host refuses the memory for the editor's record of control pointers: nothing
+// opens, the command answers 1 with a diagnostic line, and the editor opens later.
+TEST_F(InterfaceCommandTest, RefusedControlRecordOpensNothingAndAnswersOne) {
+  Start(Desc("a = 1;"));
+  // Which of the command's memory requests is the control record's?
+  host_->transcript().Clear();
+  ASSERT_EQ(OpenEditor([](wxFrame&) { Click(5101); }), 0);
+  int32_t before = 0;
+  bool found = false;
+  for (const host::Event* e : host_->transcript().Callbacks("MMAL")) {
+    if (e->Get("size") == "288") {
+      found = true;
+      break;
+    }
+    ++before;
+  }
+  ASSERT_TRUE(found);
+
+  host_->faults().Refuse(fourcc("MMAL"), 1, 1, before);
+  bool opened = false;
+  EXPECT_EQ(OpenEditor([&](wxFrame&) {
+              opened = true;
+              Click(5101);
+            }),
+            1);
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(CountLines("KV: DoInterface: not enough memory for the editor window"), 1);
+  PluginDataRec* data = Data(instance());
+  EXPECT_EQ(data->DoInterface, 0);
+  EXPECT_EQ(data->internetCursor, nullptr);
+  EXPECT_EQ(data->sources, nullptr);
+
+  host_->faults().ClearAll();
+  EXPECT_EQ(OpenEditor([&](wxFrame&) {
+              opened = true;
+              Click(5101);
+            }),
+            0);
+  EXPECT_TRUE(opened);
+}
+
 }  // namespace
 }  // namespace editor_test

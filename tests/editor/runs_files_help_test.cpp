@@ -4,18 +4,24 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <sstream>
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/stattext.h>
+#include <wx/splash.h>
 #include <wx/stc/stc.h>
+#include <wx/textctrl.h>
 
 #include "core/plugin_data.h"
 #include "editor/error_display.h"
+#include "editor/gadget_pointers.h"
 #include "host/fourcc_text.h"
 #include "tests/editor/editor_fixture.h"
 
@@ -26,15 +32,18 @@ namespace fs = std::filesystem;
 using driver_test::ControlDesc;
 using driver_test::SourceDesc;
 
+constexpr int kStrictSyntax = 10009;
 constexpr int kCheckSyntax = 10010;
 constexpr int kUpdateProject = 10011;
 constexpr int kExpression = 10013;
 constexpr int kLaunchEditor = 10033;
 constexpr int kMenuOpen = 5000;
+constexpr int kMenuAbout = 5013;
 constexpr int kMenuSaveAs = 5004;
 constexpr int kMenuInsert = 10061;
 constexpr int kMenuRevert = 10062;
 constexpr int kMenuCompile = 10066;
+constexpr int kTextViewer = 10047;
 constexpr int kMenuManual = 10086;
 constexpr int kMenuBugReport = 10088;
 
@@ -185,6 +194,78 @@ TEST_F(RunsAndErrors, CompileIsOfferedOnlyWithACompilerPackage) {
   });
 }
 
+// Compiling needs the compiler package in the home folder; every build is a real one.
+class CompileFromTheEditor : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    const char* home = std::getenv("KV_TEST_HOME");
+    if (home == nullptr || !fs::exists(fs::path(home) / "KVcompiler.app/Contents/Windows/compiler.dll"))
+      GTEST_SKIP() << "the build has no compiler package";
+  }
+  PluginDataRec* Data() { return static_cast<PluginDataRec*>(instance().pluginData); }
+
+  // Restarts the host on a copy of the home folder whose compiler package cannot
+  // build anything.
+  void BreakTheCompilerPackage() {
+    const fs::path home = fs::path(temp_.path()) / "home";
+    fs::copy(std::getenv("KV_TEST_HOME"), home, fs::copy_options::recursive);
+    WriteBytes(home / "KVcompiler.app/Contents/KVprefix.h", "#error the package is broken on purpose\n");
+    host::Folders folders = host_->folders();
+    folders.home = home.string();
+    host_.reset();
+    host_ = std::make_unique<host::Host>(folders);
+    std::string error;
+    ASSERT_TRUE(host_->LoadPlugin(host_test::TestPlugin(), &error)) << error;
+    host_->SetScene(scene_);
+    ASSERT_EQ(host_->Send(instance(), fourcc("INIT")), 0);
+  }
+};
+
+TEST_F(CompileFromTheEditor, BuildsAndLoadsTheLibraryAndShowsTheGear) {
+  AddObject("Cube", 0.0);
+  Start(ControlDesc{"float x = frame * 2; Cube.value = x;", {SourceDesc{"Cube.value", "Cube"}}});
+  ASSERT_NE(Data()->compilerDLL, nullptr);
+  OpenEditor([&](wxFrame& frame) {
+    Click(kStrictSyntax);
+    wxUpdateUIEvent offered(kMenuCompile);
+    offered.SetEventObject(&frame);
+    frame.ProcessWindowEvent(offered);
+    EXPECT_TRUE(offered.GetEnabled()) << "Compiler Mode offers Compile";
+    EXPECT_EQ(offered.GetText().utf8_string(), "Compile\tCtrl-K");
+    Menu(kMenuCompile);
+    EXPECT_TRUE(ControlAs<wxCheckBox>(kStrictSyntax)->GetValue());
+    EXPECT_NE(Data()->compiledDLL, nullptr);
+    EXPECT_EQ(ExpressionStatus(), 0);
+    EXPECT_EQ(Data()->wxGadgets->bitmap_lastbitmap, 3);
+    Screenshot("compiled");
+    Click(5100);
+  });
+}
+
+TEST_F(CompileFromTheEditor, AFailedBuildShowsItsLogThenTheError) {
+  Start(ControlDesc{"float x = 1;"});
+  BreakTheCompilerPackage();
+  SeenDialog seen;
+  std::string log;
+  OpenEditor([&](wxFrame&) {
+    Click(kStrictSyntax);
+    AnswerNextDialog(&seen, kErrorOK);
+    Menu(kMenuCompile);
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(seen.title, "Compile Error");
+    EXPECT_EQ(seen.error, "Error: (see compiler_output.txt)");
+    EXPECT_EQ(Data()->compiledDLL, nullptr);
+    for (wxWindow* w : wxTopLevelWindows) {
+      auto* viewer = dynamic_cast<wxFrame*>(w);
+      if (viewer == nullptr || viewer->GetTitle() != "compiler_output.txt") continue;
+      if (auto* text = dynamic_cast<wxTextCtrl*>(w->FindWindow(kTextViewer))) log = text->GetValue().utf8_string();
+    }
+    Click(5101);
+  });
+  EXPECT_NE(log.find("broken on purpose"), std::string::npos) << log;
+}
+
 class ExpressionFilesInTheWindow : public EditorTest {
  protected:
   fs::path Path(const std::string& name) { return fs::path(temp_.path()) / name; }
@@ -292,6 +373,25 @@ TEST_F(HelpMenu, ManualAndBugReportGoToTheDesktop) {
   const std::string link = host_->launches()[1].at(1);
   EXPECT_EQ(link.rfind("mailto:", 0), 0u);
   EXPECT_NE(link.find("?Subject=Bugreport%20PC&Body=Please%20describe%20your%20problem%20here%0A"), std::string::npos);
+}
+
+TEST_F(HelpMenu, AboutShowsThePictureInASplashWindow) {
+  Start(ControlDesc{"a = 1;"});
+  OpenEditor([&](wxFrame&) {
+    Menu(kMenuAbout);
+    wxSplashScreen* splash = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* s = dynamic_cast<wxSplashScreen*>(w)) splash = s;
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->GetParent(), nullptr);
+    EXPECT_EQ(splash->GetTimeout(), 6000);
+    EXPECT_TRUE(splash->IsShown());
+    EXPECT_GT(splash->GetSize().GetWidth(), 100);
+    Screenshot("about");
+    splash->Close(true);
+    Pump();
+    Click(5101);
+  });
 }
 
 }  // namespace

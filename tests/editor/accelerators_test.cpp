@@ -1,0 +1,57 @@
+// The window's keyboard accelerators, typed as a person types them: Escape and Alt
+// with '.' cancel, Alt with Return is OK (which alone stores the fields), from a text
+// field as from the expression.
+#include <wx/notebook.h>
+#include <wx/stc/stc.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include "core/control_data.h"
+#include "core/plugin_data.h"
+#include "tests/editor/editor_fixture.h"
+
+namespace editor_test {
+namespace {
+
+class AcceleratorsTest : public EditorTest {};
+
+TEST_F(AcceleratorsTest, EscapeAltDotAndAltReturnEndTheEditor) {
+  const struct {
+    const char* keys;
+    int key;
+    int modifiers;
+    int focus;
+    bool ok;
+  } cases[] = {
+      {"Escape in the expression", WXK_ESCAPE, wxMOD_NONE, 10013, false},
+      {"Alt+. in the start frame field", '.', wxMOD_ALT, 10021, false},
+      {"Alt+Return in the expression", WXK_RETURN, wxMOD_ALT, 10013, true},
+  };
+  Start(Desc("a = 1;"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    static_cast<PluginDataRec*>(instance().pluginData)->lastSizeX = 0;
+    ASSERT_EQ(OpenEditor([&](wxFrame& frame) {
+                ControlAs<wxTextCtrl>(10021)->ChangeValue("4");
+                if (c.focus == 10021) ControlAs<wxNotebook>(10001)->SetSelection(2);
+                Pump();
+                wxWindow* target = Control(c.focus);
+                // The X server sends keys to the window under the pointer.
+                target->WarpPointer(5, 5);
+                target->SetFocus();
+                Pump();
+                wxUIActionSimulator keys;
+                keys.Char(c.key, c.modifiers);
+                for (int i = 0; i < 20 && !Closed(); ++i) Pump();
+                EXPECT_TRUE(Closed());
+              }),
+              0);
+    EXPECT_EQ(static_cast<ControlDataRec*>(instance().controlData)->startFrame, c.ok ? 4 : 0)
+        << "only OK stores the fields";
+    // The plugin data may have moved while the editor was open.
+    EXPECT_GT(static_cast<PluginDataRec*>(instance().pluginData)->lastSizeX, 100) << "OK and Cancel both store the window's size";
+  }
+}
+
+}  // namespace
+}  // namespace editor_test
