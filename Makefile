@@ -1,9 +1,16 @@
-# make run   installs what is missing, builds, and runs the default example scene.
+# make run   installs what is missing, builds, and runs the default example scene;
+#            make run SCENE=path/to/scene.json ARGS="--json --save" runs another one.
 # make test  installs what is missing, builds with AddressSanitizer and UBSan, runs every test.
 JOBS      ?= $(shell nproc)
+SHELL     := /bin/bash
+# Builds show what they compile, warnings and errors; not the directory changes of
+# make nor the lines of targets that were already up to date.
+MAKEFLAGS += --no-print-directory
+QUIET     := 2>&1 | { grep --line-buffered -v -e '] Built target ' -e '^Consolidate compiler generated dependencies' || true; }
 RELEASE   := build/release
 SANITIZED := build/sanitized
 SCENE     ?= examples/default.json
+ARGS      ?=
 
 .PHONY: run test bench fuzz deps build-release build-sanitized clean
 
@@ -12,14 +19,14 @@ deps:
 
 build-release: deps
 	@cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_BUILD_TESTS=OFF >/dev/null
-	@cmake --build $(RELEASE) -j $(JOBS)
+	@set -o pipefail; cmake --build $(RELEASE) -j $(JOBS) $(QUIET)
 
 build-sanitized: deps
 	@cmake -S . -B $(SANITIZED) -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON >/dev/null
-	@cmake --build $(SANITIZED) -j $(JOBS)
+	@set -o pipefail; cmake --build $(SANITIZED) -j $(JOBS) $(QUIET)
 
 run: build-release
-	@$(RELEASE)/bin/kvhost run $(SCENE)
+	@$(RELEASE)/bin/kvhost run $(SCENE) $(ARGS)
 
 test: build-sanitized
 	@cd $(SANITIZED) && ctest --output-on-failure -j $(JOBS)

@@ -7,6 +7,7 @@
 #include "core/channel_data_record.h"
 #include "core/channel_values.h"
 #include "core/diagnostics.h"
+#include "core/failed_reads.h"
 #include "core/host_call.h"
 #include "core/host_sync.h"
 #include "core/plugin_data.h"
@@ -47,7 +48,10 @@ extern "C" void IndexedVariableCallback(PluginInfoRec* theInfo, value* v, int32_
                                                      uint32_t(var->channelType), nullptr);
   // The frame index counts from 1; the last frame a 32-bit index can name is the limit.
   r.theFrameIndex = frame < INT32_MAX ? frame + 1 : INT32_MAX;
-  if (SendToHost(theInfo, fourcc("GCHF"), r) != 0 || r.theData == nullptr) return;
+  if (SendToHost(theInfo, fourcc("GCHF"), r) != 0 || r.theData == nullptr) {
+    NoteFailedChannelRead(var->name);
+    return;
+  }
 
   double d[4] = {0.0, 0.0, 0.0, 0.0};
   int8_t kind = kChannelKindNone;

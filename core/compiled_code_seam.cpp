@@ -1,12 +1,14 @@
 #include "core/compiled_code_seam.h"
 
+#include "compiler/compiler_package.h"
+#include "compiler/expression_library.h"
+#include "compiler/translator.h"
 #include "core/plugin_data.h"
 
-// Filled later by the compiled-expressions work (LoadCompiler).
-void LoadCompilerPackage(PluginDataRec*) {}
+void LoadCompilerPackage(PluginDataRec* theData) { LoadCompiler(theData); }
 
-// Filled later by the compiled-expressions work (UnloadCompiler).
-void UnloadCompiledCode(PluginDataRec*) {}
+void UnloadCompiledCode(PluginDataRec* theData) { UnloadCompiler(theData); }
 
-// Filled later by the compiled-expressions work (translateToCpp(theInfo, false)).
-void BuildOrLoadCompiledExpression(PluginInfoRec*) {}
+void UnloadExpressionLibrary(PluginDataRec* theData) { UnloadDLL(theData); }
+
+void BuildOrLoadCompiledExpression(PluginInfoRec* theInfo) { translateToCpp(theInfo, false); }

@@ -11,5 +11,8 @@ struct PluginDataRec;
 void LoadCompilerPackage(PluginDataRec* theData);
 // Unloads the compiler package and any built expression library of the plugin data.
 void UnloadCompiledCode(PluginDataRec* theData);
+// Unloads the instance's built expression library, if one is loaded; the compiler
+// package stays.
+void UnloadExpressionLibrary(PluginDataRec* theData);
 // Builds the instance's compiled expression, or loads one built before.
 void BuildOrLoadCompiledExpression(PluginInfoRec* theInfo);

@@ -8,6 +8,7 @@
 #include "core/control_data_v11.h"
 #include "core/diagnostics.h"
 #include "core/host_memory.h"
+#include "core/instance_count.h"
 #include "core/instance_holdings.h"
 #include "core/instance_registry.h"
 #include "core/module_state.h"
@@ -211,11 +212,13 @@ int32_t CheckDataCountingCopy(PluginInfoRec* theInfo, bool setControlData, bool*
   } else if (isCopy) {
     // The copy shares the original's timer, permanent copy and libraries: they are
     // dropped, not freed, and the copy gets its own.
-    ++kvmaincount;
-    if (copyCounted) *copyCounted = true;
     DefaultData(data);
     data->myHandle = handle;
+    // Without its own permanent copy the copy is not counted: its "FINI" will not
+    // count down either.
     if (!RefreshPermanentInfo(theInfo, data)) return kResultNoMemory;
+    CountInstance(data->permanentInfo);
+    if (copyCounted) *copyCounted = true;
     RegisterKV(theInfo);
     StartAutoUpdateTimer(theInfo);
   } else if (data->myHandle == nullptr) {

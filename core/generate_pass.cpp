@@ -11,6 +11,7 @@
 #include "core/control_data.h"
 #include "core/control_data_options.h"
 #include "core/diagnostics.h"
+#include "core/failed_reads.h"
 #include "core/ei_api.h"
 #include "core/frame_filter.h"
 #include "core/host_call.h"
@@ -304,9 +305,16 @@ int32_t DoGenerate_(PluginInfoRec* theInfo, int32_t startFrame, int32_t endFrame
       global_setup_phase = false;
       if (theResult == 0) {
         if (F > endFrame) calcdata.generateGeometry = 0;
+        ClearFailedChannelRead();
         const bool ok = useCompiledDLL ? CallDLL(theData, &calcdata) : calc(&state);
         RebindAfterEvaluation(theInfo, &calcdata, values, count, &theControl, &theData);
-        if (!ok) {
+        if (ok && FailedChannelRead() != nullptr) {
+          theResult = kPassFailed;
+          SetPassError(theData, ErrorId::CannotRead, nullptr);
+          CStrAppend(theData->lastCalculatorError.explanationString,
+                     sizeof theData->lastCalculatorError.explanationString, FailedChannelRead());
+          theData->lastCalculatorError.frame = int32_t(F);
+        } else if (!ok) {
           theResult = kPassFailed;
           theData->lastCalculatorError.frame = int32_t(F);
         }

@@ -14,6 +14,7 @@
 #include "core/frame_rate.h"
 #include "core/host_exports.h"
 #include "core/host_memory.h"
+#include "core/instance_count.h"
 #include "core/instance_holdings.h"
 #include "core/host_records.h"
 #include "core/instance_registry.h"
@@ -55,7 +56,7 @@ void SetPString(unsigned char* field, const char* text) {
 // caches, and with the last instance the module state; then the permanent copy.
 void FinishInstance(PluginInfoRec* theInfo, PluginDataRec* data) {
   ReleaseInstanceHoldings(theInfo, data);
-  if (kvmaincount > 0) --kvmaincount;
+  UncountInstance(data->permanentInfo);
   DeregisterKV(theInfo);
   if (kvmaincount == 0) {
     UnloadCompiledCode(data);
@@ -118,7 +119,7 @@ int32_t DoInitialize(int32_t recSize, void* rec) {
       BuildOrLoadCompiledExpression(theInfo);
     }
     // A copy that this validation found is counted already.
-    if (!copyCounted) ++kvmaincount;
+    if (!copyCounted) CountInstance(UsablePluginData(theInfo)->permanentInfo);
   }
   if (HasHeader(theInfo)) Options_SetRenderInCamera(Control(theInfo), false);
   return result;

@@ -1,6 +1,7 @@
 #include "core/module_setup.h"
 
 #include "core/engine_link.h"
+#include "core/instance_count.h"
 #include "core/instance_registry.h"
 #include "core/module_state.h"
 #include "core/object_cache.h"
@@ -18,7 +19,7 @@ bool MarkersSet() {
 bool InitGlobals(bool initFlag) {
   const bool setUp = !MarkersSet();
   if (setUp) {
-    kvmaincount = 0;
+    ForgetCountedInstances();
     ResetObjectCache();
     initSystemVars();
     registerObjectCreationBuiltins();

@@ -9,7 +9,7 @@ extern uint32_t globalValidation2;
 constexpr uint32_t kGlobalValidation1 = 0x4B56494Eu;  // "KVIN"
 constexpr uint32_t kGlobalValidation2 = 0x49544F4Bu;  // "ITOK"
 
-extern int32_t kvmaincount;           // live plug-in instances
+extern int32_t kvmaincount;           // live plug-in instances (kept by core/instance_count)
 extern bool global_LazyObjectCache;   // module-wide lazy object cache option
 extern bool global_IsCamera;          // the host is its renderer (set by "INIT")
 extern void* EIUinstance;             // the plug-in module's own handle, set at load

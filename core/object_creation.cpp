@@ -63,6 +63,13 @@ bool CreateObject(value* args, int32_t argc, calcDataRec* data, const CreateKind
     error(data, uint32_t(args[0].pos), uint32_t(args[0].posEnd), message, ErrorId::ArgumentCount);
     return false;
   }
+  // An unnamed object could never be found again: every later run would make
+  // another one.
+  if (args[1].getString()[0] == 0) {
+    error(data, uint32_t(args[1].pos), uint32_t(args[1].posEnd), error_text::kEmptyObjectName,
+          ErrorId::BuiltinOwnText);
+    return false;
+  }
   PluginInfoRec* theInfo = RunInfo(data);
 
   // The name is cut to what the host and the cache keep before it is looked for:

@@ -1,5 +1,6 @@
 #include "core/source_buffer.h"
 
+#include <cstring>
 #include <utility>
 
 #include "core/diagnostics.h"
@@ -12,6 +13,22 @@ namespace {
 // The type filter's range of its first row, "Display All".
 constexpr int32_t kAllChannelsLow = -1000;
 constexpr int32_t kAllChannelsHigh = 1000000;
+// The buffer enlarged to `newCount` records, or null with the old buffer untouched.
+// A refused resize falls back to a new block that takes a copy; the old block is
+// freed only once the copy exists.
+ChannelRec* GrowKeepingOld(PluginInfoRec* theInfo, ChannelRec* old, uint32_t oldCount, uint32_t newCount) {
+  const uint32_t newSize = uint32_t(sizeof(ChannelRec)) * newCount;
+  int32_t result = 0;
+  void* resized = old;
+  EIPluginMalloc(theInfo, &result, newSize, &resized);
+  if (result == 0 && resized != nullptr) return static_cast<ChannelRec*>(resized);
+  auto* fresh = static_cast<ChannelRec*>(EImalloc(theInfo, newSize));
+  if (fresh == nullptr) return nullptr;
+  if (old != nullptr) std::memcpy(fresh, old, sizeof(ChannelRec) * oldCount);
+  EIfree(theInfo, old);
+  return fresh;
+}
+
 }  // namespace
 
 bool wxAddChannel(PluginInfoRec* permanentInfo, ChannelRec rec) {
@@ -31,13 +48,11 @@ bool wxAddChannel(PluginInfoRec* permanentInfo, ChannelRec rec) {
   }
 
   const uint32_t count = data->_countsources;
-  auto* grown = static_cast<ChannelRec*>(
-      EIrealloc(permanentInfo, data->sources, uint32_t(sizeof(ChannelRec)) * (count + 1)));
+  auto* grown = static_cast<ChannelRec*>(GrowKeepingOld(permanentInfo, data->sources, count, count + 1));
   if (grown == nullptr) {
+    // The sources buffered so far stay; only this one is not added.
     DebugMessage_always(PS("KV: fatal: AddChannel: could not add channel (error with realloc)"));
-    data->sources = nullptr;
-    data->_countsources = 0;
-    return true;
+    return false;
   }
   grown[count] = rec;
   data->sources = grown;

@@ -14,8 +14,8 @@ struct PluginDataRec;
 // Adds the record (its object handle cleared) unless a buffered record has exactly
 // the same variable name; true when it was not buffered before. While the editor is
 // open the buffer is then sorted, and a repeated name resets the list filters and
-// shows the existing record instead. When the buffer cannot grow it is lost (empty)
-// and the result is still true.
+// shows the existing record instead. When the buffer cannot grow, the record is not
+// added, the buffered ones stay, and the result is false.
 bool wxAddChannel(PluginInfoRec* permanentInfo, ChannelRec rec);
 
 // Sorts the buffer by variable name, letters compared without regard to case;

@@ -100,6 +100,7 @@ inline constexpr const char kFiveArguments[] = "function needs 5 arguments";
 inline constexpr const char kHermiteKinds[] =
     "arguments must be (vec,vec,vec,vec,double) or (double,double,double,double,double)";
 inline constexpr const char kHermiteForms[] = "arguments must be (vec,vec,vec,vec,float) or (fl,fl,fl,fl,fl)";
+inline constexpr const char kEmptyObjectName[] = "object name is empty";  // the create_ functions
 }  // namespace error_text
 
 // The further texts with their ids, for the error pages.
@@ -119,6 +120,7 @@ inline constexpr ErrorText kErrorTextVariants[] = {
     {ErrorId::BuiltinOwnText, error_text::kFiveArguments},
     {ErrorId::BuiltinOwnText, error_text::kHermiteKinds},
     {ErrorId::BuiltinOwnText, error_text::kHermiteForms},
+    {ErrorId::BuiltinOwnText, error_text::kEmptyObjectName},
 };
 
 constexpr int32_t errorNumber(ErrorId id) { return static_cast<int32_t>(id); }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/dcoordinate_ops.h"
+#include "engine/kernels/math_kernels.h"
 #include "engine/reduce_support.h"
 #include "engine/symbol.h"
 #include "engine/text_utils.h"
@@ -93,13 +94,9 @@ bool numbersOnly(calcDataRec* d, const value& l, const value& r) {
 
 bool remainder(calcDataRec* d, value& l, const value& r) {
   if (!numbersOnly(d, l, r)) return false;
-  // 64-bit arithmetic: the smallest integer divided by -1 is defined there.
-  const int64_t a = truncToInt32(l.getFloat());
-  const int64_t b = truncToInt32(r.getFloat());
-  if (b == 0) return overBoth(d, l, r, ErrorId::DivisionByZero);
-  int64_t rem = a % b;
-  while (rem < 0) rem += b < 0 ? -b : b;
-  l.setFloat(double(rem));
+  double rem;
+  if (!kvk::languageRemainder(l.getFloat(), r.getFloat(), rem)) return overBoth(d, l, r, ErrorId::DivisionByZero);
+  l.setFloat(rem);
   return true;
 }
 

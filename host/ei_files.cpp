@@ -25,11 +25,12 @@ bool IsFileName(std::string_view name) {
 
 bool IsExtension(std::string_view extension) { return extension.find('/') == std::string_view::npos; }
 
-EI_FileRef Choose(const char* kind, const char* prompt) {
+EI_FileRef Choose(bool newFile, const char* prompt) {
   Host* h = Host::Current();
   if (!h) return nullptr;
+  const char* kind = newFile ? "new file" : "existing file";
   auto ref = std::make_unique<host::FileRef>();
-  auto answer = h->TakeChooserAnswer();
+  auto answer = h->TakeChooserAnswer(newFile, prompt ? prompt : "");
   h->Note(std::string(kind) + " \"" + (prompt ? prompt : "") + "\": " + (answer ? *answer : "cancelled"));
   if (answer) {
     const std::filesystem::path path = std::filesystem::absolute(*answer);
@@ -107,9 +108,9 @@ int32_t EI_GetFilePathName(EI_FileRef ref, char* buffer, int32_t size) {
   return host::CopyText(file->Path(), buffer, size);
 }
 
-EI_FileRef EI_AskUserForNewFile(const char* prompt) { return Choose("new file", prompt); }
+EI_FileRef EI_AskUserForNewFile(const char* prompt) { return Choose(true, prompt); }
 
-EI_FileRef EI_AskUserForExistingFile(const char* prompt) { return Choose("existing file", prompt); }
+EI_FileRef EI_AskUserForExistingFile(const char* prompt) { return Choose(false, prompt); }
 
 static_assert(std::is_same_v<decltype(&EI_MakeFileRef), ei_fn::MakeFileRef>);
 static_assert(std::is_same_v<decltype(&EI_DestroyFileRef), ei_fn::DestroyFileRef>);

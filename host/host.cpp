@@ -349,8 +349,8 @@ DialogRun Host::RunDialog(const Dialog& dialog) {
   return run;
 }
 
-std::optional<std::string> Host::TakeChooserAnswer() {
-  if (chooserAnswers_.empty()) return std::nullopt;
+std::optional<std::string> Host::TakeChooserAnswer(bool newFile, const std::string& prompt) {
+  if (chooserAnswers_.empty()) return chooserHandler_ ? chooserHandler_(newFile, prompt) : std::nullopt;
   auto answer = std::move(chooserAnswers_.front());
   chooserAnswers_.pop_front();
   return answer;

@@ -108,6 +108,12 @@ class Host {
   std::string InstanceName(const Instance& instance) const;
   // The instance's record head as the host hands it out now.
   PluginInfoRec InfoFor(Instance& instance) const;
+  // Duplicates an object as a user's copy and paste does: a new handle after the
+  // last object, the same name, type, parent and channels. When the object carries an
+  // instance, the copy carries one too, with byte copies of both its blocks (the
+  // plug-in must tell the copy from the original itself). Returns the new object's
+  // handle, 0 when there is no such object.
+  uint32_t DuplicateObject(uint32_t handle);
 
   // --- the plug-in
   bool LoadPlugin(const std::string& path, std::string* error);
@@ -175,7 +181,18 @@ class Host {
   // The next file chooser answers with this path; std::nullopt (or no queued answer)
   // is a cancel.
   void QueueChooserAnswer(std::optional<std::string> path) { chooserAnswers_.push_back(std::move(path)); }
-  std::optional<std::string> TakeChooserAnswer();
+  // Asked when no answer is queued (kvhost's real file dialog): a new file to write or
+  // an existing one, with the plug-in's prompt; std::nullopt is a cancel.
+  using ChooserHandler = std::function<std::optional<std::string>(bool newFile, const std::string& prompt)>;
+  void SetChooserHandler(ChooserHandler handler) { chooserHandler_ = std::move(handler); }
+  std::optional<std::string> TakeChooserAnswer(bool newFile = false, const std::string& prompt = {});
+
+  // --- programs the plug-in starts on its own (browser, external editor). While
+  // captured they are only recorded, as their argument vectors, and nothing runs.
+  void CaptureLaunches(bool capture) { captureLaunches_ = capture; }
+  bool CapturesLaunches() const { return captureLaunches_; }
+  void RecordLaunch(std::vector<std::string> args) { launches_.push_back(std::move(args)); }
+  const std::vector<std::vector<std::string>>& launches() const { return launches_; }
 
   // --- the host's creator code ("CREA"); "EIAR" makes the plug-in take it for the renderer
   void SetCreator(uint32_t creator) { creator_ = creator; }
@@ -226,6 +243,9 @@ class Host {
   std::vector<DialogRun> dialogRuns_;
   std::function<void(const DialogRun&)> dialogSink_;
   std::deque<std::optional<std::string>> chooserAnswers_;
+  ChooserHandler chooserHandler_;
+  bool captureLaunches_ = false;
+  std::vector<std::vector<std::string>> launches_;
 
   uint32_t creator_ = kDefaultCreator;
 };

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/kv_types.h"
+#include "host/edit_command.h"
 #include "host/fourcc_text.h"
 #include "host/host.h"
 #include "host/info_command.h"
@@ -30,16 +32,33 @@ volatile std::sig_atomic_t g_interrupted = 0;
 
 void OnInterrupt(int) { g_interrupted = 1; }
 
-int Usage(std::FILE* err) {
-  std::fprintf(err,
-               "usage: kvhost run SCENE [--from F] [--to F] [--json] [--save]\n"
+void PrintUsage(std::FILE* to) {
+  std::fprintf(to,
+               "usage: kvhost run SCENE [--from F] [--to F] [--json] [--save] [--renderer]\n"
                "                        [--plugin PATH] [--home DIR] [--prefs DIR] [--temp DIR]\n"
                "  run    run every instance's expression over the frames F (from 0; default: the\n"
                "         whole scene) and print what it wrote: a table, or JSON with --json;\n"
-               "         --save writes the scene file back afterwards\n"
+               "         --save writes the scene file back afterwards; --renderer plays the\n"
+               "         scene as the host's renderer\n"
+               "       kvhost edit SCENE [--instance NAME] [--save] [--plugin PATH] [--home DIR] ...\n"
+               "  edit   open the editor window on the instance on object NAME (default: the\n"
+               "         scene's only instance); --save writes the scene file back when it closes\n"
                "       kvhost info [--json] [--plugin PATH]\n"
-               "  info   print what the plug-in tells about itself\n");
+               "  info   print what the plug-in tells about itself\n"
+               "       kvhost --help\n");
+}
+
+int Usage(std::FILE* err) {
+  PrintUsage(err);
   return 2;
+}
+
+bool AsksForHelp(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") return true;
+  }
+  return false;
 }
 
 struct Options {
@@ -48,7 +67,10 @@ struct Options {
   std::string plugin = KV_DEFAULT_PLUGIN;
   Folders folders = DefaultFolders();
   RunOptions run;
+  std::string instance;
 };
+
+Host::ChooserHandler g_chooser;
 
 // A frame number of the command line: a whole number from 0.
 bool ParseFrame(const std::string& text, std::optional<int32_t>& frame) {
@@ -78,10 +100,14 @@ bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err) {
       ok = value(options.folders.preferences);
     } else if (arg == "--temp") {
       ok = value(options.folders.temporary);
+    } else if (arg == "--instance") {
+      ok = value(options.instance);
     } else if (arg == "--json") {
       options.run.json = true;
     } else if (arg == "--save") {
       options.run.save = true;
+    } else if (arg == "--renderer") {
+      options.run.renderer = true;
     } else if (arg == "--from" || arg == "--to") {
       std::string text;
       ok = value(text);
@@ -111,17 +137,14 @@ bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err) {
   return true;
 }
 
+// What the user would have read in the plug-in's dialog: its title and visible texts.
 void PrintDialog(const DialogRun& run, std::FILE* err) {
-  std::fprintf(err, "dialog %d \"%s\"\n", run.resourceId, run.title.c_str());
+  std::string text;
   for (const auto& c : run.controls) {
-    if (c.kind == ControlKind::Button) continue;
-    if (c.visible) {
-      std::fprintf(err, "  [%d] %s\n", c.id, c.text.c_str());
-    } else {
-      std::fprintf(err, "  [%d] (hidden)\n", c.id);
-    }
+    if (c.kind == ControlKind::Button || !c.visible || c.text.empty()) continue;
+    text += (text.empty() ? "" : " ") + c.text;
   }
-  std::fprintf(err, "  -> item %d\n", run.item);
+  std::fprintf(err, "%s: %s\n", run.title.c_str(), text.c_str());
 }
 
 // The frames asked for must lie in the scene: a range past its end would play frames
@@ -171,12 +194,14 @@ Scene SceneToSave(const Host& h, const Scene& loaded, const RunReport& report, s
 int Run(const Options& options, std::FILE* out, std::FILE* err) {
   Scene scene;
   nlohmann::ordered_json document;
+  std::vector<std::string> warnings;
   try {
-    scene = LoadSceneFile(options.scene, &document);
+    scene = LoadSceneFile(options.scene, &document, &warnings);
   } catch (const SceneFileError& e) {
     std::fprintf(err, "kvhost: %s\n", e.what());
     return 1;
   }
+  for (const std::string& w : warnings) std::fprintf(err, "kvhost: warning: %s\n", w.c_str());
   if (!CheckRange(options.run, scene, err)) return 2;
   // Only the control data is needed again, for instances whose block gets reset.
   Scene loaded;
@@ -216,9 +241,51 @@ int Run(const Options& options, std::FILE* out, std::FILE* err) {
   return report.Failed() ? kExitExpressionError : 0;
 }
 
+// Loads the scene and the plug-in into the host; false after telling why.
+bool Prepare(Host& h, const Options& options, std::FILE* err) {
+  Scene scene;
+  try {
+    scene = LoadSceneFile(options.scene);
+  } catch (const SceneFileError& e) {
+    std::fprintf(err, "kvhost: %s\n", e.what());
+    return false;
+  }
+  h.SetScene(std::move(scene));
+  std::string error;
+  if (!h.LoadPlugin(options.plugin, &error)) {
+    std::fprintf(err, "kvhost: %s\n", error.c_str());
+    return false;
+  }
+  return true;
+}
+
+int Edit(const Options& options, std::FILE* out, std::FILE* err) {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') {
+    std::fprintf(err, "kvhost: edit needs an X display and DISPLAY is not set (try xvfb-run -a kvhost edit ...)\n");
+    return 1;
+  }
+  Host h(options.folders);
+  h.UseRealClock(true);
+  h.SetDebugSink([err](const std::string& line) { std::fprintf(err, "debug: %s\n", line.c_str()); });
+  h.SetDialogSink([err](const DialogRun& run) { PrintDialog(run, err); });
+  if (g_chooser) h.SetChooserHandler(g_chooser);
+  if (!Prepare(h, options, err)) return 1;
+  Instance* instance = PickInstance(h, options.instance, err);
+  if (instance == nullptr) return 1;
+  EditOptions edit{options.scene, options.instance, options.run.save};
+  return EditInstance(h, *instance, edit, out, err);
+}
+
 }  // namespace
 
+void SetKvhostChooser(Host::ChooserHandler chooser) { g_chooser = std::move(chooser); }
+
 int KvhostMain(int argc, char** argv, std::FILE* out, std::FILE* err) {
+  if (AsksForHelp(argc, argv)) {
+    PrintUsage(out);
+    return 0;
+  }
   Options options;
   if (!ParseOptions(argc, argv, options, err)) return Usage(err);
   if (options.command == "info") return RunInfo(options.plugin, options.folders, options.run.json, out, err);
@@ -238,6 +305,7 @@ int KvhostMain(int argc, char** argv, std::FILE* out, std::FILE* err) {
     std::signal(SIGINT, previous);
     return status;
   }
+  if (options.command == "edit") return Edit(options, out, err);
   std::fprintf(err, "kvhost: unknown command %s\n", options.command.c_str());
   return Usage(err);
 }

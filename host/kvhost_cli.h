@@ -6,8 +6,14 @@
 
 #include <cstdio>
 
+#include "host/host.h"
+
 namespace host {
 
 int KvhostMain(int argc, char** argv, std::FILE* out, std::FILE* err);
+
+// The file chooser that "kvhost edit" answers the plug-in's chooser requests with;
+// without one the host's queued answers (none: cancel) serve.
+void SetKvhostChooser(Host::ChooserHandler chooser);
 
 }  // namespace host

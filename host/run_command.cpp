@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -24,6 +25,10 @@ constexpr uint16_t kStatusBits = 0x0006;
 constexpr uint16_t kStatusFailed = 1 << 1;
 constexpr uint16_t kOptionUpdateAllFrames = 0x0100;
 constexpr int32_t kInterruptedId = 1001;
+constexpr const char* kSkippedNote =
+    "nothing ran: the expression failed in an earlier run and is switched off (\"expressionStatus\": \"failed\"); "
+    "to run it again, set \"expressionStatus\" to \"changed\" in the readable form and remove \"controlData\"";
+constexpr int32_t kResultPassFailed = 1000;  // no result code: "DESC" gives the last error's text
 
 // Numbers in the transcript's fields are written locale-free; read them back so.
 template <class T>
@@ -76,6 +81,15 @@ bool WasReset(const Bytes& before, const Bytes& after) {
 }
 
 bool IsFatalLine(const std::string& line) { return line.find("fatal") != std::string::npos; }
+
+// A pass that fails without an expression error has only the plug-in's own line to
+// tell why: its fatal line if it gave one, else its last. `said` is where the pass's
+// lines begin.
+void NoteFailedPass(const std::vector<std::string>& lines, size_t said, int32_t frame, InstanceOutcome& outcome) {
+  for (size_t k = said; k < lines.size(); ++k)
+    if (IsFatalLine(lines[k]) || !IsFatalLine(outcome.failure)) outcome.failure = lines[k];
+  outcome.failureFrame = frame;
+}
 
 std::string ChannelTitle(const Channel& c) { return c.name.empty() ? "#" + std::to_string(c.number) : c.name; }
 
@@ -137,6 +151,45 @@ int32_t SendGenerate(Host& h, Instance& instance) {
   return h.Send(instance, rec);
 }
 
+// Whether the plug-in supports a command, as "CHEK" answers it.
+bool Supports(Host& h, Instance& instance, uint32_t command) {
+  CommandRecord rec(fourcc("CHEK"));
+  rec.As<PluginCheckRec>()->theCommand = command;
+  return h.Send(instance, rec) == 0;
+}
+
+// The text a host shows for a command's result ("DESC"); empty when there is none.
+std::string Describe(Host& h, Instance& instance, int32_t result) {
+  if (!Supports(h, instance, fourcc("DESC"))) return {};
+  CommandRecord rec(fourcc("DESC"));
+  auto* describe = rec.As<PluginDescribeRec>();
+  describe->theResult = result;
+  if (h.Send(instance, rec) != 0) return {};
+  return std::string(reinterpret_cast<const char*>(describe->theDescription + 1), describe->theDescription[0]);
+}
+
+bool CompiledLoaded(const Instance& instance) {
+  const PluginDataRec* data = PluginDataOf(instance);
+  return data != nullptr && data->compiledKelvation != nullptr;
+}
+
+// The build logs of an instance whose last translation failed (it leaves the Compile
+// option clear and no library loaded): what the build left to read.
+std::vector<std::string> FailedBuildLogs(const Instance& instance) {
+  const ControlDataRec* c = ControlOf(instance);
+  const PluginDataRec* data = PluginDataOf(instance);
+  if (c == nullptr || data == nullptr || (c->options & 1) || data->compiledKelvation != nullptr) return {};
+  const std::string base(data->compiled_DLL_path, strnlen(data->compiled_DLL_path, sizeof data->compiled_DLL_path));
+  if (base.empty()) return {};
+  std::vector<std::string> logs;
+  for (const char* name : {"compiler_output.txt", "linker_output.txt"}) {
+    const std::filesystem::path log = std::filesystem::path(base + ".bundle").lexically_normal() / name;
+    std::error_code ec;
+    if (std::filesystem::exists(log, ec)) logs.push_back(log.string());
+  }
+  return logs;
+}
+
 std::string OutcomeOf(const Instance& instance, const ExpressionErrorRec& error) {
   if (!PassFailed(instance)) return "ok";
   return error.ID == kInterruptedId ? "interrupted" : "error";
@@ -194,10 +247,18 @@ std::string OverallResult(const RunReport& report) {
   };
   if (any("error")) return "error";
   if (any("interrupted") || report.interrupted) return "interrupted";
+  if (any("skipped")) return "skipped";
   return "ok";
 }
 
 }  // namespace
+
+std::string InstanceOutcome::Evaluation() const {
+  if (compiledPasses > 0 && interpretedPasses > 0) return "compiled, then interpreted";
+  if (compiledPasses > 0) return "compiled";
+  if (interpretedPasses > 0) return "interpreted";
+  return compiledAtStart ? "compiled" : "interpreted";
+}
 
 bool RunReport::Failed() const {
   return interrupted || std::any_of(instances.begin(), instances.end(),
@@ -247,10 +308,19 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
   h.SetCallbackObserver([&h, &report](const Event& e) { Capture(h, e, report.writes); },
                         {fourcc("ACHF"), fourcc("ACHK"), fourcc("SCHK")});
 
+  // The renderer is known by the host's creator code.
+  const uint32_t creator = h.creator();
+  if (options.renderer) h.SetCreator(fourcc("EIAR"));
+
   const auto& instances = h.instances();
   std::vector<bool> active;
   std::vector<int32_t> initResults;
   std::vector<InstanceOutcome> outcomes(instances.size());
+  std::vector<int32_t> commandResults(instances.size(), 0);  // the first refusal of "SETM" or "GENM"
+  // An expression that failed in an earlier run stays switched off until its text is
+  // edited; the plug-in then generates nothing, which the report must say.
+  std::vector<bool> offBefore;
+  for (const auto& instance : instances) offBefore.push_back(PassFailed(*instance));
   for (size_t i = 0; i < instances.size(); ++i) {
     const Bytes before = BlockOf(*instances[i]);
     const size_t said = h.debugLines().size();
@@ -260,6 +330,14 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
       outcomes[i].controlDataReset = true;
       outcomes[i].said.assign(h.debugLines().begin() + std::ptrdiff_t(said), h.debugLines().end());
     }
+    // A loaded instance declares its custom channels before they are used.
+    if (active.back() && Supports(h, *instances[i], fourcc("ICHN"))) h.Send(*instances[i], fourcc("ICHN"));
+  }
+  // Once every instance has started, each hears that its channels are loaded.
+  for (size_t i = 0; i < instances.size(); ++i) {
+    if (!active[i]) continue;
+    h.Send(*instances[i], fourcc("LCHN"));
+    outcomes[i].compiledAtStart = CompiledLoaded(*instances[i]);
   }
 
   using Clock = std::chrono::steady_clock;
@@ -275,18 +353,12 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
       // With the update-all-frames option one "GENM" evaluates the whole scene.
       if (frame == report.from || !UpdatesAllFrames(instance)) {
         const size_t said = h.debugLines().size();
-        SendSetup(h, instance, int32_t(frame));
-        SendGenerate(h, instance);
+        const int32_t setup = SendSetup(h, instance, int32_t(frame));
+        ++(CompiledLoaded(instance) ? outcomes[i].compiledPasses : outcomes[i].interpretedPasses);
+        for (const int32_t result : {setup, SendGenerate(h, instance)})
+          if (commandResults[i] == 0) commandResults[i] = result;
         anySent = true;
-        // A pass that fails without an expression error has only the plug-in's own
-        // line to tell why: its fatal line if it gave one, else its last.
-        if (PassFailed(instance)) {
-          for (size_t k = said; k < h.debugLines().size(); ++k) {
-            const std::string& line = h.debugLines()[k];
-            if (IsFatalLine(line) || !IsFatalLine(outcomes[i].failure)) outcomes[i].failure = line;
-          }
-          outcomes[i].failureFrame = int32_t(frame);
-        }
+        if (PassFailed(instance)) NoteFailedPass(h.debugLines(), said, int32_t(frame), outcomes[i]);
       }
       if (PassFailed(instance)) active[i] = false;
       anyActive = anyActive || active[i];
@@ -304,22 +376,32 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
   }
 
   for (size_t i = 0; i < instances.size(); ++i) {
-    const Instance& instance = *instances[i];
+    Instance& instance = *instances[i];
     InstanceOutcome& outcome = outcomes[i];
+    outcome.buildLogs = FailedBuildLogs(instance);
     outcome.name = h.InstanceName(instance);
     outcome.object = instance.object;
     if (const PluginDataRec* data = PluginDataOf(instance)) outcome.error = data->lastCalculatorError;
     outcome.initResult = initResults[i];
-    outcome.result = outcome.initResult != 0 ? "error" : OutcomeOf(instance, outcome.error);
+    outcome.result = outcome.initResult != 0 ? "error" : offBefore[i] ? "skipped" : OutcomeOf(instance, outcome.error);
     if (outcome.result != "error" || outcome.initResult != 0 || outcome.error.ID != 0) {
       outcome.failure.clear();
       outcome.failureFrame = -1;
     } else if (outcome.failure.empty()) {
       outcome.failure = "the plug-in turned the instance off without saying why";
     }
+    // A host asks for the text it shows: of the refused command, or of the failed pass.
+    const int32_t failure = outcome.initResult != 0 ? outcome.initResult
+                            : commandResults[i] != 0 ? commandResults[i]
+                            : outcome.result == "error" || outcome.result == "interrupted" ? kResultPassFailed
+                                                     : 0;
+    if (failure != 0) outcome.description = Describe(h, instance, failure);
     report.instances.push_back(std::move(outcome));
   }
+  for (size_t i = 0; i < instances.size(); ++i)
+    if (initResults[i] == 0) h.Send(*instances[i], fourcc("FCHN"));
   for (const auto& instance : instances) h.Send(*instance, fourcc("FINI"));
+  h.SetCreator(creator);
 
   h.SetCallbackObserver(nullptr);
   h.transcript().SetEnabled(recording);
@@ -357,7 +439,11 @@ json RunReportToJson(const RunReport& report) {
   for (const InstanceOutcome& o : report.instances) {
     json entry = {{"object", o.name}, {"result", o.result}, {"error", ErrorJson(o.error)}};
     if (!o.failure.empty()) entry["error"] = FailureJson(o);
+    if (!o.description.empty()) entry["description"] = o.description;
     if (o.initResult != 0) entry["initResult"] = o.initResult;
+    if (o.result == "skipped") entry["note"] = kSkippedNote;
+    entry["evaluation"] = o.Evaluation();
+    if (!o.buildLogs.empty()) entry["buildLogs"] = o.buildLogs;
     instances.push_back(std::move(entry));
     if (o.controlDataReset)
       warnings.push_back({{"object", o.name}, {"text", "control data damaged: the plug-in reset it to defaults"},
@@ -424,12 +510,18 @@ void PrintRunTable(const RunReport& report, std::FILE* out) {
   }
   for (const InstanceOutcome& o : report.instances) {
     if (o.controlDataReset) std::fprintf(out, "%s: warning: %s\n", o.name.c_str(), ResetWarning(o).c_str());
+    for (const std::string& log : o.buildLogs) std::fprintf(out, "%s: build log %s\n", o.name.c_str(), log.c_str());
     if (o.result == "ok") {
-      std::fprintf(out, "%s: ok\n", o.name.c_str());
+      std::fprintf(out, "%s: ok (%s)\n", o.name.c_str(), o.Evaluation().c_str());
+      continue;
+    }
+    if (o.result == "skipped") {
+      std::fprintf(out, "%s: skipped: %s\n", o.name.c_str(), kSkippedNote);
       continue;
     }
     if (o.initResult != 0) {
-      std::fprintf(out, "%s: error: \"INIT\" answered %d\n", o.name.c_str(), int(o.initResult));
+      std::fprintf(out, "%s: error: \"INIT\" answered %d%s%s\n", o.name.c_str(), int(o.initResult),
+                   o.description.empty() ? "" : ": ", o.description.c_str());
       continue;
     }
     if (!o.failure.empty()) {
@@ -438,8 +530,11 @@ void PrintRunTable(const RunReport& report, std::FILE* out) {
       continue;
     }
     const ExpressionErrorRec& e = o.error;
-    std::fprintf(out, "%s: %s %d: %.*s\n", o.name.c_str(), o.result.c_str(), int(e.ID),
-                 int(strnlen(e.explanationString, sizeof e.explanationString)), e.explanationString);
+    // The text the plug-in describes the failure with, as a host would show it.
+    const std::string text = !o.description.empty()
+                                 ? o.description
+                                 : std::string(e.explanationString, strnlen(e.explanationString, sizeof e.explanationString));
+    std::fprintf(out, "%s: %s %d: %s\n", o.name.c_str(), o.result.c_str(), int(e.ID), text.c_str());
     if (e.frame > 0) {
       std::fprintf(out, "  at frame %d, line %u, offsets %u to %u\n", int(e.frame - 1), unsigned(e.textLineNum),
                    unsigned(e.textStartOfs), unsigned(e.textEndOfs));

@@ -1,6 +1,7 @@
 // kvhost run: drives every instance of a scene over a frame range as a host does
-// when it plays the scene ("INIT", then "SETM" and "GENM" per frame, then "FINI"),
-// and reports what the plug-in wrote: a table for people, or one JSON document.
+// when it plays the scene ("INIT" and, when "CHEK" says it is supported, "ICHN", then
+// "LCHN"; "SETM" and "GENM" per frame; "DESC" for the text of a failure; "FCHN" and
+// "FINI"), and reports what the plug-in wrote: a table for people, or one JSON document.
 #pragma once
 
 #include <csignal>
@@ -25,6 +26,7 @@ struct RunOptions {
   bool save = false;             // write the scene file back after the run
   std::optional<int32_t> from;   // first frame (from 0); default 0
   std::optional<int32_t> to;     // last frame (from 0); default the scene's last
+  bool renderer = false;         // play the scene as the host's renderer does
 };
 
 // One value or key the host accepted from the plug-in.
@@ -41,9 +43,10 @@ struct WrittenValue {
 struct InstanceOutcome {
   std::string name;
   uint32_t object = 0;  // the object carrying the instance
-  std::string result;   // "ok", "error" or "interrupted"
+  std::string result;   // "ok", "error", "interrupted" or "skipped" (switched off before the run)
   ExpressionErrorRec error{};
   int32_t initResult = 0;  // what "INIT" answered; an instance it refused never ran
+  std::string description;  // what "DESC" gives for the failure, as a host shows it
   // "INIT" found the control data damaged and put a fresh block in its place, so what
   // the user wrote did not run; `said` holds the plug-in's lines about it.
   bool controlDataReset = false;
@@ -52,6 +55,12 @@ struct InstanceOutcome {
   // line about it, and the frame.
   std::string failure;
   int32_t failureFrame = -1;
+  int32_t compiledPasses = 0;     // "GENM" sent while a built expression library was loaded
+  int32_t interpretedPasses = 0;  // "GENM" sent without one
+  bool compiledAtStart = false;   // a library was loaded once "INIT" and "LCHN" were answered
+  std::vector<std::string> buildLogs;  // the logs of the instance's last build, when it failed
+  // "compiled", "interpreted", or "compiled, then interpreted" when a library was dropped.
+  std::string Evaluation() const;
 };
 
 struct RunReport {

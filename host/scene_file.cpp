@@ -15,6 +15,7 @@
 #include "host/control_data_view.h"
 #include "host/fourcc_text.h"
 #include "host/json_layout.h"
+#include "host/readable_check.h"
 #include "host/scene_json_checks.h"
 #include "host/scene_json_parse.h"
 #include "platform/files.h"
@@ -215,7 +216,7 @@ Bytes ParseControlData(const json& j, const std::string& where) {
 
 }  // namespace
 
-Scene ParseScene(const json& j) {
+Scene ParseScene(const json& j, std::vector<std::string>* warnings) {
   CheckKeys(j, "scene", {"version", "timing", "objects"});
   if (j.contains("version") && Integer(j["version"], "version", 0, INT32_MAX) != kSceneVersion)
     Fail("version", "this host reads version " + std::to_string(kSceneVersion));
@@ -277,7 +278,10 @@ Scene ParseScene(const json& j) {
       setup.object = o.handle;
       if (ji.contains("controlData")) setup.controlData = ParseControlData(ji["controlData"], where + ".instance.controlData");
       // Where both are given the bytes hold: the readable form beside them is only a view.
-      else if (ji.contains("readable")) setup.controlData = BuildControlData(ji["readable"], where + ".instance.readable");
+      if (ji.contains("controlData") && ji.contains("readable")) {
+        if (auto w = ReadableDisagreement(ji["readable"], setup.controlData, where + ".instance"); w && warnings)
+          warnings->push_back(*w);
+      } else if (ji.contains("readable")) setup.controlData = BuildControlData(ji["readable"], where + ".instance.readable");
       scene.instances.push_back(std::move(setup));
     }
     scene.objects.push_back(std::move(o));
@@ -302,16 +306,18 @@ Scene ParseScene(const json& j) {
   return scene;
 }
 
-Scene ParseSceneText(std::string_view text) { return ParseScene(json(ParseSceneJson(text))); }
+Scene ParseSceneText(std::string_view text, std::vector<std::string>* warnings) {
+  return ParseScene(json(ParseSceneJson(text)), warnings);
+}
 
-Scene LoadSceneFile(const std::string& path, nlohmann::ordered_json* document) {
+Scene LoadSceneFile(const std::string& path, nlohmann::ordered_json* document, std::vector<std::string>* warnings) {
   std::string text;
   std::string error;
   if (!platform::ReadRegularFile(path, kMaxSceneFile, &text, &error))
     throw SceneFileError("scene file " + path + ": " + error);
   try {
     nlohmann::ordered_json parsed = ParseSceneJson(text);
-    Scene scene = ParseScene(json(parsed));
+    Scene scene = ParseScene(json(parsed), warnings);
     if (document != nullptr) *document = std::move(parsed);
     return scene;
   } catch (const SceneFileError& e) {

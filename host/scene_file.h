@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -22,12 +23,15 @@ class SceneFileError : public std::runtime_error {
 // The largest scene file kvhost reads.
 constexpr uint64_t kMaxSceneFile = uint64_t(64) << 20;
 
-Scene ParseScene(const nlohmann::json& json);
+// `warnings`, when given, receives what the file holds that is used but probably not
+// meant (a readable form that disagrees with the bytes beside it).
+Scene ParseScene(const nlohmann::json& json, std::vector<std::string>* warnings = nullptr);
 // Text with a key given twice in one object is refused.
-Scene ParseSceneText(std::string_view text);
+Scene ParseSceneText(std::string_view text, std::vector<std::string>* warnings = nullptr);
 // Only a regular file of at most kMaxSceneFile bytes is read. `document`, when given,
 // gets the file as read, for a save that keeps the user's order.
-Scene LoadSceneFile(const std::string& path, nlohmann::ordered_json* document = nullptr);
+Scene LoadSceneFile(const std::string& path, nlohmann::ordered_json* document = nullptr,
+                    std::vector<std::string>* warnings = nullptr);
 
 nlohmann::ordered_json SceneToJson(const Scene& scene);
 // Keys follow their order in `original` where it is given.

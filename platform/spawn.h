@@ -24,4 +24,12 @@ int32_t WaitProgram(int32_t pid, int32_t timeoutMs);
 // it, and it is reaped when it ends. False when it could not be started.
 bool LaunchProgram(const std::vector<std::string>& args);
 
+// LaunchProgram, handed to the host first when it captures launches (a test host
+// records them instead of starting anything).
+bool LaunchUserProgram(const std::vector<std::string>& args);
+
+// Opens a document or a link (a manual page, a "mailto:" link) in the program the
+// desktop associates with it: "xdg-open" with the text as its one argument.
+bool OpenDocument(const std::string& pathOrLink);
+
 }  // namespace platform

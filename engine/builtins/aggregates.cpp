@@ -1,5 +1,7 @@
 #include "engine/builtins/aggregates.h"
 
+#include "engine/kernels/vector_kernels.h"
+
 namespace builtins {
 
 namespace {
@@ -36,18 +38,17 @@ double unchanged(double v, int32_t) { return v; }
 bool _average(value* args, int32_t argc, calcDataRec*) {
   // Summed from 0 in argument order, then divided by the count.
   return fold(
-      args, argc, [](double first) { return 0.0 + first; }, [](double sum, double v) { return sum + v; },
-      [](double sum, int32_t n) { return sum / n; });
+      args, argc, kvk::averageStart, kvk::averageStep, kvk::averageFinish);
 }
 
 // Only a strictly smaller (larger) value replaces: of equal values the first stays,
 // and a NaN candidate never replaces.
 bool _min(value* args, int32_t argc, calcDataRec*) {
-  return fold(args, argc, keep, [](double cur, double v) { return v < cur ? v : cur; }, unchanged);
+  return fold(args, argc, keep, kvk::minStep, unchanged);
 }
 
 bool _max(value* args, int32_t argc, calcDataRec*) {
-  return fold(args, argc, keep, [](double cur, double v) { return v > cur ? v : cur; }, unchanged);
+  return fold(args, argc, keep, kvk::maxStep, unchanged);
 }
 
 }  // namespace builtins

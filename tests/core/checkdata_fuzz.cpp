@@ -6,6 +6,7 @@
 #include "core/control_data_check.h"
 #include "core/control_data_v11.h"
 #include "core/expression_text.h"
+#include "core/instance_count.h"
 #include "core/instance_registry.h"
 #include "core/module_state.h"
 #include "core/plugin_data.h"
@@ -25,7 +26,7 @@ void FuzzCheckDataOnce(const uint8_t* data, size_t size) {
   if (size == 0) return;
   const uint8_t mode = data[0];
   const Bytes block(data + 1, data + size);
-  kvmaincount = 0;
+  ForgetCountedInstances();
   global_IsCamera = (mode & 0x10) != 0;
   global_LazyObjectCache = (mode & 0x20) == 0;
   Init_RegisterKV();
@@ -72,7 +73,7 @@ void FuzzCheckDataOnce(const uint8_t* data, size_t size) {
     }
   }
   Init_RegisterKV();
-  kvmaincount = 0;
+  ForgetCountedInstances();
   global_IsCamera = false;
   global_LazyObjectCache = true;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/instance_count.h"
 #include "core/instance_registry.h"
 #include "core/module_state.h"
 #include "tests/core/block_host.h"
@@ -15,7 +16,7 @@
 #include "tests/core/platform_capture.h"
 
 inline void ResetModuleState() {
-  kvmaincount = 0;
+  ForgetCountedInstances();
   global_IsCamera = false;
   global_LazyObjectCache = true;
   Init_RegisterKV();

@@ -231,7 +231,11 @@ TEST_F(Facets, DegenerateTriangleGetsTheZeroNormal) {
   DCoordinate v[3] = {{2, 2, 2}, {2, 2, 2}, {2, 2, 2}};
   addFacetRec f{3, v, 0, nullptr, 0, nullptr};
   AddFacetCallback(&host.info, &f);
-  for (const auto* call : host.Of(fourcc("ADDV"))) ExpectCoord(call->As<HostModelAddVertexRec>().theNormal, 0, 0, 0);
+  const auto vertices = host.Of(fourcc("ADDV"));
+  ASSERT_EQ(vertices.size(), 3u);
+  for (const auto* call : vertices) ExpectCoord(call->As<HostModelAddVertexRec>().theNormal, 0, 0, 0);
+  ASSERT_EQ(host.Of(fourcc("ADDF")).size(), 1u);
+  EXPECT_EQ(host.Of(fourcc("ADDF"))[0]->As<HostModelAddFacetRec>().theNumVertices, 3);
 }
 
 TEST_F(Facets, QuadWithNormalsAndTexturesIsPlacedByTheModelMatrices) {

@@ -171,6 +171,40 @@ TEST_F(InstanceTest, FiniOfUnusableControlDataStillEndsTheInstance) {
   EXPECT_EQ(kvmaincount, 0);
 }
 
+TEST_F(InstanceTest, FiniOfAnInstanceWhoseInitFailedLeavesTheLiveOnesAlone) {
+  ASSERT_EQ(Init(host_), 0);
+  BlockHost failed;
+  failed.ownHandle = 0x2000;
+  failed.refusals[fourcc("MMAL")] = -108;  // no memory for its permanent record copy
+  ASSERT_EQ(Init(failed), 1);
+  EXPECT_EQ(kvmaincount, 1) << "a failed INIT counts nothing";
+
+  EXPECT_EQ(Fini(failed), 0);
+  EXPECT_EQ(kvmaincount, 1);
+  EXPECT_EQ(globalValidation1, kGlobalValidation1) << "the live instance keeps the module state";
+  EXPECT_NE(GetKVbyHandle(Handle(host_.ownHandle)), nullptr);
+  EXPECT_EQ(GetKVbyHandle(Handle(failed.ownHandle)), nullptr);
+
+  ASSERT_EQ(Fini(host_), 0);
+  EXPECT_EQ(kvmaincount, 0);
+  EXPECT_NE(globalValidation1, kGlobalValidation1) << "the last counted instance ends the module state";
+}
+
+TEST_F(InstanceTest, CopyWithoutMemoryForItsPermanentCopyIsNotCounted) {
+  ASSERT_EQ(Init(host_), 0);
+  BlockHost copy;
+  copy.ownHandle = 0x3000;
+  copy.CopyBlocksFrom(host_);
+  copy.refusals[fourcc("MMAL")] = -108;
+  EXPECT_EQ(Init(copy), 1);
+  EXPECT_EQ(kvmaincount, 1);
+  EXPECT_EQ(Fini(copy), 0);
+  EXPECT_EQ(kvmaincount, 1);
+  EXPECT_EQ(globalValidation1, kGlobalValidation1);
+  ASSERT_EQ(Fini(host_), 0);
+  EXPECT_EQ(kvmaincount, 0);
+}
+
 TEST_F(InstanceTest, FiniDeregistersByTheStoredHandleWhenTheObjectIsGone) {
   ASSERT_EQ(Init(host_), 0);
   host_.ownHandle = 0;  // the host no longer reports the object
@@ -261,6 +295,8 @@ TEST_F(InstanceTest, InformationNamesThePlugin) {
   EXPECT_EQ(DoInformation(int32_t(sizeof info), &info), -34) << "the validation's own code";
 }
 
+// "CHEK" answers for every command that Main dispatches, whatever the command can do
+// in this build: "INTF" is supported with or without an editor to open.
 TEST_F(InstanceTest, CheckAnswersForTheElevenCommands) {
   const struct {
     const char* command;

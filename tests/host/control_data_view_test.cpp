@@ -10,6 +10,7 @@
 #include "host/kvhost_cli.h"
 #include "host/scene_file.h"
 #include "tests/core/control_data_builders.h"
+#include "tests/build_paths.h"
 
 namespace {
 
@@ -89,8 +90,7 @@ TEST(ControlDataView, SceneFileKeepsTheBytesExactAndIgnoresTheReadableForm) {
 }
 
 TEST(KvhostInfo, PrintsWhatThePluginAnswers) {
-  const char* plugin = std::getenv("KV_TEST_PLUGIN");
-  ASSERT_NE(plugin, nullptr);
+  const std::string plugin = build_paths::Plugin();
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
   std::string pluginArg = plugin;

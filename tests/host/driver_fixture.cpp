@@ -64,7 +64,8 @@ host::Bytes MakeControlData(const ControlDesc& desc) {
   header.autoUpdate = desc.autoUpdate;
   header.__countsources = static_cast<uint16_t>(count);
   // Options already converted, so that "INIT" keeps the keyframe and all-frames bits.
-  header.options = uint16_t(0x8000 | (desc.keyframes ? 0x0080 : 0) | (desc.allFrames ? 0x0100 : 0));
+  header.options = uint16_t(0x8000 | (desc.keyframes ? 0x0080 : 0) | (desc.allFrames ? 0x0100 : 0) |
+                           (desc.compile ? 0x0001 : 0));
   header.__expressionsize = static_cast<uint32_t>(text.size());
   std::memcpy(block.data(), &header, sizeof header);
   for (size_t i = 0; i < count; ++i) {
@@ -86,7 +87,6 @@ void DriverTest::SetUp() {
   host_ = std::make_unique<host::Host>(folders);
   host_->SetClock(1000000);
   const std::string plugin = host_test::TestPlugin();
-  ASSERT_FALSE(plugin.empty()) << "KV_TEST_PLUGIN names the plug-in to load";
   std::string error;
   ASSERT_TRUE(host_->LoadPlugin(plugin, &error)) << error;
 

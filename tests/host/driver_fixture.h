@@ -37,6 +37,7 @@ struct ControlDesc {
   uint8_t autoUpdate = 1;  // mode 1: on "GENM" only, no timer
   bool keyframes = false;
   bool allFrames = false;
+  bool compile = false;  // the Compile option
 };
 
 host::Bytes MakeControlData(const ControlDesc& desc);

@@ -8,6 +8,7 @@
 
 #include "host/font_glyphs.h"
 #include "host/resource_file.h"
+#include "tests/build_paths.h"
 
 namespace {
 
@@ -69,10 +70,8 @@ TEST(FontGlyphs, StayInsideTheirCell) {
 }
 
 TEST(FontFile, HoldsThreeResourcesPerCharacterInTheStoredFormat) {
-  const char* home = std::getenv("KV_TEST_HOME");
-  ASSERT_NE(home, nullptr);
   std::string error;
-  const auto file = host::ReadResourceFile(std::string(home) + "/Kelvane_Font.rsc", &error);
+  const auto file = host::ReadResourceFile(build_paths::Home() + "/Kelvane_Font.rsc", &error);
   ASSERT_TRUE(file.has_value()) << error;
   for (int code = font::kFirstGlyph; code <= font::kLastGlyph; ++code) {
     const host::Resource* elem = file->Find(fourcc("ELEM"), code);

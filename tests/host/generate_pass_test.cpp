@@ -295,6 +295,27 @@ TEST_F(DriverTest, ReadFailureLetsTheReadPassFinishButSkipsTheEvaluation) {
   EXPECT_STREQ(lastError().explanationString, "could not read channel value: A.value");
 }
 
+// A read that the expression asks for itself and the host refuses fails the frame with
+// the read's error; nothing is written from the value the variable held before.
+class RefusedReadInExpression : public DriverTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RefusedReadInExpression, FailsThePassWithoutWritingStaleValues) {
+  AddObject("Obj", 3.0);
+  Start({GetParam(), {{"Obj.value", "Obj"}}});
+  host_->faults().Refuse(fourcc("GCHF"), 5, 1, 1);  // the read pass's own read goes through
+
+  ASSERT_EQ(GenerateFrame(5), 0);
+  EXPECT_EQ(lastError().ID, 44);
+  EXPECT_STREQ(lastError().explanationString, "could not read channel value: Obj.value");
+  EXPECT_EQ(lastError().frame, 6) << "counted from 1";
+  EXPECT_TRUE(Writes().empty());
+  EXPECT_EQ(ExpressionStatus(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, RefusedReadInExpression,
+                         ::testing::Values("Obj.value = Obj.value[2] + 1;", "Obj.value = speed(Obj.value);",
+                                           "Obj.value = delta(Obj.value);"));
+
 TEST_F(DriverTest, RefusedWriteLetsTheOtherSourcesOfTheFrameBeWritten) {
   const uint32_t b = AddObject("B").handle;
   AddObject("A");

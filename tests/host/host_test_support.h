@@ -12,6 +12,7 @@
 
 #include "host/host.h"
 #include "host/scene.h"
+#include "tests/build_paths.h"
 
 namespace host_test {
 
@@ -34,15 +35,8 @@ class TempFolder {
   std::string path_;
 };
 
-inline std::string TestHome() {
-  const char* home = std::getenv("KV_TEST_HOME");
-  return home ? home : "";
-}
-
-inline std::string TestPlugin() {
-  const char* plugin = std::getenv("KV_TEST_PLUGIN");
-  return plugin ? plugin : "";
-}
+inline std::string TestHome() { return build_paths::Home(); }
+inline std::string TestPlugin() { return build_paths::Plugin(); }
 
 inline std::string ExampleScene(const std::string& name) {
   return (std::filesystem::path(__FILE__).parent_path() / "../../examples" / name).lexically_normal().string();

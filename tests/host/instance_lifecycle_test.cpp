@@ -13,6 +13,7 @@
 #include "host/command_record.h"
 #include "host/host.h"
 #include "tests/core/control_data_builders.h"
+#include "tests/build_paths.h"
 
 namespace {
 
@@ -26,13 +27,10 @@ class LifecycleTest : public ::testing::Test {
     char pattern[] = "/tmp/kv-lifecycle-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     temp_ = pattern;
-    const char* home = std::getenv("KV_TEST_HOME");
-    host_ = std::make_unique<host::Host>(host::Folders{home ? home : "", temp_ + "/prefs", temp_ + "/tmp"});
+    host_ = std::make_unique<host::Host>(host::Folders{build_paths::Home(), temp_ + "/prefs", temp_ + "/tmp"});
     host_->SetClock(5000);
-    const char* plugin = std::getenv("KV_TEST_PLUGIN");
-    ASSERT_NE(plugin, nullptr);
     std::string error;
-    ASSERT_TRUE(host_->LoadPlugin(plugin, &error)) << error;
+    ASSERT_TRUE(host_->LoadPlugin(build_paths::Plugin(), &error)) << error;
   }
   void TearDown() override {
     host_.reset();

@@ -70,9 +70,8 @@ TEST_F(PluginLoading, InitAndFiniOfTheExampleSceneAreAnsweredAndLeaveNoBlocks) {
   Instance& instance = *host_.instances().front();
   const int32_t init = host_.Send(instance, fourcc("INIT"));
   const int32_t fini = host_.Send(instance, fourcc("FINI"));
-  // Stubs answer 8 until their commands are built; nothing else may come back.
-  EXPECT_TRUE(init == kResultOK || init == kResultUnsupportedFeature) << init;
-  EXPECT_TRUE(fini == kResultOK || fini == kResultUnsupportedFeature) << fini;
+  EXPECT_EQ(init, kResultOK);
+  EXPECT_EQ(fini, kResultOK);
   for (const Event& e : host_.transcript().events()) {
     if (e.kind != EventKind::Callback) continue;
     EXPECT_NE(e.result, kHostUnknownSelector) << e.ToString();

@@ -19,6 +19,7 @@
 #include "host/scene_file.h"
 #include "platform/host_hooks.h"
 #include "tests/host/driver_fixture.h"
+#include "tests/build_paths.h"
 
 namespace driver_test {
 namespace {
@@ -57,11 +58,11 @@ class KvhostRun : public ::testing::Test {
   }
 
   Outcome Run(std::vector<std::string> args) {
-    const char* home = std::getenv("KV_TEST_HOME");
-    const char* plugin = std::getenv("KV_TEST_PLUGIN");
+    const std::string home = build_paths::Home();
+    const std::string plugin = build_paths::Plugin();
     std::vector<std::string> all = {"kvhost"};
     all.insert(all.end(), args.begin(), args.end());
-    const std::vector<std::string> folders = {"--plugin", plugin ? plugin : "", "--home", home ? home : "",
+    const std::vector<std::string> folders = {"--plugin", plugin, "--home", home,
                                               "--prefs", temp_ + "/prefs", "--temp", temp_ + "/tmp"};
     all.insert(all.end(), folders.begin(), folders.end());
     std::vector<char*> argv;
@@ -114,14 +115,13 @@ class KvhostRun : public ::testing::Test {
   // it, for tests that drive a run themselves; null when the plug-in cannot load.
   std::unique_ptr<host::Host> LoadedHost(const std::string& text, int32_t frames) {
     host::Folders folders;
-    folders.home = std::getenv("KV_TEST_HOME");
+    folders.home = build_paths::Home();
     folders.preferences = temp_ + "/prefs";
     folders.temporary = temp_ + "/tmp";
     auto h = std::make_unique<host::Host>(folders);
     h->SetScene(host::LoadSceneFile(WriteScene(text, frames)));
     std::string error;
-    const char* plugin = std::getenv("KV_TEST_PLUGIN");
-    if (!h->LoadPlugin(plugin ? plugin : "", &error)) {
+    if (!h->LoadPlugin(build_paths::Plugin(), &error)) {
       ADD_FAILURE() << error;
       return nullptr;
     }
@@ -161,7 +161,8 @@ TEST_F(KvhostRun, JsonListsEveryValueWrittenWithItsFrameObjectChannelAndType) {
   // Each frame's pass also writes the frame after it; the next pass finds that value
   // already there and sends nothing for it.
   EXPECT_EQ(frames, (std::vector<int>{10, 11, 12, 13}));
-  EXPECT_EQ(doc["instances"], json::parse(R"([{"object": "Kelvane", "result": "ok", "error": null}])"));
+  EXPECT_EQ(doc["instances"],
+            json::parse(R"([{"object": "Kelvane", "result": "ok", "error": null, "evaluation": "interpreted"}])"));
   EXPECT_TRUE(doc["created"].empty());
   EXPECT_TRUE(doc["diagnostics"].is_array());
 }
@@ -202,7 +203,10 @@ TEST_F(KvhostRun, ExpressionErrorIsReportedWithItsPlaceAndExitsNonZero) {
   std::vector<int> frames;
   for (const json& w : doc["writes"]) frames.push_back(w["frame"]);
   EXPECT_EQ(frames, (std::vector<int>{0, 1, 2})) << "nothing is written after the failure";
-  EXPECT_NE(last_.err.find("error in expression. Kelvane turned off"), std::string::npos) << last_.err;
+  EXPECT_EQ(doc["instances"][0]["description"], "division by zero") << "what \"DESC\" gives, as a host shows it";
+  // The plug-in's dialog as the user reads it: its title and text, nothing of its layout.
+  EXPECT_NE(last_.err.find("Kelvane: error in expression. Kelvane turned off\n"), std::string::npos) << last_.err;
+  EXPECT_EQ(last_.err.find("(hidden)"), std::string::npos) << last_.err;
 
   const Outcome table = Run({"run", scene});
   EXPECT_EQ(table.status, host::kExitExpressionError);
@@ -248,6 +252,82 @@ TEST_F(KvhostRun, BadCommandLinesAreUsageErrors) {
     EXPECT_EQ(o.status, 2) << line;
     EXPECT_NE(o.err.find("usage:"), std::string::npos);
   }
+}
+
+TEST_F(KvhostRun, HelpPrintsTheUsageAndSucceeds) {
+  for (const char* flag : {"--help", "-h"}) {
+    const Outcome o = Run({flag});
+    EXPECT_EQ(o.status, 0) << flag;
+    EXPECT_NE(o.out.find("usage: kvhost run SCENE"), std::string::npos) << o.out;
+    EXPECT_EQ(o.err, "") << flag;
+  }
+}
+
+// A scene whose own object has no channels yet: the instance's custom channel exists
+// only once "ICHN" has declared it.
+constexpr const char* kCustomChannelScene = R"({"version": 1, "timing": {"fps": 25, "frames": 3},
+  "objects": [{"id": 1, "name": "Kelvane", "type": "PLUG", "instance": {"readable": {
+    "customChannels": [{"name": "speed", "number": 2000, "type": "number", "id": 1}],
+    "sources": [{"variable": "Kelvane.speed", "object": "Kelvane", "channel": 2000}],
+    "expression": "Kelvane.speed = frame * 2;"}}}]})";
+
+TEST_F(KvhostRun, CustomChannelsAreDeclaredBeforeTheRun) {
+  const std::string scene = temp_ + "/custom.json";
+  std::ofstream(scene) << kCustomChannelScene;
+  const json doc = RunJson({"run", scene});
+  ASSERT_EQ(last_.status, 0) << last_.out << last_.err;
+  ASSERT_FALSE(doc["writes"].empty());
+  EXPECT_EQ(doc["writes"][0]["channel"], "speed");
+  EXPECT_EQ(doc["writes"][1]["frame"], 2);
+  EXPECT_EQ(doc["writes"][1]["value"], 4.0);
+}
+
+TEST_F(KvhostRun, ARefusedStartShowsWhatTheHostWouldSay) {
+  std::unique_ptr<host::Host> loaded = LoadedHost("Obj.value = frame + 1;", 5);
+  ASSERT_TRUE(loaded);
+  loaded->faults().Refuse(fourcc("MMAL"), 5, 1);  // no memory for the permanent record copy
+  const host::RunReport report = host::RunScene(*loaded, host::RunOptions{}, nullptr, nullptr);
+  ASSERT_EQ(report.instances.size(), 1u);
+  EXPECT_EQ(report.instances[0].initResult, 1);
+  EXPECT_EQ(report.instances[0].description, "Plug-in could not allocate needed memory");
+  std::FILE* out = std::tmpfile();
+  host::PrintRunTable(report, out);
+  EXPECT_NE(ReadAll(out).find("Kelvane: error: \"INIT\" answered 1: Plug-in could not allocate needed memory"),
+            std::string::npos);
+}
+
+TEST_F(KvhostRun, AnInstanceSwitchedOffByAnEarlierFailureSaysWhyNothingRan) {
+  const std::string scene = WriteScene("Obj.value = 1 / 0;", 3);
+  ASSERT_EQ(Run({"run", scene, "--save"}).status, host::kExitExpressionError);
+  // The saved status keeps the instance off, whatever the text says now.
+  const Outcome o = Run({"run", scene});
+  EXPECT_EQ(o.status, host::kExitExpressionError);
+  EXPECT_NE(o.out.find("Kelvane: skipped: nothing ran"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("\"expressionStatus\" to \"changed\""), std::string::npos) << o.out;
+  const json doc = RunJson({"run", scene});
+  EXPECT_EQ(doc["instances"][0]["result"], "skipped");
+  EXPECT_EQ(doc["result"], "skipped");
+  EXPECT_TRUE(doc["writes"].empty());
+}
+
+TEST_F(KvhostRun, AReadableFormThatDisagreesWithTheBytesIsWarnedAbout) {
+  const std::string scene = WriteScene("Obj.value = frame;", 2);
+  json file = json::parse(std::ifstream(scene));
+  json& readable = file["objects"][0]["instance"]["readable"];
+  ASSERT_TRUE(readable.contains("expression")) << file.dump();
+  readable["expression"] = "Obj.value = frame * 100;";
+  std::ofstream(scene) << file.dump();
+
+  const json doc = RunJson({"run", scene});
+  EXPECT_EQ(last_.status, 0) << last_.err;
+  EXPECT_NE(last_.err.find("kvhost: warning: "), std::string::npos) << last_.err;
+  EXPECT_NE(last_.err.find("differs from controlData in expression"), std::string::npos) << last_.err;
+  EXPECT_EQ(doc["writes"].back()["value"], 2.0) << "the bytes are used";
+
+  // Agreeing forms (as kvhost saves them) give no warning.
+  const std::string agreeing = WriteScene("Obj.value = frame;", 2);
+  RunJson({"run", agreeing});
+  EXPECT_EQ(last_.err.find("warning"), std::string::npos) << last_.err;
 }
 
 TEST_F(KvhostRun, CtrlCActsAsEscapeAndEndsTheRun) {

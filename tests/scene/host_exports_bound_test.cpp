@@ -11,12 +11,13 @@
 #include "core/strings/file_refs.h"
 #include "engine/kv_types.h"
 #include "host/host.h"
+#include "tests/build_paths.h"
 
 namespace {
 
 host::Folders TestFolders() {
   host::Folders folders = host::DefaultFolders();
-  if (const char* home = std::getenv("KV_TEST_HOME"); home != nullptr && *home != '\0') folders.home = home;
+  folders.home = build_paths::Home();
   return folders;
 }
 

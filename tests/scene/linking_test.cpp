@@ -193,20 +193,30 @@ TEST_F(LinkingTest, WhileTheEditorIsOpenTheBufferStaysSortedIgnoringCase) {
   Data()->DoInterface = 0;
 }
 
-TEST_F(LinkingTest, ABufferThatCannotGrowIsLost) {
+TEST_F(LinkingTest, ABufferThatCannotGrowKeepsItsSourcesAndReportsFailure) {
   Start();
   ChannelRec rec{};
   std::memcpy(rec.variablename, P("a.x").data(), 4);
   ASSERT_TRUE(wxAddChannel(&Info(), rec));
+  const ChannelRec* before = Data()->sources;
   host_->faults().Refuse(fourcc("MMAL"), 1);
   std::memcpy(rec.variablename, P("b.x").data(), 4);
-  EXPECT_TRUE(wxAddChannel(&Info(), rec));
+  EXPECT_FALSE(wxAddChannel(&Info(), rec)) << "nothing was added";
   host_->faults().ClearAll();
-  EXPECT_EQ(nullptr, Data()->sources);
-  EXPECT_EQ(0, Data()->_countsources);
+  EXPECT_EQ(before, Data()->sources);
+  ASSERT_EQ(1, Data()->_countsources);
+  EXPECT_EQ("a.x", Text(Data()->sources[0].variablename));
   const auto& lines = host_->debugLines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "KV: fatal: AddChannel: could not add channel (error with realloc)"),
             lines.end());
+
+  // Only the resize refused: a new block takes the buffer over, nothing is lost.
+  host_->faults().Refuse(fourcc("MMAL"), 1, 1);
+  EXPECT_TRUE(wxAddChannel(&Info(), rec));
+  host_->faults().ClearAll();
+  ASSERT_EQ(2, Data()->_countsources);
+  EXPECT_EQ("a.x", Text(Data()->sources[0].variablename));
+  EXPECT_EQ("b.x", Text(Data()->sources[1].variablename));
 }
 
 }  // namespace

@@ -181,6 +181,10 @@ TEST_F(ObjectCreationTest, WrongArgumentCountsAndSetupPhaseErrors) {
       {"create_box(\"b\", \"\", vec(0,0,0), vec(0,0,0));", 19, "function takes 5 arguments", 0, 10},
       {"x = create_cross(\"b\", \"\", vec(0,0,0));", 19, "function takes 4 arguments", 4, 16},
       {"create_radiallight(\"b\", \"\", vec(0,0,0), 1);", 19, "function takes 3 arguments", 0, 18},
+      // An unnamed object could never be found again: each run would make another.
+      {"create_cross(\"\", \"\", vec(0,0,0), vec(0,0,0));", -1, "object name is empty", 13, 15},
+      {"x = create_box(\"\", \"Base\", vec(0,0,0), vec(0,0,0), vec(1,1,1));", -1, "object name is empty", 15, 17},
+      {"create_radiallight(5, \"\", vec(0,0,0));", -1, "object name is empty", 19, 20},
       {"begin_setup(); begin_setup();", 62, "begin_setup called twice", 15, 26},
       {"end_setup();", 63, "end_setup without begin_setup", 0, 9},
       {"begin_setup(); end_setup(); end_setup();", 63, "end_setup without begin_setup", 28, 37},

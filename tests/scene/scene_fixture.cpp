@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "host/command_record.h"
+#include "tests/build_paths.h"
 
 extern "C" int32_t Main(uint32_t theCommand, int32_t theCommandRecSize, void* theCommandRec);
 
@@ -78,8 +79,7 @@ void SceneTest::SetUp() {
   ASSERT_NE(mkdtemp(pattern), nullptr);
   tempRoot_ = pattern;
   host::Folders folders;
-  const char* home = std::getenv("KV_TEST_HOME");
-  folders.home = home ? home : tempRoot_ + "/home";
+  folders.home = build_paths::Home();
   folders.preferences = tempRoot_ + "/prefs";
   folders.temporary = tempRoot_ + "/tmp";
   host_ = std::make_unique<host::Host>(folders);

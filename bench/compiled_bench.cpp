@@ -1,0 +1,322 @@
+// Compiled expressions against the interpreter and hand-written C++: per frame, the same
+// expressions evaluated all three ways in one run, reported as ratios to the hand-written
+// code; and the time "LCHN" takes to translate, build and load a library, and to load
+// one built before.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/control_data.h"
+#include "core/plugin_data.h"
+#include "engine/builtins/noise.h"
+#include "engine/calc.h"
+#include "engine/calculator_data.h"
+#include "engine/eval_state.h"
+#include "engine/setup_phase.h"
+#include "engine/symbol_tables.h"
+#include "host/command_record.h"
+#include "host/host.h"
+#include "platform/dynamic_library.h"
+
+namespace {
+
+constexpr int32_t kPositionChannel = 101;
+constexpr int32_t kSizeChannel = 115;
+constexpr double kDegrees = M_PI / 180.0;
+
+host::Bytes Doubles(std::initializer_list<double> v) {
+  host::Bytes b(v.size() * sizeof(double));
+  std::memcpy(b.data(), std::data(v), b.size());
+  return b;
+}
+
+void PutName(unsigned char* field, size_t size, const std::string& s) {
+  const size_t n = std::min(s.size(), size - 1);
+  field[0] = uint8_t(n);
+  std::memcpy(field + 1, s.data(), n);
+}
+
+const char* const kSourceNames[2] = {"cube.position", "cube.size"};
+
+host::Bytes ControlData(const std::string& text) {
+  host::Bytes block(ControlDataSize(0, 2, text.size()), 0);
+  ControlDataRec h{};
+  h.ownerType = kControlOwnerType;
+  h.ownerVersion = kControlVersion;
+  h.platform = kControlPlatformPC;
+  h.endFrame = kOpenEndFrame;
+  h.nthFrame = 1;
+  h.autoUpdate = 1;
+  h.__countsources = 2;
+  h.options = uint16_t(0x8000 | 1);  // converted options, Compile
+  h.__expressionsize = uint32_t(text.size());
+  std::memcpy(block.data(), &h, sizeof h);
+  const int32_t channels[2] = {kPositionChannel, kSizeChannel};
+  for (int i = 0; i < 2; ++i) {
+    ChannelRec r{};
+    PutName(r.variablename, sizeof r.variablename, kSourceNames[i]);
+    PutName(r.objectname, sizeof r.objectname, "cube");
+    r.chanID.channelnum = channels[i];
+    std::memcpy(block.data() + ChannelOffset(0) + i * sizeof r, &r, sizeof r);
+  }
+  std::memcpy(block.data() + ExpressionOffset(0, 2), text.data(), text.size());
+  return block;
+}
+
+// A host with the scene "cube" and one instance of the expression with the Compile
+// option; Start sends "INIT" and Translate "LCHN", which builds or loads the library.
+struct CompiledScene {
+  std::string temp;
+  std::unique_ptr<host::Host> host;
+  bool loaded = false;
+
+  explicit CompiledScene(const std::string& text) {
+    char pattern[] = "/tmp/kv-bench-XXXXXX";
+    if (!mkdtemp(pattern)) return;
+    temp = pattern;
+    host::Folders folders;
+    folders.home = KV_DEFAULT_HOME;
+    folders.preferences = temp + "/prefs";
+    folders.temporary = temp + "/tmp";
+    host = std::make_unique<host::Host>(folders);
+    host->transcript().SetEnabled(false);
+
+    host::Scene scene;
+    scene.timing.fps = 25;
+    scene.timing.frames = 1000;
+    host::Object own;
+    own.handle = 1;
+    own.type = fourcc("PLUG");
+    own.name = "Kelvane";
+    scene.objects.push_back(own);
+    host::Object cube;
+    cube.handle = 2;
+    cube.type = fourcc("GRUP");
+    cube.name = "cube";
+    host::Channel position;
+    position.number = kPositionChannel;
+    position.name = "position";
+    position.type = fourcc("CORD");
+    position.value = Doubles({1, 2, 3});
+    host::Channel size;
+    size.number = kSizeChannel;
+    size.name = "size";
+    size.type = fourcc("REAL");
+    size.value = Doubles({1.5});
+    cube.channels = {position, size};
+    scene.objects.push_back(cube);
+    scene.instances.push_back({1, ControlData(text)});
+    host->SetScene(scene);
+
+    const char* plugin = std::getenv("KV_BENCH_PLUGIN");
+    std::string error;
+    loaded = host->LoadPlugin(plugin ? plugin : KV_DEFAULT_PLUGIN, &error);
+  }
+  ~CompiledScene() {
+    host.reset();
+    std::error_code ec;
+    if (!temp.empty()) std::filesystem::remove_all(temp, ec);
+  }
+
+  host::Instance& instance() { return *host->instances().front(); }
+  bool Start() { return host->Send(instance(), fourcc("INIT")) == 0; }
+  void Translate() { host->Send(instance(), fourcc("LCHN")); }
+  void Finish() { host->Send(instance(), fourcc("FINI")); }
+  bool Compiled() {
+    const auto* data = static_cast<const PluginDataRec*>(instance().pluginData);
+    return data != nullptr && data->compiledKelvation != nullptr;
+  }
+  std::string LibraryFolder() const { return temp + "/tmp/Kelvation_#00000001.bundle"; }
+  std::string Library() const { return LibraryFolder() + "/Contents/Windows/libkvKelvation_#00000001.dll"; }
+};
+
+// The record of one frame, as the generation driver fills it, for both the interpreter
+// and the library.
+struct FrameRecord {
+  std::string text;
+  NamedValueRec sources[2] = {};
+  ChannelRec channels[2] = {};
+  PluginInfoRec info{};
+  CalculatorDataRec run{};
+  std::unique_ptr<calcDataRec> state = std::make_unique<calcDataRec>();
+
+  explicit FrameRecord(const std::string& expression) : text(expression) {
+    const int8_t kinds[] = {2, 1};
+    for (int i = 0; i < 2; ++i) {
+      sources[i].name[0] = uint8_t(std::strlen(kSourceNames[i]));
+      std::memcpy(sources[i].name + 1, kSourceNames[i], sources[i].name[0]);
+      sources[i].type = kinds[i];
+      sources[i].channelRec = &channels[i];
+    }
+    run.theInfo = &info;
+    run.formel = text.data();
+    run.countSource = 2;
+    run.sourceValues = sources;
+    run.fps = 25;
+    run.ErrorCallback = [](PluginInfoRec*, ExpressionErrorRec*) {};
+    state->CalcData = &run;
+  }
+
+  void At(int32_t frame) {
+    run.frame = frame;
+    run.time = frame / run.fps;
+    sources[0].value[0] = 1;
+    sources[0].value[1] = 2;
+    sources[0].value[2] = 3;
+    sources[1].value[0] = 1.5;
+  }
+};
+
+struct Expression {
+  const char* text;
+  void (*handWritten)(CalculatorDataRec* run);
+};
+
+const Expression kWave = {
+    "cube.position.Y = sin(frame * 9) * cube.size + noise(time);\r"
+    "cube.position.X = cube.position.X + 0.1;",
+    [](CalculatorDataRec* run) {
+      NamedValueRec* v = run->sourceValues;
+      v[0].value[1] = std::sin(run->frame * 9 * kDegrees) * v[1].value[0] + builtins::PerlinNoise_1D(run->time);
+      v[0].value[0] = v[0].value[0] + 0.1;
+      v[0].changed = 1;
+    }};
+
+const Expression kVectors = {
+    "vec v = vec(frame, 2, 3);\r"
+    "if (length(v) > 20) { cube.position = unit(v) * 5; } else { cube.position = v; }",
+    [](CalculatorDataRec* run) {
+      NamedValueRec* p = run->sourceValues;
+      const double v[3] = {double(run->frame), 2, 3};
+      const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+      const double scale = length > 20 ? 5 / length : 1;
+      for (int i = 0; i < 3; ++i) p[0].value[i] = v[i] * scale;
+      p[0].changed = 1;
+    }};
+
+const Expression kLoop = {
+    "float s = 0; float i;\r"
+    "for (i = 0; i < 100; i++) s += i * cube.size * 0.5 - 3;\r"
+    "cube.size = s;",
+    [](CalculatorDataRec* run) {
+      NamedValueRec* v = run->sourceValues;
+      double s = 0;
+      for (double i = 0; i < 100; i++) s += i * v[1].value[0] * 0.5 - 3;
+      v[1].value[0] = s;
+      v[1].changed = 1;
+    }};
+
+// Per frame, each way in turn over the same frames; counters in nanoseconds per frame
+// and as multiples of the hand-written code.
+void BM_CompiledVersusInterpreted(benchmark::State& st, const Expression& e) {
+  CompiledScene scene(e.text);
+  if (!scene.loaded || !scene.Start()) {
+    st.SkipWithError("the plug-in could not be loaded (set KV_BENCH_PLUGIN)");
+    return;
+  }
+  scene.Translate();
+  if (!scene.Compiled()) {
+    scene.Finish();
+    st.SkipWithError("the expression was not compiled (is the compiler package in the home folder?)");
+    return;
+  }
+  // The library the plug-in loaded, opened a second time to call its entry directly.
+  void* library = platform::OpenLibrary(scene.Library().c_str());
+  auto kelvation = reinterpret_cast<KelvationProcPtr>(platform::LibrarySymbol(library, "kelvation"));
+  if (kelvation == nullptr) {
+    platform::CloseLibrary(library);
+    scene.Finish();
+    st.SkipWithError("the built library has no entry");
+    return;
+  }
+
+  initUserVars();
+  initSystemVars();
+  FrameRecord frame(std::string(e.text));
+  using Clock = std::chrono::steady_clock;
+  Clock::duration spent[3] = {};
+  constexpr int kFramesPerRound = 200;
+  int64_t frames = 0;
+  for (auto _ : st) {
+    auto start = Clock::now();
+    for (int32_t f = 0; f < kFramesPerRound; ++f) {
+      frame.At(f);
+      freeUserVars();
+      global_setup_phase = false;
+      calc(frame.state.get());
+    }
+    spent[0] += Clock::now() - start;
+    start = Clock::now();
+    for (int32_t f = 0; f < kFramesPerRound; ++f) {
+      frame.At(f);
+      frame.run.result = -1;
+      kelvation(&frame.run);
+    }
+    spent[1] += Clock::now() - start;
+    start = Clock::now();
+    for (int32_t f = 0; f < kFramesPerRound; ++f) {
+      frame.At(f);
+      e.handWritten(&frame.run);
+      benchmark::DoNotOptimize(frame.sources);
+    }
+    spent[2] += Clock::now() - start;
+    frames += kFramesPerRound;
+  }
+  freeUserVars();
+  freeSystemVars();
+  platform::CloseLibrary(library);
+  scene.Finish();
+
+  auto perFrame = [&](int i) { return std::chrono::duration<double, std::nano>(spent[i]).count() / double(frames); };
+  st.counters["interpreted_ns"] = perFrame(0);
+  st.counters["compiled_ns"] = perFrame(1);
+  st.counters["handwritten_ns"] = perFrame(2);
+  st.counters["interpreted_x"] = perFrame(0) / perFrame(2);
+  st.counters["compiled_x"] = perFrame(1) / perFrame(2);
+  st.SetLabel("per frame; _x = multiple of hand-written C++");
+}
+BENCHMARK_CAPTURE(BM_CompiledVersusInterpreted, wave, kWave)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CompiledVersusInterpreted, vectors, kVectors)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CompiledVersusInterpreted, loop_of_100, kLoop)->Unit(benchmark::kMillisecond);
+
+// "LCHN" from the Compile option to a loaded library: with a build (the library and
+// its folder removed first), and reusing the library built before.
+void BM_TranslateToLoadedLibrary(benchmark::State& st, bool reuse) {
+  CompiledScene scene(kLoop.text);
+  if (!scene.loaded) {
+    st.SkipWithError("the plug-in could not be loaded (set KV_BENCH_PLUGIN)");
+    return;
+  }
+  if (reuse && scene.Start()) {  // the library to reuse
+    scene.Translate();
+    scene.Finish();
+  }
+  for (auto _ : st) {
+    st.PauseTiming();
+    if (!reuse) {
+      std::error_code ec;
+      std::filesystem::remove_all(scene.LibraryFolder(), ec);
+    }
+    const bool started = scene.Start();
+    st.ResumeTiming();
+    scene.Translate();
+    st.PauseTiming();
+    const bool compiled = scene.Compiled();
+    if (started) scene.Finish();
+    st.ResumeTiming();
+    if (!started || !compiled) {
+      st.SkipWithError("no library was loaded");
+      break;
+    }
+  }
+}
+BENCHMARK_CAPTURE(BM_TranslateToLoadedLibrary, first_build, false)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_TranslateToLoadedLibrary, reuse, true)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+}  // namespace

@@ -1,0 +1,209 @@
+#include "compiler/cpp_text.h"
+
+#include <algorithm>
+#include <array>
+#include <cinttypes>
+#include <cstdio>
+#include <string_view>
+
+#include "core/control_data.h"
+#include "engine/kv_types.h"
+
+namespace {
+
+constexpr char CR = '\r';
+
+// "/" and 89 asterisks; a blank, 88 asterisks and "/".
+const std::string kOpeningBanner = "/" + std::string(89, '*');
+const std::string kClosingBanner = " " + std::string(88, '*') + "/";
+
+constexpr std::array<std::string_view, 97> kCppKeywords = {
+    "alignas", "alignof", "and", "and_eq", "asm", "atomic_cancel", "atomic_commit",
+    "atomic_noexcept", "auto", "bitand", "bitor", "bool", "break", "case", "catch", "char",
+    "char8_t", "char16_t", "char32_t", "class", "compl", "concept", "const", "consteval",
+    "constexpr", "constinit", "const_cast", "continue", "co_await", "co_return", "co_yield",
+    "decltype", "default", "delete", "do", "double", "dynamic_cast", "else", "enum", "explicit",
+    "export", "extern", "false", "float", "for", "friend", "goto", "if", "inline", "int", "long",
+    "mutable", "namespace", "new", "noexcept", "not", "not_eq", "nullptr", "operator", "or",
+    "or_eq", "private", "protected", "public", "reflexpr", "register", "reinterpret_cast",
+    "requires", "return", "short", "signed", "sizeof", "static", "static_assert", "static_cast",
+    "struct", "switch", "synchronized", "template", "this", "thread_local", "throw", "true", "try",
+    "typedef", "typeid", "typename", "union", "unsigned", "using", "virtual", "void", "volatile",
+    "wchar_t", "while", "xor", "xor_eq"};
+
+bool IsIdentifier(std::string_view part) {
+  auto alpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (part.empty() || !alpha(part[0])) return false;
+  if (!std::all_of(part.begin(), part.end(), [&](char c) { return alpha(c) || digit(c); })) return false;
+  return std::find(kCppKeywords.begin(), kCppKeywords.end(), part) == kCppKeywords.end();
+}
+
+std::vector<std::string> SplitAtPoints(const std::string& name) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t dot = name.find('.', start);
+    parts.push_back(name.substr(start, dot - start));
+    if (dot == std::string::npos) return parts;
+    start = dot + 1;
+  }
+}
+
+_object* FindChild(_object* node, const std::string& name) {
+  for (auto& child : node->children)
+    if (child->name == name) return child.get();
+  return nullptr;
+}
+
+_object* AppendChild(_object* node, const std::string& name, uint32_t type) {
+  node->children.push_back(std::make_unique<_object>(name, type));
+  return node->children.back().get();
+}
+
+void WriteVariableLines(std::string& out, const std::vector<CppSource>& sources, const char* format) {
+  char line[512];
+  long i = 0;
+  for (const CppSource& s : sources) {
+    std::snprintf(line, sizeof line, format, s.name.c_str(), i++);
+    out += line;
+    out += CR;
+  }
+}
+
+}  // namespace
+
+std::string CutVariableName(const ChannelRec& source) {
+  const size_t length = std::min<size_t>(source.variablename[0], sizeof source.variablename - 1);
+  std::string name(reinterpret_cast<const char*>(source.variablename + 1), length);
+  if (name.size() >= 2 && name[name.size() - 2] == '.') name.resize(name.size() - 2);
+  return name;
+}
+
+bool IsCppVariableName(const std::string& name) {
+  const std::vector<std::string> parts = SplitAtPoints(name);
+  return std::all_of(parts.begin(), parts.end(), [](const std::string& p) { return IsIdentifier(p); });
+}
+
+void WriteStreamTabs(std::string& out, int count) {
+  for (int i = 0; i < count; ++i) out += "     ";
+}
+
+void _object::print(std::string& out, int depth) const {
+  if (name.empty()) {
+    for (const auto& child : children) child->print(out, 0);
+    return;
+  }
+  WriteStreamTabs(out, depth);
+  if (type == fourcc("LABL")) {
+    out += "typedef struct " + name + "_type" + CR;
+    WriteStreamTabs(out, depth);
+    out += std::string("{") + CR;
+    for (const auto& child : children) child->print(out, depth + 1);
+    WriteStreamTabs(out, depth);
+    out += "} " + name + "_type" + ";" + CR;
+    WriteStreamTabs(out, depth);
+    out += name + "_type " + name + ";" + CR + CR;
+    return;
+  }
+  switch (type) {
+    case fourcc("ARGB"):
+    case fourcc("AHSV"): out += "indexed_vec4 "; break;
+    case fourcc("BOOL"):
+    case fourcc("REAL"):
+    case fourcc("SINT"):
+    case fourcc("UINT"):
+    case fourcc("UREL"): out += "indexed_double "; break;
+    case fourcc("CHSV"):
+    case fourcc("CORD"):
+    case fourcc("CRGB"): out += "indexed_vec "; break;
+    default: {
+      // The type code as text, most significant byte first, up to its first zero byte.
+      out += "indexed_";
+      for (int shift = 24; shift >= 0; shift -= 8) {
+        const char c = char((type >> shift) & 0xFF);
+        if (c == '\0') break;
+        out += c;
+      }
+      out += ' ';
+      break;
+    }
+  }
+  out += name + ";" + CR;
+}
+
+void CopyText(std::string& out, const char* text, uint32_t length) {
+  for (uint32_t i = 0; i < length;) {
+    if (i + 1 < length && text[i] == '<' && text[i + 1] == '<') {
+      out += "vec(";
+      i += 2;
+    } else if (i + 1 < length && text[i] == '>' && text[i + 1] == '>') {
+      out += ')';
+      i += 2;
+    } else {
+      out += text[i++];
+    }
+  }
+}
+
+void CreateCppObjects(std::string& out, const std::vector<CppSource>& sources) {
+  out += std::string() + CR + "/*" + CR + " * Sceneobjects defined here" + CR + " */" + CR + CR;
+  _object root("", fourcc("LABL"));
+  for (const CppSource& s : sources) {
+    const std::vector<std::string> parts = SplitAtPoints(s.name);
+    _object* node = &root;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+      _object* child = FindChild(node, parts[i]);
+      node = child != nullptr ? child : AppendChild(node, parts[i], fourcc("LABL"));
+    }
+    if (FindChild(node, parts.back()) == nullptr) AppendChild(node, parts.back(), s.type);
+  }
+  root.print(out, 0);
+}
+
+void WriteVariablesLoad(std::string& out, const std::vector<CppSource>& sources) {
+  out += std::string() + CR + "/*" + CR + " * Loading Channelvalues" + CR + " */" + CR + CR;
+  WriteVariableLines(out, sources, "%s.load_value(&(kelvation_data->sourceValues[%li]));");
+}
+
+void WriteVariablesSave(std::string& out, const std::vector<CppSource>& sources) {
+  out += std::string() + CR + CR + "/*" + CR + " * Saving Channelvalues" + CR + " */" + CR + CR;
+  WriteVariableLines(out, sources, "%s.save_value(&(kelvation_data->sourceValues[%li]));");
+}
+
+std::string PrefixHeaderText(const uint8_t digest[16], const std::vector<CppSource>& sources) {
+  std::string out;
+  out += std::string("/*") + CR;
+  out += std::string(" *          Kelvane generated C++ Code") + CR;
+  out += std::string(" */") + CR;
+  out += CR;
+  out += "unsigned char kelvation_md5[17]={";
+  for (int i = 0; i < 16; ++i) out += std::to_string(unsigned(digest[i])) + ",";
+  out += std::string("0};") + CR;
+  out += std::string("extern \"C\" unsigned char kelvation_md5[17];") + CR;
+  out += std::string("#include \"KVprefix.h\"") + CR;
+  out += CR;
+  CreateCppObjects(out, sources);
+  WriteVariablesLoad(out, sources);
+  out += CR;
+  out += kOpeningBanner + CR;
+  out += std::string(" *") + CR;
+  out += std::string(" *          expression starts here") + CR;
+  out += std::string(" *") + CR;
+  out += kClosingBanner + CR;
+  return out;
+}
+
+std::string SourceFileText(const char* text, uint32_t length, const std::vector<CppSource>& sources) {
+  std::string out;
+  CopyText(out, text, length);
+  out += CR;
+  out += kOpeningBanner + CR;
+  out += std::string(" *") + CR;
+  out += std::string(" *          expression ends here") + CR;
+  out += std::string(" *") + CR;
+  out += kClosingBanner + CR;
+  WriteVariablesSave(out, sources);
+  out += std::string() + CR + "#include \"KVsuffix.h\"" + CR;
+  return out;
+}

@@ -1,0 +1,164 @@
+#include "compiler/translator.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "compiler/compiler_package.h"
+#include "compiler/cpp_text.h"
+#include "compiler/expression_library.h"
+#include "compiler/md5.h"
+#include "core/control_data.h"
+#include "core/control_data_options.h"
+#include "core/diagnostics.h"
+#include "core/host_exports.h"
+#include "core/host_memory.h"
+#include "core/module_state.h"
+#include "core/own_object.h"
+#include "core/plugin_data.h"
+#include "core/scene_lookup.h"
+#include "core/strings/file_refs.h"
+#include "core/strings/lines.h"
+
+namespace {
+
+constexpr int32_t kBaseNameSize = 2000;
+constexpr int32_t kFolderPathSize = 1000;
+
+ControlDataRec* Control(PluginInfoRec* theInfo) { return static_cast<ControlDataRec*>(theInfo->theControlData); }
+PluginDataRec* Data(PluginInfoRec* theInfo) { return static_cast<PluginDataRec*>(theInfo->thePluginData); }
+
+// The source records as the generated code declares them; false (after a diagnostic
+// line naming it) when a variable name would not be a C++ name.
+bool CheckedCppNames(ControlDataRec* control, std::vector<std::string>* names) {
+  const ChannelRec* sources = GetChannelPtr(control);
+  for (uint16_t i = 0; i < control->__countsources; ++i) {
+    std::string name = CutVariableName(sources[i]);
+    if (!IsCppVariableName(name)) {
+      DebugMessageFormat("KV: translateToCpp: variable %.160s is no C++ name; nothing is built", name.c_str());
+      return false;
+    }
+    names->push_back(std::move(name));
+  }
+  return true;
+}
+
+// Asks the scene for each source's channel data type.
+std::vector<CppSource> TypedSources(PluginInfoRec* theInfo, const std::vector<std::string>& names) {
+  std::vector<CppSource> typed;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const ChannelRec& source = GetChannelPtr(Control(theInfo))[i];
+    unsigned char objectName[sizeof source.objectname];
+    std::memcpy(objectName, source.objectname, sizeof objectName);
+    const int32_t channel = source.chanID.channelnum;
+    const ObjectHandle object = FindObject(theInfo, objectName);
+    typed.push_back({names[i], GetChannelType(theInfo, object, channel)});
+  }
+  return typed;
+}
+
+void DigestControlData(ControlDataRec* control, uint8_t digest[16]) {
+  md5_context ctx;
+  md5_starts(&ctx);
+  md5_update(&ctx, reinterpret_cast<const uint8_t*>(control), uint32_t(ControlDataSize(control)));
+  md5_finish(&ctx, digest);
+}
+
+// Step 3 and 4: the remembered source file reference, made or chosen now; false when
+// the user cancelled the chooser.
+bool RememberedFile(PluginInfoRec* theInfo, bool saveAs) {
+  PluginDataRec* data = Data(theInfo);
+  if (saveAs) {
+    if (data->lastCompiledFileRef != nullptr) EI_DestroyFileRef(data->lastCompiledFileRef);
+    data->lastCompiledFileRef = EI_AskUserForNewFile("Save C++ Code As");
+    if (data->lastCompiledFileRef == nullptr || EI_GetFileNameSize(data->lastCompiledFileRef) == 0) {
+      if (data->lastCompiledFileRef != nullptr) EI_DestroyFileRef(data->lastCompiledFileRef);
+      data->lastCompiledFileRef = nullptr;
+      return false;
+    }
+  }
+  if (data->lastCompiledFileRef == nullptr) {
+    const uint32_t handle = uint32_t(reinterpret_cast<uintptr_t>(GetMyHandle(theInfo)));
+    char name[32];
+    std::snprintf(name, sizeof name, "Kelvation_#%08" PRIX32, handle);
+    EI_DirectoryRef temp = EI_GetTemporaryDirectory();
+    EI_FileRef ref = EI_MakeFileRef(temp, name, fourcc("TEXT"), "cpp");
+    if (temp != nullptr) EI_DestroyDirectoryRef(temp);
+    Data(theInfo)->lastCompiledFileRef = ref;
+  }
+  return Data(theInfo)->lastCompiledFileRef != nullptr;
+}
+
+// Writes text as the whole content of the file name.extension in folder; false, after
+// a diagnostic line, when the file cannot be opened.
+bool WriteGeneratedFile(EI_DirectoryRef folder, const std::string& name, const char* extension,
+                        const std::string& text) {
+  EI_FileRef ref = EI_MakeFileRef(folder, name.c_str(), fourcc("TEXT"), extension);
+  FixFileRef(&ref);
+  EI_Stream stream = ref != nullptr ? EI_OpenFileStream(ref, kEIStreamWrite) : nullptr;
+  if (stream == nullptr) {
+    DebugMessageFormat("KV: translateToCpp: cannot write %.180s.%s", name.c_str(), extension);
+    if (ref != nullptr) EI_DestroyFileRef(ref);
+    return false;
+  }
+  int32_t count = int32_t(text.size());
+  EI_WriteStream(stream, text.data(), &count);
+  EI_CloseStream(stream);
+  EI_DestroyFileRef(ref);
+  return true;
+}
+
+// Steps 9 to 12: the two generated files of the instance; false when one cannot be written.
+bool WriteCppFiles(PluginInfoRec* theInfo, EI_DirectoryRef folder, const std::string& baseName,
+                   const char* text, uint32_t textSize, const std::vector<std::string>& names) {
+  if (global_IsCamera) DebugMessageFormat("%s", "KV: translateToCpp: Compiling expression in Camera.");
+  const std::vector<CppSource> sources = TypedSources(theInfo, names);
+  const std::string header = PrefixHeaderText(Data(theInfo)->expression_md5, sources);
+  const std::string source = SourceFileText(text, textSize, sources);
+  return WriteGeneratedFile(folder, baseName + "_prefix", "h", header) &&
+         WriteGeneratedFile(folder, baseName, "cpp", source);
+}
+
+}  // namespace
+
+bool translateToCpp(PluginInfoRec* theInfo, bool saveAs) {
+  Options_SetCompile(Control(theInfo), false);
+  if (Options_GetExpressionStatus(Control(theInfo)) != 0) return false;
+  UnloadDLL(Data(theInfo));
+  Data(theInfo)->compiled_DLL_path[0] = '\0';
+
+  std::vector<std::string> names;
+  if (!CheckedCppNames(Control(theInfo), &names)) return false;
+  if (!RememberedFile(theInfo, saveAs)) return false;
+
+  // Base name, folder path, and the path the editor finds the build logs from.
+  EI_FileRef ref = Data(theInfo)->lastCompiledFileRef;
+  char baseName[kBaseNameSize] = {};
+  char folderPath[kFolderPathSize] = {};
+  EI_GetFileName(ref, baseName, kBaseNameSize);
+  baseName[kBaseNameSize - 1] = '\0';
+  EI_DirectoryRef folder = EI_GetFileDirectory(ref);
+  if (folder != nullptr) EI_GetDirectoryPathName(folder, folderPath, kFolderPathSize);
+  folderPath[kFolderPathSize - 1] = '\0';
+  std::snprintf(Data(theInfo)->compiled_DLL_path, sizeof Data(theInfo)->compiled_DLL_path, "%s/%s", folderPath,
+                baseName);
+
+  uint32_t textSize = Control(theInfo)->__expressionsize;
+  char* text = PCLineBreaks(theInfo, GetExpressionPtr(Control(theInfo)), &textSize);
+  DigestControlData(Control(theInfo), Data(theInfo)->expression_md5);
+
+  bool loaded = false;
+  if (text == nullptr || folder == nullptr) {
+    // no memory for the text, or no folder: nothing can be written
+  } else if (!Data(theInfo)->DoInterface && LoadDLL(Data(theInfo), folderPath, baseName)) {
+    loaded = true;
+  } else if (WriteCppFiles(theInfo, folder, baseName, text, textSize, names)) {
+    loaded = CompileDLL(theInfo, folderPath, baseName) && LoadDLL(Data(theInfo), folderPath, baseName);
+  }
+  if (folder != nullptr) EI_DestroyDirectoryRef(folder);
+  if (text != nullptr) EIfree(theInfo, text);
+  if (loaded) Options_SetCompile(Control(theInfo), true);
+  return loaded;
+}

@@ -1,0 +1,104 @@
+#include "editor/control_transfer.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/control_data.h"
+#include "core/control_data_options.h"
+#include "core/control_data_resize.h"
+#include "core/diagnostics.h"
+#include "core/expression_text.h"
+#include "core/plugin_data.h"
+
+namespace {
+enum : uint8_t { kNoUpdate = 0, kLazyUpdate = 1, kPeriodicUpdate = 2 };
+constexpr long kPeriodMask = 0x3F;  // the six bits above the mode
+
+ControlDataRec* Control(PluginInfoRec* info) { return static_cast<ControlDataRec*>(info->theControlData); }
+}  // namespace
+
+long FieldNumber(std::string_view text) {
+  const std::string copy(text);  // strtol needs the terminating NUL
+  const char* start = copy.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(start, &end, 10);
+  if (end == start || errno == ERANGE) return 0;
+  return value;
+}
+
+uint8_t NthFrameFromField(long number) {
+  if (number < 1) return 1;
+  if (number > 255) return 255;
+  return uint8_t(number);
+}
+
+std::optional<uint8_t> AutoUpdateFromControls(long period, bool noUpdate, bool lazyUpdate, bool periodicUpdate) {
+  uint8_t mode;
+  if (noUpdate) mode = kNoUpdate;
+  else if (lazyUpdate) mode = kLazyUpdate;
+  else if (periodicUpdate) mode = kPeriodicUpdate;
+  else return std::nullopt;
+  return uint8_t(((period & kPeriodMask) << 2) | mode);
+}
+
+bool StoreEditorSelection(PluginInfoRec* permanentInfo, int32_t start, int32_t end) {
+  if (PluginDataRec* data = UsablePluginData(permanentInfo)) {
+    data->lastTextSelection_start = start;
+    data->lastTextSelection_end = end;
+  }
+  return true;
+}
+
+bool TransferControlState(PluginInfoRec* info, const EditorControlState& s, std::optional<std::string>* storedText) {
+  StoreEditorSelection(info, s.selectionStart, s.selectionEnd);
+  ControlDataRec* control = Control(info);
+  PluginDataRec* data = UsablePluginData(info);
+  if (control == nullptr || data == nullptr) return false;
+
+  control->startFrame = uint16_t(FieldNumber(s.startFrame));
+  control->endFrame = s.endFrameChecked ? uint16_t(FieldNumber(s.endFrame)) : kOpenEndFrame;
+  control->nthFrame = NthFrameFromField(FieldNumber(s.nthFrame));
+  Options_SetSetKeyframes(control, s.setKeyframes);
+  if (const auto autoUpdate =
+          AutoUpdateFromControls(FieldNumber(s.updatePeriod), s.noUpdate, s.lazyUpdate, s.periodicUpdate))
+    control->autoUpdate = *autoUpdate;
+  Options_SetUpdateAllFrames(control, s.updateAllFrames);
+  Options_SetRenderInCamera(control, false);
+  Options_SetStrictSyntax(control, s.strictSyntax);
+
+  if (!NewExpressionSize(info, &control, &data, uint32_t(s.text.size()))) {
+    DebugMessageFormat("%s", "KV: error: wxCopyInterfaceToControl: there was no memory for the expression");
+    return false;
+  }
+  std::memcpy(GetExpressionPtr(control), s.text.data(), s.text.size());
+  if (ValidateExpression(info) && storedText != nullptr)
+    *storedText = std::string(GetExpressionPtr(control), control->__expressionsize);
+
+  if (!NewChannelCount(info, &control, &data, data->_countsources)) {
+    DebugMessageFormat("%s", "KV: error: wxCopyInterfaceToControl: there was no memory for the channels");
+    return false;
+  }
+  if (data->sources != nullptr) {
+    std::memcpy(GetChannelPtr(control), data->sources, sizeof(ChannelRec) * data->_countsources);
+    return true;
+  }
+  if (data->_countsources != 0) {
+    DebugMessageFormat("%s", "KV: error: wxCopyInterfaceToControl: there was no memory for the variables");
+    NewChannelCount(info, &control, &data, 0);
+    data->_countsources = 0;
+    return false;
+  }
+  return true;
+}
+
+std::optional<UpdateControlsEnabling> UpdateControlsFor(bool noUpdate, bool lazyUpdate, bool periodicUpdate) {
+  // Each checked radio applies its line in this order, so the last checked one wins.
+  std::optional<UpdateControlsEnabling> result;
+  if (noUpdate) result = UpdateControlsEnabling{false, false};
+  if (lazyUpdate) result = UpdateControlsEnabling{false, true};
+  if (periodicUpdate) result = UpdateControlsEnabling{true, true};
+  return result;
+}

@@ -1,0 +1,174 @@
+#include "editor/error_display.h"
+
+#include <wx/button.h>
+#include <wx/font.h>
+#include <wx/frame.h>
+#include <wx/notebook.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/stc/stc.h>
+#include <wx/textctrl.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "core/diagnostics.h"
+#include "core/module_state.h"
+#include "core/plugin_data.h"
+#include "editor/control_ids.h"
+#include "editor/frame_runs.h"
+#include "editor/gadget_pointers.h"
+#include "editor/help_pages.h"
+#include "editor/layouts.h"
+#include "editor/text_codec.h"
+
+wxBEGIN_EVENT_TABLE(MyExecuteErrorDialog, wxDialog)
+  EVT_BUTTON(kErrorExplain, MyExecuteErrorDialog::OnButtonExplain)
+  EVT_BUTTON(kErrorOK, MyExecuteErrorDialog::OnButtonOK)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+constexpr int kBorder = 5;
+
+wxStaticText* Label(wxWindow* parent, int id, const wxString& text, int width = -1) {
+  return new wxStaticText(parent, id, text, wxDefaultPosition, wxSize(width, -1), 0);
+}
+
+wxFont PieceFont(int points, wxFontWeight weight) {
+  return wxFont(points, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, weight);
+}
+
+wxString FromPascal(const unsigned char* p) { return StoredToEditorText(reinterpret_cast<const char*>(p + 1), p[0]); }
+
+}  // namespace
+
+MyExecuteErrorDialog::MyExecuteErrorDialog(wxWindow* parent, const wxString& lineText, const wxString& errorText,
+                                           const wxString& before, const wxString& middle, const wxString& after)
+    : wxDialog(parent, wxID_ANY, "Modal dialog", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE) {
+  item0 = new wxBoxSizer(wxVERTICAL);
+  // Horizontal rows: their items centre vertically; the rows grow to the dialog's width.
+  const int rowFlags = wxGROW | wxALL;
+
+  auto* row1 = new wxBoxSizer(wxHORIZONTAL);
+  row1->Add(Label(this, kErrorLineText, lineText, 70), 1, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+  row1->Add(Label(this, kErrorText, errorText, 300), 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+  item0->Add(row1, 1, rowFlags, kBorder);
+
+  // Read as one line, the offending part in bold.
+  auto* row2 = new wxBoxSizer(wxHORIZONTAL);
+  wxStaticText* piece = Label(this, kErrorBefore, before);
+  piece->SetFont(PieceFont(12, wxFONTWEIGHT_NORMAL));
+  row2->Add(piece, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP | wxBOTTOM, kBorder);
+  piece = Label(this, kErrorMiddle, middle);
+  piece->SetFont(PieceFont(13, wxFONTWEIGHT_BOLD));
+  row2->Add(piece, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM, kBorder);
+  piece = Label(this, kErrorAfter, after);
+  piece->SetFont(PieceFont(12, wxFONTWEIGHT_NORMAL));
+  row2->Add(piece, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxTOP | wxBOTTOM, kBorder);
+  item0->Add(row2, 0, rowFlags, kBorder);
+
+  auto* row3 = new wxBoxSizer(wxHORIZONTAL);
+  row3->Add(new wxButton(this, kErrorExplain, "Explain"), 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+  row3->Add(20, 20, 1, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+  row3->Add(new wxButton(this, kErrorOK, "OK"), 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+  item0->Add(row3, 1, rowFlags, kBorder);
+
+  SetSizer(item0);
+  item0->Fit(this);
+  item0->SetSizeHints(this);
+  Centre(wxBOTH);
+  line_txt = static_cast<wxStaticText*>(FindWindow(kErrorLineText));
+  error_txt = static_cast<wxStaticText*>(FindWindow(kErrorText));
+  exp1_txt = static_cast<wxStaticText*>(FindWindow(kErrorBefore));
+  exp2_txt = static_cast<wxStaticText*>(FindWindow(kErrorMiddle));
+  exp3_txt = static_cast<wxStaticText*>(FindWindow(kErrorAfter));
+}
+
+void MyExecuteErrorDialog::OnButtonExplain(wxCommandEvent&) {
+  ShowHTMLErrorPage(error_num);
+  Close(true);
+}
+
+void MyExecuteErrorDialog::OnButtonOK(wxCommandEvent&) { Close(true); }
+
+void wxDisplayLastError(PluginDataRec* theData, const char* title) {
+  SysBeep(1);
+  if (global_IsCamera || theData == nullptr) return;
+  const ExpressionErrorRec& e = theData->lastCalculatorError;
+  wxGadgetPointersRec* g = theData->wxGadgets;
+  wxStyledTextCtrl* editor = g ? g->text_expression : nullptr;
+  if (editor != nullptr) {
+    const int32_t start = StoredOffsetToEditorPos(editor, int32_t(e.textStartOfs));
+    const int32_t end = StoredOffsetToEditorPos(editor, int32_t(e.textEndOfs));
+    editor->SetSelection(start, end);
+  }
+
+  wxString fullTitle(title);
+  if (e.frame != -1) fullTitle << " at Frame " << (e.frame - 1);
+  char line[64];
+  std::snprintf(line, sizeof line, "Line: %" PRIu32, e.textLineNum);
+  const wxString errorText = "Error: " + StoredToEditorText(e.explanationString, strnlen(e.explanationString, 255));
+
+  wxWindow* parent = g ? g->window : nullptr;
+  // The dialog is closed when ShowModal returns; the stack keeps it no longer.
+  MyExecuteErrorDialog dialog(parent, line, errorText, FromPascal(e.textExpressionBefore),
+                              FromPascal(e.textExpressionMiddle), FromPascal(e.textExpressionAfter));
+  dialog.SetTitle(fullTitle);
+  dialog.error_num = e.ID;
+  dialog.ShowModal();
+
+  ClearExpressionError(theData);
+  if (g != nullptr && g->tabswitch != nullptr) g->tabswitch->SetFocus();
+}
+
+wxTextCtrl* wxDisplayFile(wxWindow* parent, const char* path) {
+  const std::string fullPath = path ? path : "";
+  const size_t slash = fullPath.find_last_of("/\\");
+  const std::string title = slash == std::string::npos ? fullPath : fullPath.substr(slash + 1);
+
+  std::FILE* file = std::fopen(fullPath.c_str(), "rb");
+  if (file == nullptr) {
+    DebugMessageFormat("wxDisplayFile: file not found:");
+    DebugMessageFormat("%s", fullPath.c_str());
+    return nullptr;
+  }
+  std::string text;
+  char chunk[4096];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
+  std::fclose(file);
+  if (text.size() < 3) {
+    DebugMessageFormat("wxDisplayFile: file too small to display");
+    return nullptr;
+  }
+
+  auto* frame = new wxFrame(parent, wxID_ANY, StoredToEditorText(title.data(), title.size()), wxPoint(20, 20),
+                            wxSize(800, 300), wxDEFAULT_FRAME_STYLE);
+  MyDialogTextbrowser(frame, false, true);
+  frame->SetSize(800, 300);
+  frame->Show(true);
+  auto* viewer = dynamic_cast<wxTextCtrl*>(frame->FindWindow(kvid::kTextViewer));
+  if (viewer == nullptr) {
+    DebugMessageFormat("wxDisplayFile: could not find textcontrol");
+    frame->Close(true);
+    return nullptr;
+  }
+  viewer->SetValue(StoredToEditorText(text.data(), text.size()));
+  viewer->DiscardEdits();
+  return viewer;
+}
+
+void ShowFileError(wxWindow* parent, const wxString& text) {
+  SysBeep(1);
+  if (global_IsCamera) return;
+  wxDialog dialog(parent, wxID_ANY, "File Error", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(new wxStaticText(&dialog, wxID_ANY, text), 1, wxGROW | wxALL, 10);
+  top->Add(new wxButton(&dialog, wxID_OK, "OK"), 0, wxALIGN_RIGHT | wxALL, 10);
+  dialog.SetSizerAndFit(top);
+  dialog.Centre(wxBOTH);
+  dialog.ShowModal();
+}

@@ -1,0 +1,11 @@
+// Custom channels: the list and its Add and Remove buttons.
+#pragma once
+
+#include <cstdint>
+
+#include "core/host_records.h"
+
+struct PluginDataRec;
+class wxFont;
+
+void wxFillSocketList(PluginInfoRec* permanentInfo);

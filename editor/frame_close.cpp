@@ -1,0 +1,31 @@
+// OK and Cancel: both remember the window's geometry and close the editor; OK first
+// stores every control into the control data, Cancel only the editor's selection.
+#include "core/plugin_data.h"
+#include "editor/frame_controls.h"
+#include "editor/my_frame.h"
+
+namespace {
+
+void CloseEditor(MyFrame* frame) {
+  auto* data = static_cast<PluginDataRec*>(frame->permanentInfo->thePluginData);
+  const wxPoint position = frame->GetPosition();
+  const wxSize size = frame->GetSize();
+  data->lastPosX = position.x;
+  data->lastPosY = position.y;
+  data->lastSizeX = size.x;
+  data->lastSizeY = size.y;
+  data->DoInterface = 0;
+  frame->Close(true);
+}
+
+}  // namespace
+
+void MyFrame::OnOK(wxCommandEvent& event) {
+  wxCopyInterfaceToControl(permanentInfo);
+  CloseEditor(this);
+}
+
+void MyFrame::OnCancel(wxCommandEvent& event) {
+  wxCopyInterfaceToControl_always(permanentInfo);
+  CloseEditor(this);
+}

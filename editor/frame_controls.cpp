@@ -1,0 +1,122 @@
+// Controls that write the control data, and the transfer of all controls.
+#include "editor/frame_controls.h"
+
+#include <optional>
+#include <string>
+
+#include <wx/checkbox.h>
+#include <wx/event.h>
+#include <wx/radiobut.h>
+#include <wx/stc/stc.h>
+#include <wx/textctrl.h>
+
+#include "core/control_data.h"
+#include "core/control_data_options.h"
+#include "core/plugin_data.h"
+#include "editor/control_transfer.h"
+#include "editor/gadget_pointers.h"
+#include "editor/my_frame.h"
+#include "editor/text_codec.h"
+
+namespace {
+
+// The hidden member of the update mode radio group that stands for "no mode chosen".
+constexpr const char* kNoModeRadioName = "kv_no_update_mode";
+
+ControlDataRec* Control(PluginInfoRec* info) { return static_cast<ControlDataRec*>(info->theControlData); }
+
+std::string FieldText(wxTextCtrl* field) { return field != nullptr ? EditorToStoredText(field->GetValue()) : ""; }
+bool Checked(wxCheckBox* box) { return box != nullptr && box->GetValue(); }
+bool Checked(wxRadioButton* radio) { return radio != nullptr && radio->GetValue(); }
+
+// Created right after the group's last visible radio, as the toolkit joins a radio
+// without a group flag to the group of the last radio created on the same parent.
+wxRadioButton* NoModeRadio(wxGadgetPointersRec* g) {
+  wxWindow* parent = g->radio_timed_update->GetParent();
+  if (wxWindow* found = wxWindow::FindWindowByName(kNoModeRadioName, parent))
+    return dynamic_cast<wxRadioButton*>(found);
+  auto* radio = new wxRadioButton(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+                                  wxDefaultValidator, kNoModeRadioName);
+  radio->Hide();
+  return radio;
+}
+
+}  // namespace
+
+void wxShowUpdateMode(wxGadgetPointersRec* g, uint8_t autoUpdate) {
+  if (g == nullptr || g->radio_no_update == nullptr) return;
+  switch (autoUpdate & 3) {
+    case 0: g->radio_no_update->SetValue(true); break;
+    case 1: g->radio_regular_update->SetValue(true); break;
+    case 2: g->radio_timed_update->SetValue(true); break;
+    default: NoModeRadio(g)->SetValue(true); break;
+  }
+}
+
+bool wxCopyInterfaceToControl_always(PluginInfoRec* permanentInfo) {
+  wxGadgetPointersRec* g = Gadgets(permanentInfo);
+  if (g == nullptr || g->text_expression == nullptr) return true;
+  wxStyledTextCtrl* text = g->text_expression;
+  return StoreEditorSelection(permanentInfo, EditorPosToStoredOffset(text, text->GetSelectionStart()),
+                              EditorPosToStoredOffset(text, text->GetSelectionEnd()));
+}
+
+bool wxCopyInterfaceToControl(PluginInfoRec* permanentInfo) {
+  wxGadgetPointersRec* g = Gadgets(permanentInfo);
+  if (g == nullptr || g->text_expression == nullptr) return false;
+  wxStyledTextCtrl* text = g->text_expression;
+  EditorControlState s;
+  s.selectionStart = EditorPosToStoredOffset(text, text->GetSelectionStart());
+  s.selectionEnd = EditorPosToStoredOffset(text, text->GetSelectionEnd());
+  s.startFrame = FieldText(g->text_startframe);
+  s.endFrameChecked = Checked(g->checkbox_endframe);
+  s.endFrame = FieldText(g->text_endframe);
+  s.nthFrame = FieldText(g->text_nth_frame);
+  s.setKeyframes = Checked(g->checkbox_set_keyframes);
+  s.updatePeriod = FieldText(g->text_update_time);
+  s.noUpdate = Checked(g->radio_no_update);
+  s.lazyUpdate = Checked(g->radio_regular_update);
+  s.periodicUpdate = Checked(g->radio_timed_update);
+  s.updateAllFrames = Checked(g->checkbox_update_all_frames);
+  s.strictSyntax = Checked(g->checkbox_strict_syntax);
+  s.text = EditorToStoredText(text->GetText());
+
+  std::optional<std::string> stored;
+  const bool ok = TransferControlState(permanentInfo, s, &stored);
+  if (stored) {
+    g = Gadgets(permanentInfo);
+    g->text_expression->SetText(StoredToEditorText(stored->data(), stored->size()));
+  }
+  return ok;
+}
+
+void wxUpdateUpdateControls(PluginDataRec* theData) {
+  wxGadgetPointersRec* g = theData != nullptr ? theData->wxGadgets : nullptr;
+  if (g == nullptr || g->text_update_time == nullptr) return;
+  const auto enabling = UpdateControlsFor(Checked(g->radio_no_update), Checked(g->radio_regular_update),
+                                          Checked(g->radio_timed_update));
+  if (!enabling) return;
+  g->text_update_time->SetEditable(enabling->periodEnabled);
+  g->text_update_time->Enable(enabling->periodEnabled);
+  g->checkbox_update_all_frames->Enable(enabling->allFramesEnabled);
+}
+
+void MyFrame::OnUpdateRadiobutton(wxCommandEvent&) {
+  wxUpdateUpdateControls(static_cast<PluginDataRec*>(permanentInfo->thePluginData));
+}
+
+void MyFrame::OnEndFrame(wxCommandEvent&) {
+  wxGadgetPointersRec* g = Gadgets(permanentInfo);
+  const bool on = Checked(g->checkbox_endframe);
+  g->text_endframe->SetEditable(on);
+  g->text_endframe->Enable(on);
+  if (on) g->text_endframe->SetFocus();
+}
+
+void MyFrame::OnLazyObjectCache(wxCommandEvent&) {
+  Options_SetLazyObjectCache(Control(permanentInfo), Checked(Gadgets(permanentInfo)->checkbox_lazy_objectcache));
+}
+
+void MyFrame::OnStrictSyntax(wxCommandEvent&) {
+  Options_SetStrictSyntax(Control(permanentInfo), Checked(Gadgets(permanentInfo)->checkbox_strict_syntax));
+}

@@ -1,0 +1,10 @@
+// The help menu: manual, About box, bug report.
+#pragma once
+
+#include <cstdint>
+
+#include "core/host_records.h"
+
+struct PluginDataRec;
+class wxFont;
+

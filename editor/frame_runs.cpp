@@ -1,0 +1,209 @@
+// Update Project, Check Syntax and the Compile commands.
+#include "editor/frame_runs.h"
+
+#include <wx/busyinfo.h>
+#include <wx/event.h>
+#include <wx/menu.h>
+#include <wx/stc/stc.h>
+#include <wx/utils.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "core/compiled_code_seam.h"
+#include "core/control_data.h"
+#include "core/control_data_options.h"
+#include "core/editor_application.h"
+#include "core/generate_pass.h"
+#include "core/host_sync.h"
+#include "core/linking.h"
+#include "core/own_object.h"
+#include "core/plugin_data.h"
+#include "editor/error_display.h"
+#include "editor/frame_controls.h"
+#include "editor/frame_edit.h"
+#include "editor/frame_lists.h"
+#include "editor/gadget_pointers.h"
+#include "editor/my_frame.h"
+#include "platform/platform.h"
+
+#if __has_include("compiler/translator.h")
+#include "compiler/translator.h"
+#define KV_HAVE_TRANSLATOR 1
+#endif
+
+namespace {
+
+constexpr int32_t kErrorNotLinked = 34;
+
+PluginDataRec* DataOf(PluginInfoRec* info) { return static_cast<PluginDataRec*>(info->thePluginData); }
+ControlDataRec* ControlOf(PluginInfoRec* info) { return static_cast<ControlDataRec*>(info->theControlData); }
+
+void EnableEditor(PluginInfoRec* info, bool enable) {
+  wxGadgetPointersRec* g = Gadgets(info);
+  if (g != nullptr && g->text_expression != nullptr) g->text_expression->Enable(enable);
+}
+
+void FocusEditor(PluginInfoRec* info) {
+  wxGadgetPointersRec* g = Gadgets(info);
+  if (g != nullptr && g->text_expression != nullptr) g->text_expression->SetFocus();
+}
+
+// After a run: the host back at its own time, the status and the active channels shown.
+void AfterRun(PluginInfoRec* info, int32_t result, const char* title) {
+  SyncProjectCurrent(info);
+  executeButtonStatus(info);
+  EnableEditor(info, true);
+  wxFillEditSourceList(info);
+  if (result != 0) {
+    wxDisplayLastError(DataOf(info), title);
+  } else {
+    SendModelReset(info);
+  }
+}
+
+// Check Syntax: the first frame of the stored range, with nothing written to the scene.
+void VerifyExpression(PluginInfoRec* info) {
+  Options_SetCompile(ControlOf(info), false);
+  UnloadExpressionLibrary(DataOf(info));
+  wxCopyInterfaceToControl(info);
+  DataOf(info)->writeProtect = 1;
+  DataOf(info)->executePressed = 1;
+  // The stored start frame counts from 0, the driver's frames from 1.
+  auto pass = [info] {
+    const int32_t frame = int32_t(ControlOf(info)->startFrame) + 1;
+    return DoGenerate_(info, frame, frame, true);
+  };
+  const int32_t result = RunWhileLinking(info, pass, [info] { wxCopyInterfaceToControl(info); });
+  PluginDataRec* data = DataOf(info);
+  data->writeProtect = 0;
+  data->executePressed = 0;
+  data->addChannelsWhileExecute = 0;
+  AfterRun(info, result, "Execute Error");
+  FocusEditor(info);
+}
+
+// The compile of the File menu. Only a translation that leaves a path shows its log.
+void CompileExpression(MyFrame* frame, PluginInfoRec* info, bool saveAs) {
+  if (Options_GetExpressionStatus(ControlOf(info)) != kExpressionClean) {
+    VerifyExpression(info);
+    if (Options_GetExpressionStatus(ControlOf(info)) != kExpressionClean) return;
+  }
+#ifdef KV_HAVE_TRANSLATOR
+  bool translated;
+  {
+    // Compile As keeps the message up while the log and the error are shown.
+    auto disabler = std::make_unique<wxWindowDisabler>();
+    auto busy = std::make_unique<wxBusyInfo>("Please wait, compiling ...");
+    wxCopyInterfaceToControl(info);
+    translated = translateToCpp(info, saveAs);
+    if (!saveAs) {
+      busy.reset();
+      disabler.reset();
+    }
+    PluginDataRec* data = DataOf(info);
+    if (!translated && data->compiled_DLL_path[0] != '\0') {
+      char log[2100];
+      std::snprintf(log, sizeof log, "%s.bundle/compiler_output.txt", data->compiled_DLL_path);
+      if (wxDisplayFile(frame, log) == nullptr && !saveAs) {
+        std::snprintf(log, sizeof log, "%s.bundle/linker_output.txt", data->compiled_DLL_path);
+        wxDisplayFile(frame, log);
+      }
+      std::snprintf(data->lastCalculatorError.explanationString,
+                    sizeof data->lastCalculatorError.explanationString, "%s", "(see compiler_output.txt)");
+      wxDisplayLastError(data, "Compile Error");
+    }
+  }
+  executeButtonStatus(info);
+  frame->Hide();
+  frame->Show();
+#else
+  // This build has no translator: say so instead of pretending to compile.
+  PluginDataRec* data = DataOf(info);
+  ClearExpressionError(data);
+  std::snprintf(data->lastCalculatorError.explanationString, sizeof data->lastCalculatorError.explanationString,
+                "%s", "compiler not available in this build");
+  wxDisplayLastError(data, "Compile Error");
+  executeButtonStatus(info);
+#endif
+}
+
+}  // namespace
+
+int32_t RunWhileLinking(PluginInfoRec* info, const std::function<int32_t()>& pass,
+                        const std::function<void()>& beforeRepeat) {
+  uint16_t linked = DataOf(info)->_countsources;
+  int32_t result = pass();
+  for (int32_t runs = 1; result != 0 && DataOf(info)->lastCalculatorError.ID == kErrorNotLinked; ++runs) {
+    const uint16_t now = DataOf(info)->_countsources;
+    if (now == linked || runs >= kMaxLinkingRuns) break;
+    linked = now;
+    beforeRepeat();
+    result = pass();
+  }
+  return result;
+}
+
+void wxExecuteExpression(PluginInfoRec* info, bool link) {
+  wxCopyInterfaceToControl(info);
+  if (link) {
+    ControlDataRec* control = ControlOf(info);
+    PluginDataRec* data = DataOf(info);
+    if (!autolink(info, &control, &data)) {
+      Options_SetExpressionStatus(ControlOf(info), kExpressionFailed);
+      executeButtonStatus(info);
+      return;
+    }
+  }
+  wxCopyInterfaceToControl(info);
+  const int32_t total = RefreshEditorTiming(info);
+  EnableEditor(info, false);
+  DataOf(info)->executePressed = 1;
+  DataOf(info)->addChannelsWhileExecute = link ? 1 : 0;
+  const int32_t result = RunWhileLinking(
+      info, [info, total] { return DoGenerate_(info, 1, total, true); }, [info] { wxCopyInterfaceToControl(info); });
+  DataOf(info)->executePressed = 0;
+  DataOf(info)->addChannelsWhileExecute = 0;
+  AfterRun(info, result, "Execute Error");
+}
+
+void MyFrame::OnExecute(wxCommandEvent&) {
+  wxExecuteExpression(permanentInfo, platform::AltDown());
+  FocusEditor(permanentInfo);
+}
+
+void MyFrame::OnVerify(wxCommandEvent&) { VerifyExpression(permanentInfo); }
+
+void MyFrame::OnFileCompile(wxCommandEvent&) { CompileExpression(this, permanentInfo, false); }
+
+void MyFrame::OnFileCompileAs(wxCommandEvent&) { CompileExpression(this, permanentInfo, true); }
+
+void MyFrame::OnUpdateFileCompile(wxUpdateUIEvent& event) {
+  PluginDataRec* data = DataOf(permanentInfo);
+  if (data->compilerDLL == nullptr) {
+    event.Enable(false);
+    event.SetText("no Compiler");
+    return;
+  }
+  const bool compilerMode = Options_GetStrictSyntax(ControlOf(permanentInfo));
+  if (data->compiledDLL != nullptr) {
+    event.Check(true);
+    event.Enable(false);
+    event.SetText("Compiled");
+  } else {
+    event.Check(false);
+    event.Enable(compilerMode);
+    event.SetText("Compile\tCtrl-K");
+  }
+  if (!compilerMode) event.Enable(false);
+}
+
+void MyFrame::OnUpdateFileCompileAs(wxUpdateUIEvent& event) {
+  PluginDataRec* data = DataOf(permanentInfo);
+  if (data->compilerDLL == nullptr) {
+    event.Enable(false);
+    event.SetText("no Compiler");
+    return;
+  }
+  event.Enable(Options_GetStrictSyntax(ControlOf(permanentInfo)));
+}

@@ -1,0 +1,86 @@
+#include "editor/function_templates.h"
+
+const FunctionTemplate functions[] = {
+    // Limit Functions
+    {"absolute value", "abs( x )"},
+    {"round", "round( x )"},
+    {"truncate", "trunc( x )"},
+    {"ceiling", "ceil( x )"},
+    {"floor", "floor( x )"},
+    {"clamp", "clamp( min , max , x )"},
+    {"maximum", "max( x , y )"},
+    {"minimum", "min( x , y )"},
+    {"", ""},
+    // Exponential Functions
+    {"to the power of", "pow( x , y )"},
+    {"square", "sqr( x )"},
+    {"square root", "sqrt( x )"},
+    {"natural logarithm", "log( x )"},
+    {"base 10 logarithm", "log10( x )"},
+    {"exponential", "exp( x )"},
+    {"", ""},
+    // Trigonometric Functions
+    {"sine", "sin( x )"},
+    {"cosine", "cos( x )"},
+    {"tangent", "tan( x )"},
+    {"arcsine", "asin( x )"},
+    {"arccosine", "acos( x )"},
+    {"arctangent", "atan( x )"},
+    {"radians to degree", "deg( x )"},
+    {"degree to radians", "rad( x )"},
+    {"", ""},
+    // Random Functions
+    {"random", "rand( x , y )"},
+    {"noise", "noise( x )"},
+    {"noise2d", "noise2d( v )"},
+    {"noise3d", "noise3d( v )"},
+    {"noise4d", "noise4d( v, x )"},
+    {"vector of noise", "dnoise( v )"},
+    {"", ""},
+    // Vector Functions
+    {"length", "length( v )"},
+    {"angle", "angle( v1 , v2 )"},
+    {"cross product", "cross( v1 , v2 )"},
+    {"spat product", "spat( v1 , v2 , x )"},
+    {"distance", "distance( v1 , v2 )"},
+    {"", ""},
+    // Other Math Functions
+    {"absolute coordinate", "abs( v )"},
+    {"delta", "delta( v )"},
+    {"average", "av( x1 , ... )"},
+    {"speed", "speed( x )"},
+    {"vector speed", "vspeed( v )"},
+    {"module / remainder", "fmod( x , divisor )"},
+    {"factorial", "fact( n )"},
+    {"", ""},
+    // Curve Functions
+    {"linear step", "linstep( start , end , x )"},
+    {"smooth step", "smoothstep( start , end , x )"},
+    {"hermite", "hermite( start , end , tangent_start , tangent_end , x )"},
+    {"", ""},
+    // Utility Functions
+    {"alias", "alias( newname, channel );\n"},
+    {"setup", "begin_setup();\n\nend_setup();\n"},
+    {"beep", "beep();\n"},
+    {"console", "console( \"value=\", value );\n"},
+    {"", ""},
+    // Object creation: offered only by a menu with the creation submenu's id
+    {"effector: cross", "create_cross( \"name\", \"parent\", position, rotation );\n"},
+    {"effector: box", "create_box( \"name\", \"parent\", position, rotation, boxsize );\n"},
+    {"effector: joint", "create_joint( \"name\", \"parent\", position, rotation, size );\n"},
+    {"effector: bone", "create_bone( \"name\", \"parent\", position, rotation, length );\n"},
+    {"camera", "create_camera( \"name\", \"parent\", position, reference, roll );\n"},
+    {"light: camera", "create_cameralight( \"name\", \"parent\", position, reference );\n"},
+    {"light: parallel", "create_parallellight( \"name\", \"parent\", position, reference );\n"},
+    {"light: radial", "create_radiallight( \"name\", \"parent\", position );\n"},
+    {"light: ambient", "create_ambientlight( \"name\", \"parent\", position );\n"},
+    {"light: spot", "create_spotlight( \"name\", \"parent\", position, reference );\n"},
+    {"light: tube", "create_tubelight( \"name\", \"parent\", position1, position2 );\n"},
+    {"illuminator: radial dome", "create_radialdomeilluminator( \"name\", \"parent\", position, rotation );\n"},
+    {"illuminator: radial box", "create_radialboxilluminator( \"name\", \"parent\", position, rotation );\n"},
+    {"smoker", "create_smoker( \"name\", \"parent\", position );\n"},
+    {"", ""},
+};
+
+const size_t kFunctionRows = sizeof(functions) / sizeof(functions[0]);
+static_assert(sizeof(functions) / sizeof(functions[0]) == 70);

@@ -1,0 +1,52 @@
+#include "host/edit_command.h"
+
+#include "host/fourcc_text.h"
+#include "host/scene_file.h"
+
+namespace host {
+
+Instance* PickInstance(Host& h, const std::string& name, std::FILE* err) {
+  Instance* found = nullptr;
+  int matches = 0;
+  for (const auto& instance : h.instances()) {
+    if (!name.empty() && h.InstanceName(*instance) != name) continue;
+    found = instance.get();
+    ++matches;
+  }
+  if (matches == 1) return found;
+  if (h.instances().empty()) {
+    std::fprintf(err, "kvhost: the scene has no plug-in instance\n");
+  } else if (matches == 0) {
+    std::fprintf(err, "kvhost: no instance on an object named \"%s\"\n", name.c_str());
+  } else {
+    std::fprintf(err, "kvhost: %s; choose one with --instance NAME:\n",
+                 name.empty() ? "the scene has several instances" : "several instances have that name");
+    for (const auto& instance : h.instances()) std::fprintf(err, "  %s\n", h.InstanceName(*instance).c_str());
+  }
+  return nullptr;
+}
+
+int EditInstance(Host& h, Instance& instance, const EditOptions& options, std::FILE* out, std::FILE* err) {
+  const std::string name = h.InstanceName(instance);
+  const int32_t init = h.Send(instance, fourcc("INIT"));
+  if (init != 0) {
+    std::fprintf(err, "kvhost: \"INIT\" for %s answered %d\n", name.c_str(), init);
+    return 1;
+  }
+  const int32_t edit = h.Send(instance, fourcc("INTF"));
+  const int32_t finish = h.Send(instance, fourcc("FINI"));
+  if (edit != 0) std::fprintf(err, "kvhost: \"INTF\" for %s answered %d\n", name.c_str(), edit);
+  if (finish != 0) std::fprintf(err, "kvhost: \"FINI\" for %s answered %d\n", name.c_str(), finish);
+  if (options.save) {
+    try {
+      SaveSceneFile(h.SnapshotScene(), options.scenePath);
+      std::fprintf(out, "saved %s\n", options.scenePath.c_str());
+    } catch (const std::exception& e) {
+      std::fprintf(err, "kvhost: %s\n", e.what());
+      return 1;
+    }
+  }
+  return edit == 0 && finish == 0 ? 0 : 1;
+}
+
+}  // namespace host

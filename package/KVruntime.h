@@ -1,0 +1,733 @@
+// Run-time of compiled expressions (KVprefix.h includes it ahead of the per-frame entry).
+//
+// Everything the language offers is declared here under the language's own names,
+// with the interpreter's argument forms and results: the numerical kernels are the
+// very ones the interpreter's built-ins call, so both give the same bits. What the
+// language can do only in the interpreter (strings, aliases, scene object creation,
+// the set-up phase, world positions) stops the build with a message that says so.
+#ifndef KV_RUNTIME_PREFIX_H
+#define KV_RUNTIME_PREFIX_H
+
+#include <dlfcn.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
+
+#include "engine/calculator_data.h"
+#include "engine/kernels/math_kernels.h"
+#include "engine/kernels/noise_kernels.h"
+#include "engine/kernels/number_text.h"
+#include "engine/kernels/random_kernels.h"
+#include "engine/kernels/vector_kernels.h"
+
+#define KV_EXPORT __attribute__((visibility("default")))
+
+namespace kv_run {
+
+// ---------------------------------------------------------------------------
+// Run state: the record of the frame being evaluated and the random generator,
+// reseeded from the frame number before every frame as the interpreter does.
+
+static CalculatorDataRec* current = nullptr;
+static uint32_t nextrandom = 1;
+
+// A run-time error ends the frame; `kelvation` reports its id as the result.
+struct failure {
+  int32_t id;
+};
+[[noreturn]] inline void fail(int32_t id) { throw failure{id}; }
+
+constexpr int32_t kDivisionByZero = 10;
+constexpr int32_t kIndexBeforeFrame0 = 46;
+
+// Builds stop here, naming what cannot be compiled.
+template <class...>
+struct unavailable : std::false_type {};
+
+// ---------------------------------------------------------------------------
+// vec and vec4: the members are the language's component letters.
+
+struct vec;
+struct vec4;
+// The number of an argument where a number goes: a vector's x.
+inline double numberOf(double d) { return d; }
+inline double numberOf(const vec& v);
+inline double numberOf(const vec4& v);
+
+struct vec {
+  union {
+    double X;
+    double R;
+    double H;
+  };
+  union {
+    double Y;
+    double G;
+    double S;
+  };
+  union {
+    double Z;
+    double B;
+    double V;
+  };
+  vec() : X(0), Y(0), Z(0) {}
+  // Any three numbers, also comparisons and source variables: the expression's
+  // vec(...) is built with braces, where a plain double parameter would refuse them.
+  template <class A, class B, class C>
+  vec(const A& x, const B& y, const C& z) : X(numberOf(x)), Y(numberOf(y)), Z(numberOf(z)) {}
+  vec(DCoordinate c) : X(c.x), Y(c.y), Z(c.z) {}
+  DCoordinate dc() const { return {X, Y, Z}; }
+
+  vec& operator+=(const vec& o) { return *this = vec(X + o.X, Y + o.Y, Z + o.Z); }
+  vec& operator+=(double d) { return *this = vec(X + d, Y + d, Z + d); }
+  vec& operator-=(const vec& o) { return *this = vec(X - o.X, Y - o.Y, Z - o.Z); }
+  vec& operator-=(double d) { return *this = vec(X - d, Y - d, Z - d); }
+  vec& operator*=(double d) { return *this = vec(X * d, Y * d, Z * d); }
+  vec& operator/=(double d);
+};
+
+struct vec4 {
+  union {
+    double X;
+    double R;
+    double H;
+  };
+  union {
+    double Y;
+    double G;
+    double S;
+  };
+  union {
+    double Z;
+    double B;
+    double V;
+  };
+  double A;
+  vec4() : X(0), Y(0), Z(0), A(0) {}
+  template <class P, class Q, class R, class T>
+  vec4(const P& x, const Q& y, const R& z, const T& a)
+      : X(numberOf(x)), Y(numberOf(y)), Z(numberOf(z)), A(numberOf(a)) {}
+
+  vec4& operator+=(const vec4& o) { return *this = vec4(X + o.X, Y + o.Y, Z + o.Z, A + o.A); }
+  vec4& operator+=(double d) { return *this = vec4(X + d, Y + d, Z + d, A + d); }
+  vec4& operator-=(const vec4& o) { return *this = vec4(X - o.X, Y - o.Y, Z - o.Z, A - o.A); }
+  vec4& operator-=(double d) { return *this = vec4(X - d, Y - d, Z - d, A - d); }
+  vec4& operator*=(double d) { return *this = vec4(X * d, Y * d, Z * d, A * d); }
+  vec4& operator/=(double d);
+};
+
+inline double numberOf(const vec& v) { return v.X; }
+inline double numberOf(const vec4& v) { return v.X; }
+
+inline double lengthOf(const vec& v) { return kvk::Length(v.dc()); }
+inline double lengthOf(const vec4& v) { return std::sqrt(v.X * v.X + v.Y * v.Y + v.Z * v.Z + v.A * v.A); }
+
+// The arithmetic the language defines; combinations it refuses are not declared.
+inline vec operator+(const vec& a, const vec& b) { return vec(a.X + b.X, a.Y + b.Y, a.Z + b.Z); }
+inline vec operator+(const vec& a, double d) { return vec(a.X + d, a.Y + d, a.Z + d); }
+inline vec operator-(const vec& a, const vec& b) { return vec(a.X - b.X, a.Y - b.Y, a.Z - b.Z); }
+inline vec operator-(const vec& a, double d) { return vec(a.X - d, a.Y - d, a.Z - d); }
+inline double operator*(const vec& a, const vec& b) { return kvk::dot(a.dc(), b.dc()); }
+inline vec operator*(const vec& a, double d) { return vec(a.X * d, a.Y * d, a.Z * d); }
+inline vec operator*(double d, const vec& a) { return vec(d * a.X, d * a.Y, d * a.Z); }
+inline vec operator/(const vec& a, double d) {
+  if (d == 0) fail(kDivisionByZero);
+  return vec(a.X / d, a.Y / d, a.Z / d);
+}
+inline vec operator-(const vec& a) { return vec(a.X * -1, a.Y * -1, a.Z * -1); }
+inline vec operator+(const vec& a) { return a; }
+inline vec& vec::operator/=(double d) { return *this = *this / d; }
+
+inline vec4 operator+(const vec4& a, const vec4& b) { return vec4(a.X + b.X, a.Y + b.Y, a.Z + b.Z, a.A + b.A); }
+inline vec4 operator+(const vec4& a, double d) { return vec4(a.X + d, a.Y + d, a.Z + d, a.A + d); }
+inline vec4 operator-(const vec4& a, const vec4& b) { return vec4(a.X - b.X, a.Y - b.Y, a.Z - b.Z, a.A - b.A); }
+inline vec4 operator-(const vec4& a, double d) { return vec4(a.X - d, a.Y - d, a.Z - d, a.A - d); }
+inline double operator*(const vec4& a, const vec4& b) { return a.X * b.X + a.Y * b.Y + a.Z * b.Z + a.A * b.A; }
+inline vec4 operator*(const vec4& a, double d) { return vec4(a.X * d, a.Y * d, a.Z * d, a.A * d); }
+inline vec4 operator*(double d, const vec4& a) { return vec4(d * a.X, d * a.Y, d * a.Z, d * a.A); }
+inline vec4 operator/(const vec4& a, double d) {
+  if (d == 0) fail(kDivisionByZero);
+  return vec4(a.X / d, a.Y / d, a.Z / d, a.A / d);
+}
+inline vec4 operator-(const vec4& a) { return vec4(a.X * -1, a.Y * -1, a.Z * -1, a.A * -1); }
+inline vec4 operator+(const vec4& a) { return a; }
+inline vec4& vec4::operator/=(double d) { return *this = *this / d; }
+
+// Order compares lengths; equality compares components, or a number with a length.
+inline bool operator<(const vec& a, const vec& b) { return lengthOf(a) < lengthOf(b); }
+inline bool operator<(const vec& a, double d) { return lengthOf(a) < d; }
+inline bool operator<(double d, const vec& b) { return d < lengthOf(b); }
+inline bool operator>(const vec& a, const vec& b) { return lengthOf(a) > lengthOf(b); }
+inline bool operator>(const vec& a, double d) { return lengthOf(a) > d; }
+inline bool operator>(double d, const vec& b) { return d > lengthOf(b); }
+inline bool operator<=(const vec& a, const vec& b) { return lengthOf(a) <= lengthOf(b); }
+inline bool operator<=(const vec& a, double d) { return lengthOf(a) <= d; }
+inline bool operator<=(double d, const vec& b) { return d <= lengthOf(b); }
+inline bool operator>=(const vec& a, const vec& b) { return lengthOf(a) >= lengthOf(b); }
+inline bool operator>=(const vec& a, double d) { return lengthOf(a) >= d; }
+inline bool operator>=(double d, const vec& b) { return d >= lengthOf(b); }
+inline bool operator==(const vec& a, const vec& b) { return a.X == b.X && a.Y == b.Y && a.Z == b.Z; }
+inline bool operator==(const vec& a, double d) { return lengthOf(a) == d; }
+inline bool operator==(double d, const vec& b) { return d == lengthOf(b); }
+inline bool operator!=(const vec& a, const vec& b) { return !(a == b); }
+inline bool operator!=(const vec& a, double d) { return !(a == d); }
+inline bool operator!=(double d, const vec& b) { return !(d == b); }
+
+inline bool operator<(const vec4& a, const vec4& b) { return lengthOf(a) < lengthOf(b); }
+inline bool operator>(const vec4& a, const vec4& b) { return lengthOf(a) > lengthOf(b); }
+inline bool operator<=(const vec4& a, const vec4& b) { return lengthOf(a) <= lengthOf(b); }
+inline bool operator>=(const vec4& a, const vec4& b) { return lengthOf(a) >= lengthOf(b); }
+inline bool operator==(const vec4& a, const vec4& b) {
+  return a.X == b.X && a.Y == b.Y && a.Z == b.Z && a.A == b.A;
+}
+inline bool operator!=(const vec4& a, const vec4& b) { return !(a == b); }
+
+// ---------------------------------------------------------------------------
+// number: what the language's number keywords declare. A double in all but the
+// operators C++ lacks for doubles: "%" is the language's remainder.
+
+inline double remainderOf(double a, double b) {
+  double r;
+  if (!kvk::languageRemainder(a, b, r)) fail(kDivisionByZero);
+  return r;
+}
+
+// "/" of numbers: division by 0 is an error, as in the interpreter.
+inline double quotientOf(double a, double b) {
+  if (b == 0) fail(kDivisionByZero);
+  return a / b;
+}
+
+class number {
+ public:
+  constexpr number() = default;
+  constexpr number(double d) : v_(d) {}
+  constexpr operator double() const { return v_; }
+
+  number& operator=(double d) { return v_ = d, *this; }
+  number& operator+=(double d) { return v_ += d, *this; }
+  number& operator-=(double d) { return v_ -= d, *this; }
+  number& operator*=(double d) { return v_ *= d, *this; }
+  number& operator/=(double d) { return v_ = quotientOf(v_, d), *this; }
+  number& operator%=(double d) { return v_ = remainderOf(v_, d), *this; }
+  number& operator++() { return v_ += 1, *this; }
+  number& operator--() { return v_ -= 1, *this; }
+  number operator++(int) { return v_++; }
+  number operator--(int) { return v_--; }
+  number operator-() const { return -v_; }
+  number operator+() const { return v_; }
+
+ private:
+  double v_ = 0;
+};
+
+class indexed_double;
+template <class T>
+concept languageNumber = std::is_same_v<T, number> || std::is_same_v<T, indexed_double>;
+
+// Arithmetic with a number stays a number, so that "%" applies to its results too.
+// The operators match both operands exactly and so win over C++'s own operators,
+// which reach a number only by conversion.
+template <class L, class R>
+concept numberOperands = (languageNumber<L> || languageNumber<R>) && std::is_convertible_v<const L&, double> &&
+                         std::is_convertible_v<const R&, double>;
+
+template <class L, class R>
+  requires numberOperands<L, R>
+inline number operator+(const L& a, const R& b) {
+  return double(a) + double(b);
+}
+template <class L, class R>
+  requires numberOperands<L, R>
+inline number operator-(const L& a, const R& b) {
+  return double(a) - double(b);
+}
+template <class L, class R>
+  requires numberOperands<L, R>
+inline number operator*(const L& a, const R& b) {
+  return double(a) * double(b);
+}
+template <class L, class R>
+  requires numberOperands<L, R>
+inline number operator/(const L& a, const R& b) {
+  return quotientOf(double(a), double(b));
+}
+template <class L, class R>
+  requires numberOperands<L, R>
+inline number operator%(const L& a, const R& b) {
+  return remainderOf(double(a), double(b));
+}
+
+// ---------------------------------------------------------------------------
+// Source channel variables, declared by the generated scene-object section.
+// load_value takes the frame's value, save_value hands back what the expression
+// assigned; indexing by a frame reads the channel at that frame from the host.
+
+// The channel's value at another frame, into values (left as they are on failure).
+inline void valueAtFrame(NamedValueRec* src, double index, double values[4]) {
+  if (std::trunc(index) < 0) fail(kIndexBeforeFrame0);
+  if (current == nullptr || current->IndexedVariableDLL == nullptr || src == nullptr) return;
+  current->IndexedVariableDLL(0, current->theInfo, src, kvk::truncToInt32Saturated(index), values);
+}
+
+// A source is changed when the expression assigned it, or changed a component of
+// it in place (which only the value can tell).
+template <class T>
+inline bool differs(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) != 0;
+}
+
+inline void storeBack(NamedValueRec* nv, double x, double y, double z, double a) {
+  nv->changed = 1;
+  switch (nv->type) {
+    case 1: nv->value[0] = x; break;
+    case 2: nv->value[0] = x, nv->value[1] = y, nv->value[2] = z; break;
+    case 3: nv->value[0] = x, nv->value[1] = y, nv->value[2] = z, nv->value[3] = a; break;
+    default: break;
+  }
+}
+
+class indexed_double {
+ public:
+  indexed_double() = default;
+  indexed_double(const indexed_double&) = delete;
+  operator double() const { return v_; }
+
+  indexed_double& operator=(double d) { return set(d); }
+  indexed_double& operator=(const indexed_double& o) { return set(o.v_); }
+  indexed_double& operator+=(double d) { return set(v_ + d); }
+  indexed_double& operator-=(double d) { return set(v_ - d); }
+  indexed_double& operator*=(double d) { return set(v_ * d); }
+  indexed_double& operator/=(double d) { return set(quotientOf(v_, d)); }
+  indexed_double& operator%=(double d) { return set(remainderOf(v_, d)); }
+  indexed_double& operator++() { return set(v_ + 1); }
+  indexed_double& operator--() { return set(v_ - 1); }
+  number operator++(int) {
+    const double old = v_;
+    set(v_ + 1);
+    return old;
+  }
+  number operator--(int) {
+    const double old = v_;
+    set(v_ - 1);
+    return old;
+  }
+  number operator-() const { return -v_; }
+  number operator+() const { return v_; }
+
+  number operator[](double frame) const {
+    double values[4] = {v_, 0, 0, 0};
+    valueAtFrame(src_, frame, values);
+    return values[0];
+  }
+
+  void load_value(NamedValueRec* nv) {
+    src_ = nv;
+    if (nv->type >= 1 && nv->type <= 3) v_ = nv->value[0];
+    loaded_ = v_;
+    assigned_ = false;
+  }
+  void save_value(NamedValueRec* nv) const {
+    if (assigned_ || differs(v_, loaded_)) storeBack(nv, v_, 0, 0, 0);
+  }
+  NamedValueRec* source() const { return src_; }
+
+ private:
+  indexed_double& set(double d) {
+    v_ = d;
+    assigned_ = true;
+    return *this;
+  }
+  double v_ = 0;
+  double loaded_ = 0;
+  NamedValueRec* src_ = nullptr;
+  bool assigned_ = false;
+};
+
+class indexed_vec : public vec {
+ public:
+  indexed_vec() = default;
+  indexed_vec(const indexed_vec&) = delete;
+
+  indexed_vec& operator=(const vec& v) { return set(v); }
+  indexed_vec& operator=(const indexed_vec& o) { return set(o); }
+  indexed_vec& operator+=(const vec& o) { return set(*this + o); }
+  indexed_vec& operator+=(double d) { return set(*this + d); }
+  indexed_vec& operator-=(const vec& o) { return set(*this - o); }
+  indexed_vec& operator-=(double d) { return set(*this - d); }
+  indexed_vec& operator*=(double d) { return set(*this * d); }
+  indexed_vec& operator/=(double d) { return set(*this / d); }
+
+  vec operator[](double frame) const {
+    double values[4] = {X, Y, Z, 0};
+    valueAtFrame(src_, frame, values);
+    return vec(values[0], values[1], values[2]);
+  }
+
+  void load_value(NamedValueRec* nv) {
+    src_ = nv;
+    if (nv->type == 1) static_cast<vec&>(*this) = vec(nv->value[0], 0, 0);
+    if (nv->type == 2 || nv->type == 3) static_cast<vec&>(*this) = vec(nv->value[0], nv->value[1], nv->value[2]);
+    loaded_ = *this;
+    assigned_ = false;
+  }
+  void save_value(NamedValueRec* nv) const {
+    if (assigned_ || differs<vec>(*this, loaded_)) storeBack(nv, X, Y, Z, nv->value[3]);
+  }
+  NamedValueRec* source() const { return src_; }
+
+ private:
+  indexed_vec& set(const vec& v) {
+    static_cast<vec&>(*this) = v;
+    assigned_ = true;
+    return *this;
+  }
+  vec loaded_;
+  NamedValueRec* src_ = nullptr;
+  bool assigned_ = false;
+};
+
+class indexed_vec4 : public vec4 {
+ public:
+  indexed_vec4() = default;
+  indexed_vec4(const indexed_vec4&) = delete;
+
+  indexed_vec4& operator=(const vec4& v) { return set(v); }
+  indexed_vec4& operator=(const indexed_vec4& o) { return set(o); }
+  indexed_vec4& operator+=(const vec4& o) { return set(*this + o); }
+  indexed_vec4& operator+=(double d) { return set(*this + d); }
+  indexed_vec4& operator-=(const vec4& o) { return set(*this - o); }
+  indexed_vec4& operator-=(double d) { return set(*this - d); }
+  indexed_vec4& operator*=(double d) { return set(*this * d); }
+  indexed_vec4& operator/=(double d) { return set(*this / d); }
+
+  vec4 operator[](double frame) const {
+    double values[4] = {X, Y, Z, A};
+    valueAtFrame(src_, frame, values);
+    return vec4(values[0], values[1], values[2], values[3]);
+  }
+
+  void load_value(NamedValueRec* nv) {
+    src_ = nv;
+    if (nv->type == 1) static_cast<vec4&>(*this) = vec4(nv->value[0], 0, 0, 0);
+    if (nv->type == 2) static_cast<vec4&>(*this) = vec4(nv->value[0], nv->value[1], nv->value[2], A);
+    if (nv->type == 3) {
+      static_cast<vec4&>(*this) = vec4(nv->value[0], nv->value[1], nv->value[2], nv->value[3]);
+    }
+    loaded_ = *this;
+    assigned_ = false;
+  }
+  void save_value(NamedValueRec* nv) const {
+    if (assigned_ || differs<vec4>(*this, loaded_)) storeBack(nv, X, Y, Z, A);
+  }
+  NamedValueRec* source() const { return src_; }
+
+ private:
+  indexed_vec4& set(const vec4& v) {
+    static_cast<vec4&>(*this) = v;
+    assigned_ = true;
+    return *this;
+  }
+  vec4 loaded_;
+  NamedValueRec* src_ = nullptr;
+  bool assigned_ = false;
+};
+
+// The host's channel data types by their own names.
+using indexed_REAL = indexed_double;
+using indexed_UREL = indexed_double;
+using indexed_BOOL = indexed_double;
+using indexed_SINT = indexed_double;
+using indexed_UINT = indexed_double;
+using indexed_CORD = indexed_vec;
+using indexed_CRGB = indexed_vec;
+using indexed_CHSV = indexed_vec;
+using indexed_ARGB = indexed_vec4;
+using indexed_AHSV = indexed_vec4;
+
+// A source whose channel the scene no longer has gets no type at all.
+template <class T = void>
+struct missing_channel {
+  static_assert(unavailable<T>::value,
+                "a source channel of this expression is missing from the scene (object or channel not found)");
+};
+using indexed_ = missing_channel<>;
+
+// ---------------------------------------------------------------------------
+// Built-in functions, under the language's names.
+
+inline number abs(double x) { return kvk::rt_fabs(x); }
+inline number ceil(double x) { return kvk::rt_ceil(x); }
+inline number floor(double x) { return kvk::rt_floor(x); }
+inline number trunc(double x) { return kvk::rt_trunc(x); }
+inline number round(double x) { return kvk::rt_round(x); }
+inline number exp(double x) { return kvk::rt_exp(x); }
+inline number log(double x) { return kvk::rt_log(x); }
+inline number log10(double x) { return kvk::rt_log10(x); }
+inline number fmod(double x, double y) { return kvk::rt_fmod(x, y); }
+inline number pow(double x, double y) { return kvk::rt_pow(x, y); }
+
+inline number fact(double x) { return kvk::_factorial(x); }
+inline number sign(double x) { return kvk::sign(x); }
+inline number sqrt(double x) { return kvk::_sqrtl(x); }
+inline number sqr(double x) { return kvk::_sqrl(x); }
+inline number sin(double x) { return kvk::_sinl(x); }
+inline number cos(double x) { return kvk::_cosl(x); }
+inline number tan(double x) { return kvk::_tanl(x); }
+inline number asin(double x) { return kvk::_asinl(x); }
+inline number acos(double x) { return kvk::_acosl(x); }
+inline number atan(double x) { return kvk::_atanl(x); }
+inline number sinh(double x) { return kvk::_sinhl(x); }
+inline number cosh(double x) { return kvk::_coshl(x); }
+inline number tanh(double x) { return kvk::_tanhl(x); }
+inline number clamp(double min, double max, double x) { return kvk::clamp(min, max, x); }
+inline number rad(double x) { return kvk::rad(x); }
+inline number deg(double x) { return kvk::deg(x); }
+
+// A number argument where a vector goes holds the number in x (y and z are 0).
+inline number random(double x) { return kvk::scaledDraw(nextrandom, x); }
+inline vec random(const vec& v) { return vec(kvk::scaledDraw(nextrandom, v.dc())); }
+inline number random(double a, double b) { return kvk::_rand(nextrandom, a, b); }
+inline vec random(const vec& a, const vec& b) { return vec(kvk::_rand(nextrandom, a.dc(), b.dc())); }
+inline vec random(const vec& a, double b) { return vec(kvk::_rand(nextrandom, a.dc(), DCoordinate{b, 0, 0})); }
+inline number random(double a, const vec& b) { return kvk::_rand(nextrandom, a, b.X); }
+inline number rand(double x) { return random(x); }
+inline vec rand(const vec& v) { return random(v); }
+inline number rand(double a, double b) { return random(a, b); }
+inline vec rand(const vec& a, const vec& b) { return random(a, b); }
+inline vec rand(const vec& a, double b) { return random(a, b); }
+inline number rand(double a, const vec& b) { return random(a, b); }
+inline number seed(double x) { return kvk::myseed(nextrandom, x); }
+
+inline number length(const vec& v) { return kvk::Length(v.dc()); }
+inline vec unit(const vec& v) { return vec(kvk::_unitvector(v.dc())); }
+inline number distance(const vec& a, const vec& b) { return kvk::Distance(a.dc(), b.dc()); }
+inline number angle(const vec& a, const vec& b) { return kvk::Angle(a.dc(), b.dc()); }
+inline vec cross(const vec& a, const vec& b) { return vec(kvk::Cross(a.dc(), b.dc())); }
+inline number spat(const vec& a, const vec& b, const vec& c) { return kvk::Spat(a.dc(), b.dc(), c.dc()); }
+
+inline number noise(double x) { return kvk::PerlinNoise_1D(x); }
+inline number noise2d(const vec& v) { return kvk::PerlinNoise_2D(v.dc()); }
+inline number noise3d(const vec& v) { return kvk::PerlinNoise_3D(v.dc()); }
+inline number noise4d(const vec& v, double w) { return kvk::PerlinNoise_4D(v.X, v.Y, v.Z, w); }
+inline vec dnoise(const vec& v) { return vec(kvk::PerlinNoiseVector(v.dc())); }
+
+inline number linstep(double a, double b, double x) { return kvk::_linstep(a, b, x); }
+inline number smoothstep(double a, double b, double x) { return kvk::_smoothstep(a, b, x); }
+inline number hermite(double s, double e, double ts, double te, double t) {
+  return kvk::hermiteNumber(s, e, ts, te, t);
+}
+inline vec hermite(const vec& s, const vec& e, const vec& ts, const vec& te, double t) {
+  return vec(kvk::hermiteVector(s.dc(), e.dc(), ts.dc(), te.dc(), t));
+}
+
+// "av", "min" and "max": over numbers, or per component when the first is a vector.
+inline vec componentsOf(double d) { return vec(d, 0, 0); }
+inline vec componentsOf(const vec& v) { return v; }
+
+template <class... T>
+inline number av(double first, const T&... rest) {
+  double sum = kvk::averageStart(first);
+  ((sum = kvk::averageStep(sum, numberOf(rest))), ...);
+  return kvk::averageFinish(sum, int32_t(1 + sizeof...(T)));
+}
+template <class... T>
+inline vec av(const vec& first, const T&... rest) {
+  double x = kvk::averageStart(first.X), y = kvk::averageStart(first.Y), z = kvk::averageStart(first.Z);
+  ((x = kvk::averageStep(x, componentsOf(rest).X), y = kvk::averageStep(y, componentsOf(rest).Y),
+    z = kvk::averageStep(z, componentsOf(rest).Z)),
+   ...);
+  const int32_t n = int32_t(1 + sizeof...(T));
+  return vec(kvk::averageFinish(x, n), kvk::averageFinish(y, n), kvk::averageFinish(z, n));
+}
+template <class... T>
+inline number min(double first, const T&... rest) {
+  double m = first;
+  ((m = kvk::minStep(m, numberOf(rest))), ...);
+  return m;
+}
+template <class... T>
+inline vec min(const vec& first, const T&... rest) {
+  vec m = first;
+  ((m = vec(kvk::minStep(m.X, componentsOf(rest).X), kvk::minStep(m.Y, componentsOf(rest).Y),
+            kvk::minStep(m.Z, componentsOf(rest).Z))),
+   ...);
+  return m;
+}
+template <class... T>
+inline number max(double first, const T&... rest) {
+  double m = first;
+  ((m = kvk::maxStep(m, numberOf(rest))), ...);
+  return m;
+}
+template <class... T>
+inline vec max(const vec& first, const T&... rest) {
+  vec m = first;
+  ((m = vec(kvk::maxStep(m.X, componentsOf(rest).X), kvk::maxStep(m.Y, componentsOf(rest).Y),
+            kvk::maxStep(m.Z, componentsOf(rest).Z))),
+   ...);
+  return m;
+}
+
+// The frame-sampling built-ins take a source variable itself, at the current and
+// the previous frame.
+template <class Indexed>
+inline auto changeSincePreviousFrame(const Indexed& source, int32_t lowestFrame) {
+  const int32_t f = current != nullptr ? current->frame : 0;
+  if (f < lowestFrame) fail(kIndexBeforeFrame0);
+  return source[f] - source[f - 1];
+}
+inline number speed(const indexed_double& s) { return changeSincePreviousFrame(s, 1) * current->fps; }
+inline vec speed(const indexed_vec& s) { return changeSincePreviousFrame(s, 1) * current->fps; }
+inline number vspeed(const indexed_double& s) { return speed(s); }
+inline vec vspeed(const indexed_vec& s) { return speed(s); }
+inline number delta(const indexed_double& s) { return changeSincePreviousFrame(s, 1); }
+inline vec delta(const indexed_vec& s) { return changeSincePreviousFrame(s, 1); }
+
+// Diagnostics and the bell reach the host's capture when it offers one, as the
+// plug-in's own do.
+inline void debugLine(const char* line) {
+  using DebugLineFn = void (*)(const char*);
+  static const auto hook = reinterpret_cast<DebugLineFn>(dlsym(RTLD_DEFAULT, "KVHostDebugLine"));
+  if (hook != nullptr) return hook(line);
+  const char* wanted = std::getenv("KV_DEBUG");
+  if (wanted != nullptr && *wanted != '\0') std::fprintf(stderr, "%s\n", line);
+}
+
+struct lineText {
+  char text[256] = "KV: ";
+  size_t n = 4;
+  void add(const char* s, size_t len) {
+    const size_t room = sizeof text - 1 - n;
+    if (len > room) len = room;
+    std::memcpy(text + n, s, len);
+    n += len;
+    text[n] = '\0';
+  }
+  void add(const char* s) { add(s, std::strlen(s)); }
+  void add(double d) {
+    char t[256];
+    add(t, kvk::floatText(d, t));
+  }
+  void add(const vec& v) {
+    add("<<");
+    add(v.X);
+    add(",");
+    add(v.Y);
+    add(",");
+    add(v.Z);
+    add(">>");
+  }
+  void add(const vec4&) {}  // a four-component vector adds nothing
+};
+
+template <class... T>
+inline double console(const T&... parts) {
+  lineText line;
+  (line.add(parts), ...);
+  debugLine(line.text);
+  return 0;
+}
+
+template <class... T>
+inline double beep(const T&...) {
+  using BeepFn = void (*)();
+  static const auto hook = reinterpret_cast<BeepFn>(dlsym(RTLD_DEFAULT, "KVHostBeep"));
+  if (hook != nullptr) hook();
+  return 0;
+}
+
+// What only the interpreter can do.
+template <class T = void>
+struct string_unavailable {
+  static_assert(unavailable<T>::value, "strings (string, and text in variables) cannot be compiled: run the expression interpreted");
+  template <class... A>
+  string_unavailable(const A&...) {}
+};
+using string = string_unavailable<>;
+
+#define KV_INTERPRETER_ONLY(name, why)                                    \
+  template <class... T>                                                   \
+  inline double name(const T&...) {                                       \
+    static_assert(unavailable<T...>::value, #name "() cannot be compiled: " why); \
+    return 0;                                                             \
+  }
+KV_INTERPRETER_ONLY(alias, "aliases exist only in the interpreter's symbol table")
+KV_INTERPRETER_ONLY(coord, "world positions are read only by the interpreter")
+KV_INTERPRETER_ONLY(begin_setup, "the set-up phase exists only in the interpreter")
+KV_INTERPRETER_ONLY(end_setup, "the set-up phase exists only in the interpreter")
+KV_INTERPRETER_ONLY(create_cross, "scene objects are created only by the interpreter")
+KV_INTERPRETER_ONLY(create_box, "scene objects are created only by the interpreter")
+KV_INTERPRETER_ONLY(create_joint, "scene objects are created only by the interpreter")
+KV_INTERPRETER_ONLY(create_bone, "scene objects are created only by the interpreter")
+KV_INTERPRETER_ONLY(create_camera, "scene objects are created only by the interpreter")
+KV_INTERPRETER_ONLY(create_cameralight, "scene objects are created only by the interpreter")
+KV_INTERPRETER_ONLY(create_parallellight, "scene objects are created only by the interpreter")
+KV_INTERPRETER_ONLY(create_radiallight, "scene objects are created only by the interpreter")
+KV_INTERPRETER_ONLY(create_ambientlight, "scene objects are created only by the interpreter")
+KV_INTERPRETER_ONLY(create_spotlight, "scene objects are created only by the interpreter")
+KV_INTERPRETER_ONLY(create_tubelight, "scene objects are created only by the interpreter")
+KV_INTERPRETER_ONLY(create_radialdomeilluminator, "scene objects are created only by the interpreter")
+KV_INTERPRETER_ONLY(create_radialboxilluminator, "scene objects are created only by the interpreter")
+#undef KV_INTERPRETER_ONLY
+
+// ---------------------------------------------------------------------------
+// The language's constants: ordinary variables, as in the interpreter.
+
+[[maybe_unused]] static number pi = 3.141592653589793;
+[[maybe_unused]] static number acres_per_sq_km = 247.1;
+[[maybe_unused]] static number air_density = 1.293;
+[[maybe_unused]] static number air_mol_mass = 0.02897;
+[[maybe_unused]] static number atm_per_psi = 0.06804;
+[[maybe_unused]] static number avogadro = 6.022e+23;
+[[maybe_unused]] static number boltzmann = 1.3807e-23;
+[[maybe_unused]] static number speed_of_light = 299792500;
+[[maybe_unused]] static number cm_per_in = 2.54;
+[[maybe_unused]] static number coulomb_const = 8987550000;
+[[maybe_unused]] static number deg_per_rad = 57.2958;
+[[maybe_unused]] static number earth_esc_spd = 11200;
+[[maybe_unused]] static number earth_grav = 9.80665;
+[[maybe_unused]] static number earth_mass = 5.98e+24;
+[[maybe_unused]] static number earth_radius = 6370000;
+[[maybe_unused]] static number earth_to_moon = 384400000;
+[[maybe_unused]] static number earth_to_sun = 149600000000;
+[[maybe_unused]] static number erg_per_joule = 10000000;
+[[maybe_unused]] static number eulers_const = 0.5772156649015329;
+[[maybe_unused]] static number ft_per_m = 3.280839895;
+[[maybe_unused]] static number gas_const = 8.314;
+[[maybe_unused]] static number gauss_per_tesla = 10000;
+[[maybe_unused]] static number gm_per_oz = 28.34952313;
+[[maybe_unused]] static number golden_ratio = 1.618033988749895;
+[[maybe_unused]] static number hbar = 1.05459e-34;
+[[maybe_unused]] static number joule_per_btu = 1054.35;
+[[maybe_unused]] static number joule_per_cal = 4.184;
+[[maybe_unused]] static number joule_per_ftlb = 1.356;
+[[maybe_unused]] static number joule_per_kwh = 3600000;
+[[maybe_unused]] static number kg_per_slug = 14.59;
+[[maybe_unused]] static number km_per_mi = 1.609344;
+[[maybe_unused]] static number knots_per_mph = 0.86897624;
+[[maybe_unused]] static number lbs_per_kg = 2.204622622;
+[[maybe_unused]] static number lit_per_gal = 3.785411784;
+[[maybe_unused]] static number moon_grav = 1.62;
+[[maybe_unused]] static number moon_mass = 7.35e+22;
+[[maybe_unused]] static number moon_period = 2360448;
+[[maybe_unused]] static number moon_radius = 1738000;
+[[maybe_unused]] static number oz_per_gal = 128;
+[[maybe_unused]] static number pasc_per_atm = 101325;
+[[maybe_unused]] static number pasc_per_psi = 6895;
+[[maybe_unused]] static number pasc_per_torr = 133.32;
+[[maybe_unused]] static number solar_const = 1350;
+[[maybe_unused]] static number speed_of_sound = 331;
+[[maybe_unused]] static number sun_mass = 1.99e+30;
+[[maybe_unused]] static number sun_radius = 698000000;
+[[maybe_unused]] static number watts_per_hp = 745.712;
+[[maybe_unused]] static number zero_deg_cels = 273.15;
+// "true" and "false" are C++'s own, with the same values.
+
+}  // namespace kv_run
+
+#endif  // KV_RUNTIME_PREFIX_H
+

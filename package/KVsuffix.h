@@ -1,0 +1,19 @@
+// Closes the per-frame entry that KVprefix.h opened around the generated text.
+#undef float
+#undef double
+#undef int
+#undef long
+#undef bool
+#undef vec
+#undef vec4
+  } catch (const kv_run::failure& f) {
+    kelvation_data->result = f.id != 0 ? f.id : -1;
+    return;
+  } catch (...) {
+    kelvation_data->result = -1;
+    return;
+  }
+  kelvation_data->result = 0;
+}
+
+}  // namespace kv_run

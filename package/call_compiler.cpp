@@ -1,0 +1,81 @@
+// The entry of the compiler package that the plug-in loads: it runs the build tool
+// for one expression and answers only when the build has ended, successfully or
+// not. The tool runs in a process group of its own, so a build that outlasts the
+// time-out is stopped together with the compiler it started.
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "package/bundle_paths.h"
+#include "platform/process_group.h"
+#include "platform/spawn.h"
+
+namespace {
+
+constexpr int32_t kCallVersion = 3;
+constexpr int32_t kDefaultTimeOutSeconds = 30;
+
+// callCompiler's answers besides 0 (built).
+constexpr int32_t kBadArguments = 1;
+constexpr int32_t kToolNotStarted = 2;
+constexpr int32_t kBuildFailed = 3;
+constexpr int32_t kTimedOut = 4;
+
+void AppendToLog(const std::string& bundle, const std::string& text) {
+  std::error_code ec;
+  std::filesystem::create_directories(bundle, ec);
+  std::ofstream log(bundle + "/" + kv_package::kCompilerLog, std::ios::app | std::ios::binary);
+  log << text << "\n";
+}
+
+int32_t TimeOutMs(int32_t seconds) {
+  if (seconds <= 0) seconds = kDefaultTimeOutSeconds;
+  constexpr int32_t kMaxSeconds = INT32_MAX / 1000;
+  return (seconds > kMaxSeconds ? kMaxSeconds : seconds) * 1000;
+}
+
+}  // namespace
+
+// paths: the build tool, the folder of the generated files (ending with its
+// separator), their base name, the package folder, optionally the library's file
+// name, then null.
+extern "C" __attribute__((visibility("default"))) int32_t callCompiler(int32_t version, char** paths,
+                                                                       const char* toolPath,
+                                                                       int32_t timeOutSeconds) {
+  if (version != kCallVersion || paths == nullptr) return kBadArguments;
+  for (int i = 1; i < 4; ++i) {
+    if (paths[i] == nullptr || paths[i][0] == '\0') return kBadArguments;
+  }
+  const char* tool = paths[0] != nullptr && paths[0][0] != '\0' ? paths[0] : toolPath;
+  if (tool == nullptr || tool[0] == '\0') return kBadArguments;
+  const std::string folder = paths[1], base = paths[2], package = paths[3];
+  const std::string library = kv_package::LibraryFileName(paths[4], base);
+  const std::string bundle = kv_package::BundleFolder(folder, base);
+  if (base.find('/') != std::string::npos) return kBadArguments;
+  if (!kv_package::IsPlainLibraryName(library)) {
+    AppendToLog(bundle, "Not built: \"" + library + "\" is no plain library file name.");
+    return kBadArguments;
+  }
+
+  // The tool writes the logs afresh; what the package itself has to say is added after.
+  const int32_t pid = platform::SpawnProgramGroup({tool, folder, base, package, library}, "");
+  if (pid <= 0) {
+    const std::string why = std::strerror(errno);
+    std::error_code ec;
+    std::filesystem::remove(bundle + "/" + kv_package::kCompilerLog, ec);
+    AppendToLog(bundle, "Not built: the build tool " + std::string(tool) + " could not be started: " + why);
+    return kToolNotStarted;
+  }
+  const int32_t seconds = timeOutSeconds > 0 ? timeOutSeconds : kDefaultTimeOutSeconds;
+  const int32_t code = platform::WaitProgramGroup(pid, TimeOutMs(timeOutSeconds));
+  if (code == platform::kProgramTimedOut) {
+    AppendToLog(bundle, "Build stopped: it took longer than the time-out of " + std::to_string(seconds) +
+                            " seconds (preference CompilerTimeOut).");
+    return kTimedOut;
+  }
+  return code == 0 ? 0 : kBuildFailed;
+}

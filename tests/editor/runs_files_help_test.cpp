@@ -1,0 +1,298 @@
+// Check Syntax, Update Project and the error dialog; expression files and the external
+// editor; the help menu's pages and links. Driven through the window as a user would,
+// with the modal dialogs answered from inside their own loops.
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/stattext.h>
+#include <wx/stc/stc.h>
+
+#include "core/plugin_data.h"
+#include "editor/error_display.h"
+#include "host/fourcc_text.h"
+#include "tests/editor/editor_fixture.h"
+
+namespace editor_test {
+namespace {
+
+namespace fs = std::filesystem;
+using driver_test::ControlDesc;
+using driver_test::SourceDesc;
+
+constexpr int kCheckSyntax = 10010;
+constexpr int kUpdateProject = 10011;
+constexpr int kExpression = 10013;
+constexpr int kLaunchEditor = 10033;
+constexpr int kMenuOpen = 5000;
+constexpr int kMenuSaveAs = 5004;
+constexpr int kMenuInsert = 10061;
+constexpr int kMenuRevert = 10062;
+constexpr int kMenuCompile = 10066;
+constexpr int kMenuManual = 10086;
+constexpr int kMenuBugReport = 10088;
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+wxStyledTextCtrl* Editor() { return dynamic_cast<wxStyledTextCtrl*>(EditorTest::Control(kExpression)); }
+// The editor holds the stored bytes one character each (ISO 8859-1).
+std::string EditorBytes() {
+  const wxCharBuffer bytes = Editor()->GetText().To8BitData();
+  return std::string(bytes.data(), bytes.length());
+}
+void SetEditorBytes(const std::string& text) { Editor()->SetText(wxString::From8BitData(text.data(), text.size())); }
+
+// What a modal dialog showed before the test answered it.
+struct SeenDialog {
+  bool shown = false;
+  std::string title;
+  std::string line, error, before, middle, after;
+};
+
+std::string Label(wxDialog& d, int id) {
+  auto* text = dynamic_cast<wxStaticText*>(d.FindWindow(id));
+  return text ? text->GetLabel().utf8_string() : std::string();
+}
+
+// Once a modal dialog runs, records it and presses its button `answer`. Asked again on
+// every pass of the loop until one shows, at most a few thousand times.
+void AnswerNextDialog(SeenDialog* seen, int answer, int tries = 5000) {
+  wxTheApp->CallAfter([seen, answer, tries] {
+    for (wxWindow* w : wxTopLevelWindows) {
+      auto* d = dynamic_cast<wxDialog*>(w);
+      if (d == nullptr || !d->IsModal()) continue;
+      seen->shown = true;
+      seen->title = d->GetTitle().utf8_string();
+      seen->line = Label(*d, kErrorLineText);
+      seen->error = Label(*d, kErrorText);
+      seen->before = Label(*d, kErrorBefore);
+      seen->middle = Label(*d, kErrorMiddle);
+      seen->after = Label(*d, kErrorAfter);
+      if (answer == kErrorOK) EditorTest::Screenshot("error-dialog");
+      wxCommandEvent press(wxEVT_BUTTON, answer);
+      press.SetEventObject(d->FindWindow(answer));
+      d->FindWindow(answer)->GetEventHandler()->ProcessEvent(press);
+      return;
+    }
+    if (tries > 0) AnswerNextDialog(seen, answer, tries - 1);
+  });
+}
+
+class RunsAndErrors : public EditorTest {};
+
+TEST_F(RunsAndErrors, CheckSyntaxReadsOneFrameAndWritesNothingUpdateProjectWritesTheRange) {
+  AddObject("Cube", 0.0);
+  ControlDesc desc{"Cube.value = frame;", {SourceDesc{"Cube.value", "Cube"}}};
+  desc.startFrame = 10;
+  Start(desc, 20);
+  host_->transcript().Clear();
+  OpenEditor([&](wxFrame&) {
+              Click(kCheckSyntax);
+              std::vector<std::string> frames;
+              for (const host::Event* e : host_->transcript().Callbacks("GCHF")) frames.push_back(e->Get("frame"));
+              EXPECT_EQ(frames, std::vector<std::string>{"11"});
+              EXPECT_TRUE(Writes().empty());
+              EXPECT_EQ(ExpressionStatus(), 0);
+
+              Click(kUpdateProject);
+              std::vector<int32_t> expected;
+              for (int32_t f = 10; f < 20; ++f) expected.push_back(f);
+              EXPECT_EQ(WrittenFrames(), expected);
+              EXPECT_TRUE(Editor()->IsEnabled());
+              Click(5100);
+            });
+}
+
+TEST_F(RunsAndErrors, AFailedRunShowsTheErrorWithItsTextSelectedAndExplainOpensItsPage) {
+  Start(ControlDesc{"x = Ghost.Position;"});
+  host_->CaptureLaunches(true);
+  SeenDialog seen;
+  OpenEditor([&](wxFrame&) {
+    AnswerNextDialog(&seen, kErrorExplain);
+    Click(kCheckSyntax);
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(seen.title, "Execute Error at Frame 0");
+    EXPECT_EQ(seen.line, "Line: 1");
+    EXPECT_EQ(seen.error, "Error: object not found: Ghost");
+    EXPECT_EQ(seen.before, "x = ");
+    EXPECT_EQ(seen.middle, "Ghost.Position");
+    EXPECT_EQ(Editor()->GetSelectedText().utf8_string(), "Ghost.Position");
+    EXPECT_EQ(lastError().ID, 0) << "the error is reported once";
+    Click(5101);
+  });
+  ASSERT_EQ(host_->launches().size(), 1u);
+  EXPECT_EQ(host_->launches()[0], (std::vector<std::string>{
+                                      "xdg-open", host_->HomeFolder() + "Kelvane_Manual/kv_syntax/errors/error_37.html"}));
+}
+
+TEST_F(RunsAndErrors, AChannelNameLinkedDuringTheRunIsRunAgainWithoutADialog) {
+  AddObject("Cube", 0.0);
+  Start(ControlDesc{"Cube.value = 5;"}, 3);
+  SeenDialog seen;
+  OpenEditor([&](wxFrame&) {
+    AnswerNextDialog(&seen, kErrorOK, 50);
+    Click(kUpdateProject);
+    Pump();
+    EXPECT_FALSE(seen.shown) << seen.error;
+    EXPECT_EQ(WrittenFrames(), (std::vector<int32_t>{0, 1, 2}));
+    Click(5100);
+  });
+}
+
+TEST_F(RunsAndErrors, ARunThatKeepsFailingToLinkEndsWithItsErrorShown) {
+  // The member-like ".xy" names no channel: linking it adds nothing, so running again
+  // would fail the same way for ever.
+  Start(ControlDesc{"a = 1; a .xy"});
+  SeenDialog seen;
+  OpenEditor([&](wxFrame&) {
+    AnswerNextDialog(&seen, kErrorOK);
+    Click(kCheckSyntax);
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(seen.error, "Error: variable not linked");
+    Click(5101);
+  });
+}
+
+TEST_F(RunsAndErrors, CompileIsOfferedOnlyWithACompilerPackage) {
+  Start(ControlDesc{"a = 1;"});
+  OpenEditor([&](wxFrame& frame) {
+    if (static_cast<PluginDataRec*>(instance().pluginData)->compilerDLL == nullptr) {
+      for (int id : {kMenuCompile, kMenuCompile + 1}) {
+        wxUpdateUIEvent update(id);
+        update.SetEventObject(&frame);
+        frame.ProcessWindowEvent(update);
+        EXPECT_TRUE(update.GetSetEnabled() && !update.GetEnabled()) << id;
+        EXPECT_EQ(update.GetText().utf8_string(), "no Compiler") << id;
+      }
+    }
+    Click(5101);
+  });
+}
+
+class ExpressionFilesInTheWindow : public EditorTest {
+ protected:
+  fs::path Path(const std::string& name) { return fs::path(temp_.path()) / name; }
+};
+
+TEST_F(ExpressionFilesInTheWindow, SaveAsOpenRevertAndInsertKeepTheirBytes) {
+  Start(ControlDesc{"a = 1;\nb = 2;"});
+  WriteBytes(Path("other.txt"), "x = 3;\r\ny = 4;");
+  WriteBytes(Path("insert.txt"), "p\nq");
+  OpenEditor([&](wxFrame&) {
+    ASSERT_EQ(EditorBytes(), "a = 1;\rb = 2;");
+    host_->QueueChooserAnswer(Path("saved.txt").string());
+    Menu(kMenuSaveAs);
+    EXPECT_EQ(ReadBytes(Path("saved.txt")), "a = 1;\r\nb = 2;");
+    EXPECT_EQ(ReadBytes(Path("saved.txt")).size(), 14u);
+
+    SetEditorBytes("changed");
+    Menu(kMenuRevert);
+    EXPECT_EQ(EditorBytes(), "a = 1;\r\nb = 2;");
+    EXPECT_EQ(ExpressionStatus(), 2);
+
+    host_->QueueChooserAnswer(Path("other.txt").string());
+    Menu(kMenuOpen);
+    EXPECT_EQ(EditorBytes(), "x = 3;\r\ny = 4;");
+
+    Editor()->SetSelection(0, 0);
+    host_->QueueChooserAnswer(Path("insert.txt").string());
+    Menu(kMenuInsert);
+    EXPECT_EQ(EditorBytes(), "p\r\nqx = 3;\r\ny = 4;");
+    Click(5101);
+  });
+}
+
+TEST_F(ExpressionFilesInTheWindow, AFileThatCannotBeOpenedIsReportedAndChangesNothing) {
+  Start(ControlDesc{"keep = 1;"});
+  fs::create_directory(Path("folder"));
+  OpenEditor([&](wxFrame&) {
+    SeenDialog seen;
+    AnswerNextDialog(&seen, wxID_OK);
+    host_->QueueChooserAnswer(Path("missing.txt").string());
+    Menu(kMenuOpen);
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(seen.title, "File Error");
+    EXPECT_EQ(EditorBytes(), "keep = 1;");
+
+    SeenDialog saved;
+    AnswerNextDialog(&saved, wxID_OK);
+    host_->QueueChooserAnswer(Path("folder").string());
+    Menu(kMenuSaveAs);
+    EXPECT_TRUE(saved.shown);
+    EXPECT_TRUE(fs::is_directory(Path("folder")));
+    Click(5101);
+  });
+}
+
+TEST_F(ExpressionFilesInTheWindow, TheExternalEditorRoundTripIsByteIdentical) {
+  Start(ControlDesc{"a = 1;\n  b = 2;\n"});
+  host_->CaptureLaunches(true);
+  const std::string editorProgram = "/opt/some editor/bin/edit";
+  OpenEditor([&](wxFrame& frame) {
+    const std::string before = EditorBytes();
+    host_->QueueChooserAnswer(editorProgram);
+    Click(kLaunchEditor);
+    const fs::path exchanged = host_->TemporaryFolder() + "Expression.cpp";
+    ASSERT_EQ(host_->launches().size(), 1u);
+    EXPECT_EQ(host_->launches()[0], (std::vector<std::string>{editorProgram, exchanged.string()}));
+    EXPECT_EQ(ReadBytes(exchanged), "a = 1;\r\n  b = 2;\r\n");
+
+    // Coming back to the window takes the file back, twice over, and nothing grows.
+    for (int round = 0; round < 2; ++round) {
+      struct utimbuf later {};
+      later.actime = later.modtime = time(nullptr) + 10 * (round + 1);
+      ASSERT_EQ(utime(exchanged.c_str(), &later), 0);
+      wxActivateEvent activate(wxEVT_ACTIVATE, true, frame.GetId());
+      activate.SetEventObject(&frame);
+      frame.GetEventHandler()->ProcessEvent(activate);
+      EXPECT_EQ(EditorBytes(), before) << "round " << round;
+    }
+
+    // An edit made outside arrives with the editor's own line ends.
+    WriteBytes(exchanged, "c = 3;\r\nd = 4;");
+    struct utimbuf latest {};
+    latest.actime = latest.modtime = time(nullptr) + 100;
+    utime(exchanged.c_str(), &latest);
+    wxActivateEvent activate(wxEVT_ACTIVATE, true, frame.GetId());
+    frame.GetEventHandler()->ProcessEvent(activate);
+    EXPECT_EQ(EditorBytes(), "c = 3;\rd = 4;");
+    Click(5101);
+  });
+}
+
+class HelpMenu : public EditorTest {};
+
+TEST_F(HelpMenu, ManualAndBugReportGoToTheDesktop) {
+  Start(ControlDesc{"a = 1;"});
+  host_->CaptureLaunches(true);
+  OpenEditor([&](wxFrame&) {
+    Menu(kMenuManual);
+    Menu(kMenuBugReport);
+    Click(5101);
+  });
+  ASSERT_EQ(host_->launches().size(), 2u);
+  EXPECT_EQ(host_->launches()[0],
+            (std::vector<std::string>{"xdg-open", host_->HomeFolder() + "Kelvane_Manual/kelvane.html"}));
+  const std::string link = host_->launches()[1].at(1);
+  EXPECT_EQ(link.rfind("mailto:", 0), 0u);
+  EXPECT_NE(link.find("?Subject=Bugreport%20PC&Body=Please%20describe%20your%20problem%20here%0A"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace editor_test
