@@ -167,6 +167,26 @@ TEST_F(Calc, DollarPartsAreReplacedByStrings) {
   EXPECT_EQ(lastError().ID, 35);
 }
 
+// The driver keeps one state for a pass and empties the user table between frames:
+// each frame sees its own values, and nothing of a variable set in an earlier frame.
+TEST_F(Calc, AStateKeptForThePassStartsEveryFrameAfresh) {
+  addSource({"cube.size", 1, 5});
+  ASSERT_TRUE(run("if (frame == 0) x = cube.size * 2; cube.size = x;"));
+  EXPECT_DOUBLE_EQ(sourceRecord(0).value[0], 10);
+
+  freeUserVars();
+  sourceRecord(0).value[0] = 7;
+  calcData().frame = 1;
+  EXPECT_FALSE(calc(state_.get()));
+  EXPECT_EQ(lastError().ID, 49);
+  EXPECT_EQ(middle(), "x");
+
+  freeUserVars();
+  calcData().frame = 0;
+  ASSERT_TRUE(calc(state_.get()));
+  EXPECT_DOUBLE_EQ(sourceRecord(0).value[0], 14);
+}
+
 // A replaced part is normalised as the core normalises names: one implementation.
 TEST_F(Calc, DollarPartsAreNormalisedAsObjectAndChannelNames) {
   EXPECT_FALSE(run("$o = \"7 Cube.plm\"; $c = \"my.size!\"; $o.$c"));
