@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -34,6 +35,17 @@ class TempFolder {
  private:
   std::string path_;
 };
+
+// What a captured output stream holds, read from its start; the stream is closed.
+inline std::string ReadAll(std::FILE* f) {
+  std::rewind(f);
+  std::string s;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+  std::fclose(f);
+  return s;
+}
 
 inline std::string TestHome() { return build_paths::Home(); }
 inline std::string TestPlugin() { return build_paths::Plugin(); }

@@ -20,6 +20,7 @@
 #include "platform/host_hooks.h"
 #include "tests/host/driver_fixture.h"
 #include "tests/build_paths.h"
+#include "tests/host/host_test_support.h"
 
 namespace driver_test {
 namespace {
@@ -34,16 +35,6 @@ struct Outcome {
   std::string out;
   std::string err;
 };
-
-std::string ReadAll(std::FILE* f) {
-  std::rewind(f);
-  std::string s;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  std::fclose(f);
-  return s;
-}
 
 class KvhostRun : public ::testing::Test {
  protected:
@@ -71,8 +62,8 @@ class KvhostRun : public ::testing::Test {
     std::FILE* err = std::tmpfile();
     Outcome o;
     o.status = host::KvhostMain(int(argv.size()), argv.data(), out, err);
-    o.out = ReadAll(out);
-    o.err = ReadAll(err);
+    o.out = host_test::ReadAll(out);
+    o.err = host_test::ReadAll(err);
     return o;
   }
 
@@ -292,7 +283,7 @@ TEST_F(KvhostRun, ARefusedStartShowsWhatTheHostWouldSay) {
   EXPECT_EQ(report.instances[0].description, "Plug-in could not allocate needed memory");
   std::FILE* out = std::tmpfile();
   host::PrintRunTable(report, out);
-  EXPECT_NE(ReadAll(out).find("Kelvane: error: \"INIT\" answered 1: Plug-in could not allocate needed memory"),
+  EXPECT_NE(host_test::ReadAll(out).find("Kelvane: error: \"INIT\" answered 1: Plug-in could not allocate needed memory"),
             std::string::npos);
 }
 

@@ -57,16 +57,6 @@ void WriteFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-std::string ReadAll(std::FILE* f) {
-  std::rewind(f);
-  std::string s;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  std::fclose(f);
-  return s;
-}
-
 std::vector<std::string> FolderEntries(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
@@ -104,8 +94,8 @@ class RunSafety : public ::testing::Test {
     std::FILE* err = std::tmpfile();
     Outcome o;
     o.status = Main(Args(std::move(args)), captured, err);
-    if (out == nullptr) o.out = ReadAll(captured);
-    o.err = ReadAll(err);
+    if (out == nullptr) o.out = host_test::ReadAll(captured);
+    o.err = host_test::ReadAll(err);
     return o;
   }
 
@@ -306,7 +296,7 @@ TEST_F(RunSafety, ARefusedAllocationInAPassIsNamed) {
     EXPECT_TRUE(entry["error"]["frame"].is_number()) << entry.dump();
     std::FILE* table = std::tmpfile();
     host::PrintRunTable(report, table);
-    EXPECT_NE(ReadAll(table).find("Kelvane: error: " + entry["error"]["text"].get<std::string>()), std::string::npos);
+    EXPECT_NE(host_test::ReadAll(table).find("Kelvane: error: " + entry["error"]["text"].get<std::string>()), std::string::npos);
   }
   EXPECT_GT(withoutExpressionError, 0) << "some refusal fails a pass without an expression error";
 }

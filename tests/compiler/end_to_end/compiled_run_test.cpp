@@ -18,6 +18,7 @@
 
 #include "host/kvhost_cli.h"
 #include "platform/spawn.h"
+#include "tests/host/host_test_support.h"
 
 namespace {
 
@@ -104,16 +105,6 @@ std::string CaseExpression() {
   return text;
 }
 
-std::string ReadAll(std::FILE* f) {
-  std::rewind(f);
-  std::string s;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  std::fclose(f);
-  return s;
-}
-
 std::string FileText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
@@ -128,8 +119,7 @@ class CompiledRun : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root_ = pattern;
     fs::create_directories(root_ + "/prefs");
-    const char* home = std::getenv("KV_TEST_HOME");
-    home_ = home ? home : "";
+    home_ = host_test::TestHome();
     ASSERT_TRUE(fs::exists(home_ + "/KVcompiler.app/Contents/Windows/compiler.dll")) << "no compiler package in " << home_;
   }
   void TearDown() override {
@@ -151,17 +141,14 @@ class CompiledRun : public ::testing::Test {
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     host::KvhostMain(int(argv.size()), argv.data(), out, err);
-    const std::string text = ReadAll(out);
-    errText_ = ReadAll(err);
+    const std::string text = host_test::ReadAll(out);
+    errText_ = host_test::ReadAll(err);
     json j = json::parse(text, nullptr, false);
     EXPECT_FALSE(j.is_discarded()) << text << errText_;
     return j;
   }
 
-  static std::string plugin() {
-    const char* p = std::getenv("KV_TEST_PLUGIN");
-    return p ? p : "";
-  }
+  static std::string plugin() { return host_test::TestPlugin(); }
 
   static bool HasLine(const json& report, const std::string& start) {
     for (const auto& line : report["diagnostics"])
