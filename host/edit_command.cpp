@@ -39,7 +39,7 @@ int EditInstance(Host& h, Instance& instance, const EditOptions& options, std::F
   if (finish != 0) std::fprintf(err, "kvhost: \"FINI\" for %s answered %d\n", name.c_str(), finish);
   if (options.save) {
     try {
-      SaveSceneFile(h.SnapshotScene(), options.scenePath);
+      SaveSceneFile(h.SnapshotScene(), options.scenePath, options.document);
       std::fprintf(out, "saved %s\n", options.scenePath.c_str());
     } catch (const std::exception& e) {
       std::fprintf(err, "kvhost: %s\n", e.what());

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "host/host.h"
 
 namespace host {
@@ -15,6 +17,8 @@ struct EditOptions {
   std::string scenePath;
   std::string instance;  // the name of the instance's object; empty: the scene's only instance
   bool save = false;     // write the scene file back afterwards
+  // The file as it was read, so a save keeps the user's order and layout; may be null.
+  const nlohmann::ordered_json* document = nullptr;
 };
 
 // The instance of the host's scene that the options name; null, with the reason on

@@ -242,10 +242,10 @@ int Run(const Options& options, std::FILE* out, std::FILE* err) {
 }
 
 // Loads the scene and the plug-in into the host; false after telling why.
-bool Prepare(Host& h, const Options& options, std::FILE* err) {
+bool Prepare(Host& h, const Options& options, nlohmann::ordered_json* document, std::FILE* err) {
   Scene scene;
   try {
-    scene = LoadSceneFile(options.scene);
+    scene = LoadSceneFile(options.scene, document);
   } catch (const SceneFileError& e) {
     std::fprintf(err, "kvhost: %s\n", e.what());
     return false;
@@ -270,10 +270,11 @@ int Edit(const Options& options, std::FILE* out, std::FILE* err) {
   h.SetDebugSink([err](const std::string& line) { std::fprintf(err, "debug: %s\n", line.c_str()); });
   h.SetDialogSink([err](const DialogRun& run) { PrintDialog(run, err); });
   if (g_chooser) h.SetChooserHandler(g_chooser);
-  if (!Prepare(h, options, err)) return 1;
+  nlohmann::ordered_json document;
+  if (!Prepare(h, options, &document, err)) return 1;
   Instance* instance = PickInstance(h, options.instance, err);
   if (instance == nullptr) return 1;
-  EditOptions edit{options.scene, options.instance, options.run.save};
+  EditOptions edit{options.scene, options.instance, options.run.save, &document};
   return EditInstance(h, *instance, edit, out, err);
 }
 
