@@ -7,7 +7,10 @@
 namespace platform {
 namespace {
 
-thread_local std::string lastError;
+// The plug-in is only ever called on the host's thread. A thread_local here would be
+// the plug-in's only dynamic TLS block, which the leak checker's exit-time scan of a
+// loaded-then-closed module trips over.
+std::string lastError;
 
 void Remember(bool failed) {
   const char* why = failed ? dlerror() : nullptr;
