@@ -361,8 +361,11 @@ int32_t DoGenerate_(PluginInfoRec* theInfo, int32_t startFrame, int32_t endFrame
   }
 
   if (theData->DoInterface) EI_SetCursor(nullptr);
-  if (theResult == 0) Options_SetExpressionStatus(theControl, kExpressionClean);
-  if (theResult != 0) hold.discard();
+  if (theResult == 0) {
+    Options_SetExpressionStatus(theControl, kExpressionClean);
+  } else {
+    hold.discard();
+  }
   EIfree(theInfo, values);
   theData->sourceValues = nullptr;
   return theResult;
