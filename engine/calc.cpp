@@ -71,9 +71,11 @@ symbol* PassBinding::pin(t_symbol form, const char* name) {
   return s;
 }
 
+// The records may be a new array of the same sources (the driver allocates one per
+// pass): the names decide.
 bool PassBinding::fits(const CalculatorDataRec* run) const {
   const int32_t count = run->sourceValues ? run->countSource : 0;
-  if (run != run_ || run->sourceValues != records_ || size_t(count) != sources_.size()) return false;
+  if (run != run_ || size_t(count) != sources_.size()) return false;
   for (int32_t i = 0; i < count; ++i) {
     const unsigned char* a = run->sourceValues[i].name;
     if (std::memcmp(a, sources_[i].name, size_t(a[0]) + 1) != 0) return false;
@@ -107,6 +109,7 @@ void PassBinding::bindFrame(CalculatorDataRec* run) {
     for (const Pinned& p : pinned_) symbol::reinsertUser(p.s, p.form);
     tableGeneration_ = symbol::userTableGeneration();
   }
+  records_ = run->sourceValues;
 
   const double values[kFrameVariables] = {double(run->frame),      run->fps, run->time, double(run->childGroups),
                                           run->IsCamera ? 1.0 : 0.0, run->IsCamera ? 0.0 : 1.0};
