@@ -6,7 +6,10 @@
 // A compiled frame is timed as the generation driver runs it, through CallDLL. A round
 // of a few hundred frames of these small expressions lasts about a microsecond, so one
 // interrupt or a busy neighbour can multiply it: each way's figure is the median of
-// its rounds, not their mean.
+// its rounds, not their mean. A whole run can still be slow for the compiled way
+// alone (the vectors expression at 1.8x instead of 1.1x) when another thread shares
+// the CPU core: compare a few runs pinned to one CPU (taskset -c N) before reading a
+// ratio.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
