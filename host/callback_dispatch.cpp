@@ -1,7 +1,6 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 #include "host/callbacks.h"
@@ -10,14 +9,20 @@
 namespace host {
 
 const CallbackEntry* FindCallbackEntry(uint32_t selector) {
+  // Every callback looks its selector up: a sorted array of a few dozen entries is
+  // found in five comparisons, cheaper than hashing.
   static const auto* const bySelector = [] {
-    auto* map = new std::unordered_map<uint32_t, const CallbackEntry*>;
+    auto* sorted = new std::vector<const CallbackEntry*>;
     for (auto table : {MemoryCallbacks(), ObjectCallbacks(), ChannelCallbacks(), SceneCallbacks()})
-      for (const CallbackEntry& entry : table) map->emplace(entry.selector, &entry);  // the first one counts
-    return map;
+      for (const CallbackEntry& entry : table) sorted->push_back(&entry);
+    // Stable, so that of two entries for one selector the first one counts.
+    std::stable_sort(sorted->begin(), sorted->end(),
+                     [](const CallbackEntry* a, const CallbackEntry* b) { return a->selector < b->selector; });
+    return sorted;
   }();
-  auto it = bySelector->find(selector);
-  return it == bySelector->end() ? nullptr : it->second;
+  auto it = std::lower_bound(bySelector->begin(), bySelector->end(), selector,
+                             [](const CallbackEntry* e, uint32_t s) { return e->selector < s; });
+  return it != bySelector->end() && (*it)->selector == selector ? *it : nullptr;
 }
 
 void WriteBackBlocks(const Instance& instance, HostAllocateRec& record) {
@@ -36,7 +41,10 @@ std::string PointerText(const void* p) {
 std::string HandleText(const void* handle) { return std::to_string(reinterpret_cast<uintptr_t>(handle)); }
 
 std::string CoordText(const DCoordinate& c) {
-  return "(" + FormatDouble(c.x) + ", " + FormatDouble(c.y) + ", " + FormatDouble(c.z) + ")";
+  // Appended piece by piece: GCC 12 warns falsely about the chained temporaries.
+  std::string text = "(";
+  text.append(FormatDouble(c.x)).append(", ").append(FormatDouble(c.y)).append(", ").append(FormatDouble(c.z));
+  return text.append(")");
 }
 
 std::string PString(const unsigned char* field) { return std::string(reinterpret_cast<const char*>(field + 1), field[0]); }
