@@ -71,13 +71,32 @@ symbol* PassBinding::pin(t_symbol form, const char* name) {
   return s;
 }
 
+namespace {
+// Two length-prefixed names of 256-byte fields, compared eight bytes at a time: this
+// runs for every source on every frame.
+bool sameName(const unsigned char* a, const unsigned char* b) {
+  const size_t words = (size_t(a[0]) + 8) / 8;  // covers the length byte and the text
+  for (size_t i = 0; i < words; ++i) {
+    uint64_t x, y;
+    std::memcpy(&x, a + 8 * i, 8);
+    std::memcpy(&y, b + 8 * i, 8);
+    if (x != y) {
+      // Bytes past the text may differ: compare only what the name holds.
+      const size_t valid = size_t(a[0]) + 1 - 8 * i;
+      if (valid >= 8) return false;
+      const uint64_t mask = (uint64_t(1) << (8 * valid)) - 1;  // little-endian: low bytes first
+      return ((x ^ y) & mask) == 0;
+    }
+  }
+  return true;
+}
+}  // namespace
+
 bool PassBinding::fits(const CalculatorDataRec* run) const {
   const int32_t count = run->sourceValues ? run->countSource : 0;
   if (run != run_ || run->sourceValues != records_ || size_t(count) != sources_.size()) return false;
-  for (int32_t i = 0; i < count; ++i) {
-    const unsigned char* a = run->sourceValues[i].name;
-    if (std::memcmp(a, sources_[i].name, size_t(a[0]) + 1) != 0) return false;
-  }
+  for (int32_t i = 0; i < count; ++i)
+    if (!sameName(run->sourceValues[i].name, sources_[i].name)) return false;
   return true;
 }
 

@@ -189,12 +189,6 @@ bool incrementOrDecrement(calcDataRec* d, t_operator op) {
 
 }  // namespace
 
-bool isComputingOperator(t_operator op) {
-  return (op >= operator_POSTINC && op <= operator_NOT) || op == operator_POW || op == operator_MUL ||
-         op == operator_DIV || op == operator_MOD || op == operator_ADD || op == operator_SUB ||
-         (op >= operator_GT && op <= operator_NE) || op == operator_logicAND || op == operator_logicOR;
-}
-
 bool computeBinary(calcDataRec* d, t_operator op) {
   if (!haveValues(d, 2)) return false;
   value& l = second(d);

@@ -406,55 +406,10 @@ t_operator twoChar(calcDataRec* d, char second, t_operator withSecond, t_operato
   return alone;
 }
 
-}  // namespace
 
-char next_char(const char* buf, uint32_t pos) {
-  while (isBlank(uint8_t(buf[pos]))) ++pos;
-  return buf[pos];
-}
-
-t_operator scan(calcDataRec* d, bool operand) {
-  if (runAborted() || !d->buf) return operator_ERROR;
-  // Right after the terminating NUL: the end again, reading nothing past the text.
-  if (d->pos > 0 && d->buf[d->pos - 1] == 0) {
-    d->pos_before_scan = d->pos - 1;
-    return operator_END;
-  }
-  TokenCache* const cache = d->tokens;
-  const uint32_t from = d->pos;
-  if (cache) {
-    if (const CachedToken* t = cache->at(from)) {
-      d->pos = d->pos_before_scan = t->start;
-      if (t->kind == CachedToken::kNumber) {
-        if (stackFull(d)) {
-          d->pos = t->start + 1;
-          return fail(d, t->start, t->start + 1, ErrorId::ValueStackOverflow);
-        }
-        d->pos = t->end;
-        return pushNumber(d, t->start, t->number);
-      }
-      if (t->kind == CachedToken::kKeyword) {
-        d->pos = t->end;
-        return t->keyword;
-      }
-      if (t->kind == CachedToken::kName && stillFound(*t)) {
-        d->pos = t->end;
-        return pushSymbol(d, t->found->real_symbol, t->start);
-      }
-    }
-  }
-  skipBlanksAndComments(d->buf, d->pos);
-  d->pos_before_scan = d->pos;
-  // What this scan finds is kept for the next one from the same place; punctuation
-  // kept before needs nothing new.
-  CachedToken* keep = nullptr;
-  if (cache) {
-    const CachedToken* kept = cache->at(from);
-    const char first = d->buf[d->pos];
-    const bool punctuation = first == 0 || std::strchr(";,()[]{}=+-*/%^<>!&|.\"", first) != nullptr;
-    if (!kept || kept->kind != CachedToken::kPlain || !punctuation) keep = cache->keep(from);
-    if (keep) keep->start = d->pos;
-  }
+// The punctuation at p: the token, with d->pos past it. operator_ERROR after an error
+// was reported.
+t_operator punctuation(calcDataRec* d, bool operand) {
   const uint32_t p = d->pos;
   const char c = d->buf[p];
   const char c2 = c ? d->buf[p + 1] : 0;
@@ -500,10 +455,82 @@ t_operator scan(calcDataRec* d, bool operand) {
       }
       d->pos = p + 1;
       return fail(d, p, p + 1, ErrorId::UseLogicalOr);
-    case '.': return scanMember(d);
-    case '"': return scanString(d);
-    default:
-      if (isDigit(uint8_t(c))) return scanNumber(d, keep);
-      return scanName(d, keep);
+    default: return scanMember(d);  // '.'
   }
+}
+
+bool isPunctuation(char c) { return c == 0 || std::strchr(";,()[]{}=+-*/%^<>!&|.", c) != nullptr; }
+
+}  // namespace
+
+char next_char(const char* buf, uint32_t pos) {
+  while (isBlank(uint8_t(buf[pos]))) ++pos;
+  return buf[pos];
+}
+
+t_operator scan(calcDataRec* d, bool operand) {
+  if (runAborted() || !d->buf) return operator_ERROR;
+  // Right after the terminating NUL: the end again, reading nothing past the text.
+  if (d->pos > 0 && d->buf[d->pos - 1] == 0) {
+    d->pos_before_scan = d->pos - 1;
+    return operator_END;
+  }
+  TokenCache* const cache = d->tokens;
+  const uint32_t from = d->pos;
+  CachedToken* const kept = cache ? cache->at(from) : nullptr;
+  if (kept) {
+    switch (kept->kind) {
+      case CachedToken::kOperator:
+        if (const t_operator op = kept->operators[operand]; op != operator_ERROR) {
+          d->pos_before_scan = kept->start;
+          d->pos = kept->end;
+          return op;
+        }
+        break;
+      case CachedToken::kNumber:
+        d->pos = d->pos_before_scan = kept->start;
+        if (stackFull(d)) {
+          d->pos = kept->start + 1;
+          return fail(d, kept->start, kept->start + 1, ErrorId::ValueStackOverflow);
+        }
+        d->pos = kept->end;
+        return pushNumber(d, kept->start, kept->number);
+      case CachedToken::kKeyword:
+        d->pos_before_scan = kept->start;
+        d->pos = kept->end;
+        return kept->keyword;
+      case CachedToken::kName:
+        if (stillFound(*kept)) {
+          d->pos_before_scan = kept->start;
+          d->pos = kept->end;
+          return pushSymbol(d, kept->found->real_symbol, kept->start);
+        }
+        break;
+      default: break;
+    }
+  }
+  skipBlanksAndComments(d->buf, d->pos);
+  d->pos_before_scan = d->pos;
+  const uint32_t p = d->pos;
+  const char c = d->buf[p];
+  if (isPunctuation(c)) {
+    const t_operator tok = punctuation(d, operand);
+    // What a scan from here reads is kept for the next one, unless it was an error.
+    if (cache && tok != operator_ERROR) {
+      CachedToken* keep = kept && kept->kind == CachedToken::kOperator ? kept : cache->keep(from);
+      if (keep) {
+        keep->kind = CachedToken::kOperator;
+        keep->start = p;
+        keep->end = d->pos;
+        keep->operators[operand] = tok;
+      }
+    }
+    return tok;
+  }
+  if (c == '"') return scanString(d);
+  // Names and numbers are kept whatever was kept here before.
+  CachedToken* keep = cache ? cache->keep(from) : nullptr;
+  if (keep) keep->start = p;
+  if (isDigit(uint8_t(c))) return scanNumber(d, keep);
+  return scanName(d, keep);
 }

@@ -141,8 +141,13 @@ void symbol::tablesChanged() {
 
 void symbol::reinsertUser(symbol* s, t_symbol form) {
   if (s->inUserTable) return;
-  s->val.clear();  // no value: what a new symbol's is
+  // No value: what a new symbol's is, down to the string and the components that a
+  // value of another kind may read.
+  s->val.clear();
   s->val.pos = s->val.posEnd = 0;
+  s->val.string[0] = 0;
+  s->val.floatval = {0, 0, 0};
+  s->val.floatval_a = 0;
   s->func = nullptr;
   s->changed = false;
   s->reference = nullptr;
@@ -181,12 +186,13 @@ void symbol::noteAliases(const value* args, int32_t argc) {
 
 void symbol::delete_hash_tableUser() {
   // An alias from a system symbol to a user variable would outlive its target.
-  for (symbol* s : aliasedSystemSymbols())
-    if (s->real_symbol != s && s->real_symbol->inUserTable) s->real_symbol = s;
-  aliasedSystemSymbols().erase(
-      std::remove_if(aliasedSystemSymbols().begin(), aliasedSystemSymbols().end(),
-                     [](symbol* s) { return s->real_symbol == s; }),
-      aliasedSystemSymbols().end());
+  std::vector<symbol*>& aliased = aliasedSystemSymbols();
+  if (!aliased.empty()) {
+    for (symbol* s : aliased)
+      if (s->real_symbol != s && s->real_symbol->inUserTable) s->real_symbol = s;
+    aliased.erase(std::remove_if(aliased.begin(), aliased.end(), [](symbol* s) { return s->real_symbol == s; }),
+                  aliased.end());
+  }
   for (symbol* s = g_userSymbols; s;) {
     symbol* next = s->nextInTable;
     hash_tableUser[s->bucket] = nullptr;
