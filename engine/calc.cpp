@@ -60,6 +60,35 @@ void copyValue(NamedValueRec& source, const value& v) {
   }
 }
 
+// Nothing has touched the symbol since its binding stored its value: every
+// assignment sets `changed`, alias sets `real_symbol`, nothing else writes a variable.
+// It then holds a value of its own kind, selecting nothing, with an empty string.
+bool untouched(const symbol* s, t_symbol form) {
+  return !s->inUserTable && !s->changed && s->real_symbol == s && s->tag == form && s->val.member == 0 &&
+         !s->val.ownsData;
+}
+
+// The kind a source's record type stores (value_NONE: the value stays untouched).
+t_value storedKind(int8_t type) {
+  switch (type) {
+    case 1: return value_FLOAT;
+    case 2: return value_VECTOR;
+    case 3: return value_VECTOR4;
+    default: return value_NONE;
+  }
+}
+
+// What reinsertUser and storeSource leave in an untouched symbol's value of the
+// stored kind: only the components differ.
+void restoreSource(value& v, const NamedValueRec& source) {
+  const double* x = source.value;
+  switch (source.type) {
+    case 1: v.floatval = {x[0], 0, 0}, v.floatval_a = 0; break;
+    case 2: v.floatval = {x[0], x[1], x[2]}, v.floatval_a = 0; break;
+    default: v.floatval = {x[0], x[1], x[2]}, v.floatval_a = x[3]; break;
+  }
+}
+
 }  // namespace
 
 symbol* PassBinding::pin(t_symbol form, const char* name) {
@@ -114,33 +143,56 @@ void PassBinding::bindNames(CalculatorDataRec* run) {
     std::memcpy(sources_[i].name, record.name, size_t(record.name[0]) + 1);
     variableName(record, name);
     sources_[i].s = pin(symbol_INDEXEDVARIABLE, name);
+    sources_[i].form = pinnedForm(sources_[i].s);
   }
-  tableGeneration_ = symbol::userTableGeneration();
+}
+
+t_symbol PassBinding::pinnedForm(const symbol* s) const {
+  for (const Pinned& p : pinned_)
+    if (p.s == s) return p.form;
+  return symbol_INDEXEDVARIABLE;
 }
 
 void PassBinding::bindFrame(CalculatorDataRec* run) {
-  if (!fits(run)) {
-    bindNames(run);
-  } else if (tableGeneration_ != symbol::userTableGeneration()) {
-    // The table was emptied: the same symbols again, fresh, in the order they were made.
-    for (const Pinned& p : pinned_) symbol::reinsertUser(p.s, p.form);
-    tableGeneration_ = symbol::userTableGeneration();
-  }
+  if (!fits(run)) bindNames(run);
 
+  // A symbol out of the emptied table goes back in, fresh, right before its value is
+  // stored: in the order the symbols were made, as when they were made by name.
   const double values[kFrameVariables] = {double(run->frame),      run->fps, run->time, double(run->childGroups),
                                           run->IsCamera ? 1.0 : 0.0, run->IsCamera ? 0.0 : 1.0};
-  for (int i = 0; i < kFrameVariables; ++i) frame_[i]->val.setFloat(values[i]);
+  // Each frame stores only what changed: an untouched symbol goes back as it is and
+  // takes its new components.
+  for (int i = 0; i < kFrameVariables; ++i) {
+    symbol* s = frame_[i];
+    if (untouched(s, symbol_VARIABLE) && s->val.tag == value_FLOAT) {
+      symbol::relinkUser(s);
+      s->val.floatval = {values[i], 0, 0};
+      s->val.floatval_a = 0;
+    } else {
+      symbol::reinsertUser(s, symbol_VARIABLE);
+      s->val.setFloat(values[i]);
+    }
+  }
 
+  char* const reference = run->theInfo ? static_cast<char*>(run->theInfo->theHostReference) : nullptr;
+  const HostProcPtr hostproc = run->theInfo ? run->theInfo->theHostProc : nullptr;
   for (size_t i = 0; i < sources_.size(); ++i) {
     const NamedValueRec& source = run->sourceValues[i];
     symbol* s = sources_[i].s;
-    storeSource(s->val, source);
+    const t_value kind = storedKind(source.type);
+    if (kind != value_NONE && s->val.tag == kind && untouched(s, sources_[i].form)) {
+      symbol::relinkUser(s);
+      restoreSource(s->val, source);
+    } else {
+      symbol::reinsertUser(s, sources_[i].form);
+      storeSource(s->val, source);
+    }
     s->func = reinterpret_cast<void*>(run->IndexedVariableCallback);
     s->channelRec = source.channelRec;
     s->object = static_cast<char*>(source.object);
     s->channelType = source.channelType;
-    s->reference = run->theInfo ? static_cast<char*>(run->theInfo->theHostReference) : nullptr;
-    s->hostproc = run->theInfo ? run->theInfo->theHostProc : nullptr;
+    s->reference = reference;
+    s->hostproc = hostproc;
   }
 }
 

@@ -461,6 +461,8 @@ t_operator punctuation(calcDataRec* d, bool operand) {
 
 bool isPunctuation(char c) { return c == 0 || std::strchr(";,()[]{}=+-*/%^<>!&|.", c) != nullptr; }
 
+[[gnu::noinline]] t_operator scanAfresh(calcDataRec* d, bool operand, CachedToken* kept, uint32_t from);
+
 }  // namespace
 
 char next_char(const char* buf, uint32_t pos) {
@@ -509,6 +511,15 @@ t_operator scan(calcDataRec* d, bool operand) {
       default: break;
     }
   }
+  return scanAfresh(d, operand, kept, from);
+}
+
+namespace {
+
+// The scan of what no kept token answers; keeps what it finds for the next scan from
+// the same place.
+t_operator scanAfresh(calcDataRec* d, bool operand, CachedToken* kept, uint32_t from) {
+  TokenCache* const cache = d->tokens;
   skipBlanksAndComments(d->buf, d->pos);
   d->pos_before_scan = d->pos;
   const uint32_t p = d->pos;
@@ -534,3 +545,5 @@ t_operator scan(calcDataRec* d, bool operand) {
   if (isDigit(uint8_t(c))) return scanNumber(d, keep);
   return scanName(d, keep);
 }
+
+}  // namespace
