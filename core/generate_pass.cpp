@@ -27,6 +27,7 @@
 #include "engine/calculator_data.h"
 #include "engine/error_ids.h"
 #include "engine/eval_state.h"
+#include "engine/pass_state.h"
 #include "engine/setup_phase.h"
 #include "engine/symbol_tables.h"
 #include "platform/platform.h"
@@ -279,8 +280,10 @@ int32_t DoGenerate_(PluginInfoRec* theInfo, int32_t startFrame, int32_t endFrame
                      !syntaxCheck && !theData->AutoUpdateTimerFunc && startFrame == endFrame);
   const bool useCompiledDLL = theData->compiledKelvation != nullptr;
 
-  // One evaluation state for the whole pass: it keeps the sources bound between frames.
-  calcDataRec state;
+  // The instance's evaluation state, kept from its last pass: it keeps the sources
+  // bound between frames and passes.
+  PassState pass(theData);
+  calcDataRec& state = pass.state();
   state.CalcData = &calcdata;
   const int64_t lastPassFrame = int64_t(endFrame) + framesAhead;
   for (int64_t F = startFrame; F <= lastPassFrame && theResult == 0; ++F) {

@@ -121,9 +121,11 @@ bool sameName(const unsigned char* a, const unsigned char* b) {
 }
 }  // namespace
 
+// The symbols depend only on the sources' names: records of another pass with the
+// same names fit as well.
 bool PassBinding::fits(const CalculatorDataRec* run) const {
   const int32_t count = run->sourceValues ? run->countSource : 0;
-  if (run != run_ || run->sourceValues != records_ || size_t(count) != sources_.size()) return false;
+  if (!bound_ || size_t(count) != sources_.size()) return false;
   for (int32_t i = 0; i < count; ++i)
     if (!sameName(run->sourceValues[i].name, sources_[i].name)) return false;
   return true;
@@ -132,8 +134,7 @@ bool PassBinding::fits(const CalculatorDataRec* run) const {
 void PassBinding::bindNames(CalculatorDataRec* run) {
   release();
   symbol::tablesChanged();
-  run_ = run;
-  records_ = run->sourceValues;
+  bound_ = true;
   for (int i = 0; i < kFrameVariables; ++i) frame_[i] = pin(symbol_VARIABLE, kFrameVariableNames[i]);
   const int32_t count = run->sourceValues ? run->countSource : 0;
   sources_.resize(size_t(count));
@@ -155,6 +156,8 @@ t_symbol PassBinding::pinnedForm(const symbol* s) const {
 
 void PassBinding::bindFrame(CalculatorDataRec* run) {
   if (!fits(run)) bindNames(run);
+  run_ = run;
+  records_ = run->sourceValues;
 
   // A symbol out of the emptied table goes back in, fresh, right before its value is
   // stored: in the order the symbols were made, as when they were made by name.
@@ -211,6 +214,7 @@ void PassBinding::release() {
   for (const Pinned& p : pinned_) symbol::unpin(p.s);
   pinned_.clear();
   sources_.clear();
+  bound_ = false;
   run_ = nullptr;
   records_ = nullptr;
 }

@@ -20,8 +20,8 @@ class PassBinding {
   PassBinding& operator=(const PassBinding&) = delete;
   ~PassBinding() { release(); }
 
-  // Before a frame: binds run's sources when they are not the ones bound (a new pass
-  // or other records), puts the symbols back into the user table when it was emptied
+  // Before a frame: binds run's sources when they are not the ones bound (other
+  // names, or other counts), puts the symbols back into the user table when it was emptied
   // since the last frame, and stores the frame's values.
   void bindFrame(CalculatorDataRec* run);
   // After the evaluation: copies what the expression assigned back into the records.
@@ -45,6 +45,8 @@ class PassBinding {
   symbol* pin(t_symbol form, const char* name);
   t_symbol pinnedForm(const symbol* s) const;
 
+  bool bound_ = false;
+  // The records of the frame bound last: only those receive what the frame assigned.
   const CalculatorDataRec* run_ = nullptr;
   const NamedValueRec* records_ = nullptr;
   std::vector<Pinned> pinned_;  // distinct symbols in the order of making

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/builtins/registry.h"
+#include "engine/pass_state.h"
 #include "engine/statements.h"
 
 namespace {
@@ -88,7 +89,11 @@ void initSystemVars() {
 
 void initUserVars() { symbol::init_hash_tableUser(); }
 
-void freeSystemVars() { symbol::delete_hash_tableSystem(); }
+void freeSystemVars() {
+  // The module's last instance finished: nothing of its passes is kept.
+  releasePassStates();
+  symbol::delete_hash_tableSystem();
+}
 
 void freeUserVars() { symbol::delete_hash_tableUser(); }
 

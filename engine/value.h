@@ -92,17 +92,32 @@ class value {
   // the string up to its length, never the whole 256 bytes.
   void assign(const value* a) {
     if (a == this) return;
-    freeData();
+    // An owned block goes first; everything else is then overwritten below.
+    if (ownsData) {
+      ownsData = false;
+      std::free(dataPtr);
+    }
     if (a->member == 0) {
       tag = a->tag;
+      member = 0;
       floatval = a->floatval;
       floatval_a = a->floatval_a;
-      member = 0;
     } else {
+      const double x = a->getFloat();
       tag = value_FLOAT;
-      setFloat(a->getFloat());
+      if (member == member_NONE) {
+        floatval = {x, 0, 0};
+        floatval_a = 0;
+      } else {
+        setFloat(x);  // the selected component only
+      }
     }
-    takeStringAndBorrowData(a);
+    string[0] = a->string[0];
+    if (a->string[0] != 0) std::memmove(string + 1, a->string + 1, a->string[0]);
+    dataPtr = a->dataPtr;
+    dataSize = a->dataSize;
+    dataTag = a->dataTag;
+    memSize = a->memSize;
   }
   void assign_member(const value* a, int32_t mem);
   void assign_douplicate(const value* a, int32_t mem) {
