@@ -26,6 +26,10 @@ struct Evaluation {
   calcDataRec* d;
   bool statementMode;
   bool operand = true;
+  // The stacks were just emptied after a ";", whose value the result then took, and
+  // the token at hand is the first one since.
+  bool restartedAfterSemicolon = false;
+  bool followsSemicolon = false;
   int32_t parens = 0, brackets = 0, braces = 0;
 
   void restart() {
@@ -40,6 +44,8 @@ struct Evaluation {
 
   Reduced bottomMarker(t_operator tok) {
     if (d->v_sp > 1) return atLastChar(d, ErrorId::UnexpectedEnd), Reduced::kFail;
+    // The end right after a ";": the bottom slot has not changed since the result took it.
+    if (tok == operator_END && followsSemicolon && d->v_sp == 0) return Reduced::kReturnTrue;
     // The bottom slot, also when the stack is empty: then it holds what the previous
     // expression of the text left there.
     d->result.assign_douplicate(&d->v_stack[0], 0);
@@ -47,6 +53,7 @@ struct Evaluation {
     if (tok == operator_END) return Reduced::kReturnTrue;
     if (statementMode && braces == 0) return Reduced::kReturnTrue;
     restart();
+    restartedAfterSemicolon = true;
     return Reduced::kNextToken;
   }
 
@@ -123,6 +130,8 @@ struct Evaluation {
     const bool pollEscape = !(d->CalcData && d->CalcData->IsCamera);
     for (;;) {
       t_operator tok = scan(d, operand);
+      followsSemicolon = restartedAfterSemicolon;
+      restartedAfterSemicolon = false;
       if (runAborted()) return false;  // the text may be gone: report nothing more
       if (pollEscape && escapePressed()) return atToken(d, ErrorId::Interrupted);
 

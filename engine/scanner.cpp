@@ -282,6 +282,7 @@ void keepName(CachedToken* keep, symbol* found, uint32_t end) {
   keep->kind = CachedToken::kName;
   keep->end = end;
   keep->found = found;
+  keep->bucket = symbol::string_hash_function(found->name) % kHashTableSize;
   if (found->inUserTable && found->pins == 0) {
     keep->scope = CachedToken::kFrame;
     keep->generation = symbol::userTableGeneration();
@@ -506,6 +507,18 @@ t_operator scan(calcDataRec* d, bool operand) {
           d->pos_before_scan = kept->start;
           d->pos = kept->end;
           return pushSymbol(d, kept->found->real_symbol, kept->start);
+        }
+        if (kept->scope == CachedToken::kFrame) {
+          // A variable of an earlier frame: the same name is looked up again, by the
+          // text and bucket kept. A name that is not found is read afresh, which makes
+          // it or reports it. (No symbol's name ends in a one-letter part, so a name
+          // read without its member finds what the whole one would not.)
+          if (symbol* s = findSymbolEntryAt(kept->bucket, d->buf + kept->start, kept->end - kept->start)) {
+            keepName(kept, s, kept->end);
+            d->pos_before_scan = kept->start;
+            d->pos = kept->end;
+            return pushSymbol(d, s->real_symbol, kept->start);
+          }
         }
         break;
       default: break;

@@ -36,6 +36,7 @@ struct CachedToken {
   t_operator operators[2] = {operator_ERROR, operator_ERROR};
   double number = 0;
   symbol* found = nullptr;  // before aliases: use found->real_symbol
+  uint32_t bucket = 0;      // of the name found, in either table
   uint64_t generation = 0;  // symbol::lookupGeneration or symbol::userTableGeneration when found
 };
 
@@ -43,6 +44,7 @@ class TokenCache {
  public:
   // True when this cache was made for exactly that text.
   bool holds(const char* text, size_t length) const;
+  bool holds(const char* text) const;
   // Starts over for another text.
   void reset(const char* text, size_t length);
 
