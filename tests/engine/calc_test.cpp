@@ -233,6 +233,25 @@ TEST_F(Calc, SignsReadByBothExpectationsAcrossFrames) {
   }
 }
 
+// A frame's variables are made again in the next frame and found at every place that
+// names them, also where a member follows; under strict syntax an undeclared one is
+// still refused in a later frame.
+TEST_F(Calc, VariablesOfAnEarlierFrameAreFoundAgain) {
+  const std::string text = "v = t_vec(1, 2, frame); w = v; w.Y * 10 + v.Z";
+  ASSERT_TRUE(run(text, 0));
+  for (int32_t frame : {1, 2, 0}) {
+    SCOPED_TRACE(frame);
+    freeUserVars();
+    calcData().frame = frame;
+    ASSERT_TRUE(calc(state_.get()));
+    EXPECT_DOUBLE_EQ(number(), 20 + frame);
+  }
+  rec().strict = true;
+  freeUserVars();
+  EXPECT_FALSE(calc(state_.get()));
+  EXPECT_EQ(lastError().ID, 61);
+}
+
 // A replaced part is normalised as the core normalises names: one implementation.
 TEST_F(Calc, DollarPartsAreNormalisedAsObjectAndChannelNames) {
   EXPECT_FALSE(run("$o = \"7 Cube.plm\"; $c = \"my.size!\"; $o.$c"));
