@@ -221,8 +221,12 @@ t_operator scanMember(calcDataRec* d) {
   }
 }
 
-t_operator pushSymbol(calcDataRec* d, symbol* s, uint32_t start) {
-  if (stackFull(d)) return fail(d, start, d->pos, ErrorId::ValueStackOverflow);
+[[gnu::noinline, gnu::cold]] t_operator valueStackOverflow(calcDataRec* d, uint32_t start) {
+  return fail(d, start, d->pos, ErrorId::ValueStackOverflow);
+}
+
+// The general push: a slot that owns a block, a component selection, a string.
+[[gnu::noinline]] t_operator pushSymbolCopy(calcDataRec* d, symbol* s, uint32_t start) {
   value& slot = d->v_stack[d->v_sp];
   slot.var = nullptr;
   slot.member = 0;
@@ -230,6 +234,29 @@ t_operator pushSymbol(calcDataRec* d, symbol* s, uint32_t start) {
   slot.var = s;
   slot.pos = int32_t(start);
   slot.posEnd = int32_t(d->pos);
+  ++d->v_sp;
+  return (s->tag == symbol_VARIABLE || s->tag == symbol_INDEXEDVARIABLE) ? operator_OPERAND : operator_FUNC;
+}
+
+// Every variable and function name read pushes its symbol's value: what assign does for
+// a whole value without a string into a slot that owns nothing, field by field.
+t_operator pushSymbol(calcDataRec* d, symbol* s, uint32_t start) {
+  if (stackFull(d)) return valueStackOverflow(d, start);
+  value& slot = d->v_stack[d->v_sp];
+  const value& v = s->val;
+  if (slot.ownsData || v.member != 0 || v.string[0] != 0) return pushSymbolCopy(d, s, start);
+  slot.var = s;
+  slot.pos = int32_t(start);
+  slot.posEnd = int32_t(d->pos);
+  slot.member = 0;
+  slot.tag = v.tag;
+  slot.floatval = v.floatval;
+  slot.floatval_a = v.floatval_a;
+  slot.string[0] = 0;
+  slot.dataPtr = v.dataPtr;
+  slot.dataSize = v.dataSize;
+  slot.dataTag = v.dataTag;
+  slot.memSize = v.memSize;
   ++d->v_sp;
   return (s->tag == symbol_VARIABLE || s->tag == symbol_INDEXEDVARIABLE) ? operator_OPERAND : operator_FUNC;
 }
@@ -463,6 +490,7 @@ t_operator punctuation(calcDataRec* d, bool operand) {
 bool isPunctuation(char c) { return c == 0 || std::strchr(";,()[]{}=+-*/%^<>!&|.", c) != nullptr; }
 
 [[gnu::noinline]] t_operator scanAfresh(calcDataRec* d, bool operand, CachedToken* kept, uint32_t from);
+[[gnu::noinline]] t_operator scanKept(calcDataRec* d, bool operand, CachedToken* kept, uint32_t from);
 
 }  // namespace
 
@@ -473,59 +501,71 @@ char next_char(const char* buf, uint32_t pos) {
 
 t_operator scan(calcDataRec* d, bool operand) {
   if (runAborted() || !d->buf) return operator_ERROR;
+  const uint32_t from = d->pos;
   // Right after the terminating NUL: the end again, reading nothing past the text.
-  if (d->pos > 0 && d->buf[d->pos - 1] == 0) {
-    d->pos_before_scan = d->pos - 1;
+  if (from > 0 && d->buf[from - 1] == 0) {
+    d->pos_before_scan = from - 1;
     return operator_END;
   }
-  TokenCache* const cache = d->tokens;
-  const uint32_t from = d->pos;
-  CachedToken* const kept = cache ? cache->at(from) : nullptr;
+  // The tokens met most take no call but the push of a variable's value: everything
+  // else is done by functions of its own, so that this one stays small.
+  CachedToken* const kept = d->tokens ? d->tokens->at(from) : nullptr;
   if (kept) {
-    switch (kept->kind) {
-      case CachedToken::kOperator:
-        if (const t_operator op = kept->operators[operand]; op != operator_ERROR) {
-          d->pos_before_scan = kept->start;
-          d->pos = kept->end;
-          return op;
-        }
-        break;
-      case CachedToken::kNumber:
-        d->pos = d->pos_before_scan = kept->start;
-        if (stackFull(d)) {
-          d->pos = kept->start + 1;
-          return fail(d, kept->start, kept->start + 1, ErrorId::ValueStackOverflow);
-        }
-        d->pos = kept->end;
-        return pushNumber(d, kept->start, kept->number);
-      case CachedToken::kKeyword:
+    if (kept->kind == CachedToken::kOperator) {
+      if (const t_operator op = kept->operators[operand]; op != operator_ERROR) {
         d->pos_before_scan = kept->start;
         d->pos = kept->end;
-        return kept->keyword;
-      case CachedToken::kName:
-        if (stillFound(*kept)) {
-          d->pos_before_scan = kept->start;
-          d->pos = kept->end;
-          return pushSymbol(d, kept->found->real_symbol, kept->start);
-        }
-        if (kept->scope == CachedToken::kFrame) {
-          // A variable of an earlier frame: the same name is looked up again, by the
-          // text and bucket kept. A name that is not found is read afresh, which makes
-          // it or reports it. (No symbol's name ends in a one-letter part, so a name
-          // read without its member finds what the whole one would not.)
-          if (symbol* s = findSymbolEntryAt(kept->bucket, d->buf + kept->start, kept->end - kept->start)) {
-            keepName(kept, s, kept->end);
-            d->pos_before_scan = kept->start;
-            d->pos = kept->end;
-            return pushSymbol(d, s->real_symbol, kept->start);
-          }
-        }
-        break;
-      default: break;
+        return op;
+      }
+    } else if (kept->kind == CachedToken::kName && stillFound(*kept)) {
+      d->pos_before_scan = kept->start;
+      d->pos = kept->end;
+      return pushSymbol(d, kept->found->real_symbol, kept->start);
+    } else {
+      return scanKept(d, operand, kept, from);
     }
   }
   return scanAfresh(d, operand, kept, from);
 }
+
+namespace {
+
+// The kept tokens that the scan itself does not answer: numbers, type keywords and
+// names whose look-up may have changed.
+t_operator scanKept(calcDataRec* d, bool operand, CachedToken* kept, uint32_t from) {
+  switch (kept->kind) {
+    case CachedToken::kNumber:
+      d->pos = d->pos_before_scan = kept->start;
+      if (stackFull(d)) {
+        d->pos = kept->start + 1;
+        return fail(d, kept->start, kept->start + 1, ErrorId::ValueStackOverflow);
+      }
+      d->pos = kept->end;
+      return pushNumber(d, kept->start, kept->number);
+    case CachedToken::kKeyword:
+      d->pos_before_scan = kept->start;
+      d->pos = kept->end;
+      return kept->keyword;
+    case CachedToken::kName:
+      if (kept->scope == CachedToken::kFrame) {
+        // A variable of an earlier frame: the same name is looked up again, by the
+        // text and bucket kept. A name that is not found is read afresh, which makes
+        // it or reports it. (No symbol's name ends in a one-letter part, so a name
+        // read without its member finds what the whole one would not.)
+        if (symbol* s = findSymbolEntryAt(kept->bucket, d->buf + kept->start, kept->end - kept->start)) {
+          keepName(kept, s, kept->end);
+          d->pos_before_scan = kept->start;
+          d->pos = kept->end;
+          return pushSymbol(d, s->real_symbol, kept->start);
+        }
+      }
+      break;
+    default: break;
+  }
+  return scanAfresh(d, operand, kept, from);
+}
+
+}  // namespace
 
 namespace {
 
