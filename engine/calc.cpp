@@ -61,12 +61,11 @@ void copyValue(NamedValueRec& source, const value& v) {
 }
 
 // Nothing has touched the symbol since its binding stored its value: every
-// assignment sets `changed`, alias sets `real_symbol`, nothing else writes a variable.
-// It then holds a value of its own kind, selecting nothing, with an empty string.
-bool untouched(const symbol* s, t_symbol form) {
-  return !s->inUserTable && !s->changed && s->real_symbol == s && s->tag == form && s->val.member == 0 &&
-         !s->val.ownsData;
-}
+// assignment, declaration, increment and decrement sets `changed`, alias sets
+// `real_symbol`, and nothing else writes a variable. It then still has the form it
+// was made with and holds a whole value (a variable never selects a component) of
+// the kind stored, with an empty string and no block of its own.
+bool untouched(const symbol* s) { return !s->inUserTable && !s->changed && s->real_symbol == s; }
 
 // The kind a source's record type stores (value_NONE: the value stays untouched).
 t_value storedKind(int8_t type) {
@@ -167,7 +166,7 @@ void PassBinding::bindFrame(CalculatorDataRec* run) {
   // takes its new components.
   for (int i = 0; i < kFrameVariables; ++i) {
     symbol* s = frame_[i];
-    if (untouched(s, symbol_VARIABLE) && s->val.tag == value_FLOAT) {
+    if (untouched(s) && s->val.tag == value_FLOAT) {
       symbol::relinkUser(s);
       s->val.floatval = {values[i], 0, 0};
       s->val.floatval_a = 0;
@@ -183,7 +182,7 @@ void PassBinding::bindFrame(CalculatorDataRec* run) {
     const NamedValueRec& source = run->sourceValues[i];
     symbol* s = sources_[i].s;
     const t_value kind = storedKind(source.type);
-    if (kind != value_NONE && s->val.tag == kind && untouched(s, sources_[i].form)) {
+    if (kind != value_NONE && s->val.tag == kind && untouched(s)) {
       symbol::relinkUser(s);
       restoreSource(s->val, source);
     } else {

@@ -11,9 +11,9 @@ inline void startEscapePolls() { runContext().tokensUntilEscapeLook = 0; }
 // Looks at the key state now and counts down to the next look.
 bool lookAtEscapeKey();
 
+// A test's own poll keeps the count at 0, so that it is asked at every token.
 inline bool escapePressed() {
   RunContext& run = runContext();
-  if (run.escapePoll) return run.escapePoll();
   if (run.tokensUntilEscapeLook-- != 0) return false;
   return lookAtEscapeKey();
 }

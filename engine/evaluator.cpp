@@ -18,7 +18,22 @@ namespace {
 // Postfix operators and member selections apply to the operand already read, in text
 // order: «v.X++» selects x before it increments. Their equal priorities alone would
 // stack them and apply the last one first.
-bool isPostfix(t_operator op) { return op >= operator_POSTINC && op <= operator_MEMBERV; }
+constexpr bool isPostfix(t_operator op) { return op >= operator_POSTINC && op <= operator_MEMBERV; }
+
+// Whether the operator on top of the stack is reduced before the incoming token: its
+// lpr is at least the token's rpr, or both apply to the operand in text order. One
+// look-up per step of the reduce loop.
+struct ReduceTable {
+  bool before[operator_TERMINALS][operator_TERMINALS];
+  constexpr ReduceTable() : before{} {
+    for (int top = 0; top < operator_TERMINALS; ++top)
+      for (int tok = 0; tok < operator_TERMINALS; ++tok)
+        before[top][tok] = lpr[top] >= rpr[tok] || (isPostfix(t_operator(tok)) && isPostfix(t_operator(top)));
+  }
+};
+constexpr ReduceTable kReduce;
+static_assert(kReduce.before[operator_MUL][operator_ADD] && !kReduce.before[operator_ADD][operator_MUL] &&
+              !kReduce.before[operator_POW][operator_POW] && kReduce.before[operator_MEMBERX][operator_POSTINC]);
 
 enum class Reduced { kGoOn, kNextToken, kReturnTrue, kFail };
 
@@ -204,8 +219,7 @@ struct Evaluation {
 
       int32_t argc = 1;
       Reduced outcome = Reduced::kGoOn;
-      while (d->o_sp > 0 && (lpr[d->o_stack[d->o_sp - 1]] >= rpr[tok] ||
-                             (isPostfix(tok) && isPostfix(d->o_stack[d->o_sp - 1])))) {
+      while (d->o_sp > 0 && kReduce.before[d->o_stack[d->o_sp - 1]][tok]) {
         t_operator op = d->o_stack[--d->o_sp];
         outcome = reduceOne(op, tok, argc);
         if (outcome != Reduced::kGoOn) break;

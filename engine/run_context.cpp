@@ -24,9 +24,17 @@ namespace {
 constexpr uint32_t kTokensPerLook = 64;
 }  // namespace
 
-void setEscapePoll(EscapePollFn poll) { runContext().escapePoll = poll; }
+void setEscapePoll(EscapePollFn poll) {
+  runContext().escapePoll = poll;
+  runContext().tokensUntilEscapeLook = 0;
+}
 
 bool lookAtEscapeKey() {
-  runContext().tokensUntilEscapeLook = kTokensPerLook - 1;
+  RunContext& run = runContext();
+  if (run.escapePoll) {
+    run.tokensUntilEscapeLook = 0;
+    return run.escapePoll();
+  }
+  run.tokensUntilEscapeLook = kTokensPerLook - 1;
   return platform::EscapeDown();
 }
