@@ -19,6 +19,7 @@
 #include "core/host_memory.h"
 #include "core/host_sync.h"
 #include "core/module_state.h"
+#include "core/pass_state.h"
 #include "core/plugin_data.h"
 #include "core/scene_lookup.h"
 #include "core/stored_handles.h"
@@ -26,8 +27,6 @@
 #include "engine/calc.h"
 #include "engine/calculator_data.h"
 #include "engine/error_ids.h"
-#include "engine/eval_state.h"
-#include "engine/pass_state.h"
 #include "engine/setup_phase.h"
 #include "engine/symbol_tables.h"
 #include "platform/platform.h"
@@ -124,9 +123,9 @@ void WriteBackSource(PluginInfoRec* theInfo, ControlDataRec* theControl, PluginD
                      NamedValueRec* nv, int32_t F, int32_t* theResult) {
   ChannelRec* src = nv->channelRec;
   if (src == nullptr) return;
-  unsigned char objectName[sizeof src->objectname];
-  CopyStoredName(objectName, src->objectname, sizeof src->objectname);
   const bool everyObject = HasNumberSign(nv->name);
+  unsigned char objectName[sizeof src->objectname];
+  if (everyObject) CopyStoredName(objectName, src->objectname, sizeof src->objectname);
   const bool keys = Options_GetSetKeyframes(theControl);
 
   // The bound object's data as this frame's read pass found it.
@@ -194,14 +193,41 @@ int32_t BindSources(PluginInfoRec* theInfo, ControlDataRec* theControl, PluginDa
   return 0;
 }
 
+// Where the control data stood and what it held when the source records were last
+// found. Linking a channel name during an evaluation adds a source record, and may
+// first add a custom channel, whose record lies before the sources; either resizes
+// the block, which the host may move. While the block keeps its place, its size and
+// both counts, every record is where it was.
+struct ControlPlace {
+  const void* block = nullptr;
+  int32_t size = 0;
+  int32_t temps = 0;
+  int32_t sources = 0;
+
+  static ControlPlace Of(const PluginInfoRec* theInfo) {
+    ControlPlace p;
+    p.block = theInfo->theControlData;
+    p.size = theInfo->theControlDataSize;
+    const auto* c = static_cast<const ControlDataRec*>(p.block);
+    p.temps = c->__counttempchannels;
+    p.sources = c->__countsources;
+    return p;
+  }
+  bool operator==(const ControlPlace&) const = default;
+};
+
 // After an evaluation the blocks may have moved (linking a channel name resizes
 // them): every pointer into them is taken afresh. A source record is found again
 // by its variable name, since linking may also have added records before it.
 void RebindAfterEvaluation(PluginInfoRec* theInfo, CalculatorDataRec* calcdata, NamedValueRec* values,
-                           int32_t count, ControlDataRec** theControl, PluginDataRec** theData) {
-  *theControl = static_cast<ControlDataRec*>(theInfo->theControlData);
+                           int32_t count, ControlPlace* place, ControlDataRec** theControl,
+                           PluginDataRec** theData) {
   *theData = static_cast<PluginDataRec*>(theInfo->thePluginData);
   calcdata->theData = *theData;
+  const ControlPlace now = ControlPlace::Of(theInfo);
+  if (now == *place) return;
+  *place = now;
+  *theControl = static_cast<ControlDataRec*>(theInfo->theControlData);
   calcdata->formel = GetExpressionPtr(*theControl);
   ChannelRec* sources = GetChannelPtr(*theControl);
   const int32_t stored = (*theControl)->__countsources;
@@ -275,16 +301,15 @@ int32_t DoGenerate_(PluginInfoRec* theInfo, int32_t startFrame, int32_t endFrame
   const int64_t framesAhead = theData->DoInterface ? 0 : 1;
   int32_t theResult = BindSources(theInfo, theControl, theData, values, count);
 
-  CalculatorDataRec calcdata;
+  // One evaluation state for the whole pass, taken over from the pass before when it
+  // ended cleanly: it keeps the sources bound between frames and passes.
+  PassStateHold hold;
+  CalculatorDataRec& calcdata = hold.get().calcdata;
+  calcDataRec& state = hold.get().state;
   FillCalculatorData(&calcdata, theInfo, theControl, theData, values, count,
                      !syntaxCheck && !theData->AutoUpdateTimerFunc && startFrame == endFrame);
   const bool useCompiledDLL = theData->compiledKelvation != nullptr;
-
-  // The instance's evaluation state, kept from its last pass: it keeps the sources
-  // bound between frames and passes.
-  PassState pass(theData);
-  calcDataRec& state = pass.state();
-  state.CalcData = &calcdata;
+  ControlPlace place = ControlPlace::Of(theInfo);
   const int64_t lastPassFrame = int64_t(endFrame) + framesAhead;
   for (int64_t F = startFrame; F <= lastPassFrame && theResult == 0; ++F) {
     if (FrameTakesPart(theControl, F - 1)) {
@@ -310,7 +335,7 @@ int32_t DoGenerate_(PluginInfoRec* theInfo, int32_t startFrame, int32_t endFrame
         if (F > endFrame) calcdata.generateGeometry = 0;
         ClearFailedChannelRead();
         const bool ok = useCompiledDLL ? CallDLL(theData, &calcdata) : calc(&state);
-        RebindAfterEvaluation(theInfo, &calcdata, values, count, &theControl, &theData);
+        RebindAfterEvaluation(theInfo, &calcdata, values, count, &place, &theControl, &theData);
         if (ok && FailedChannelRead() != nullptr) {
           theResult = kPassFailed;
           SetPassError(theData, ErrorId::CannotRead, nullptr);
@@ -336,7 +361,11 @@ int32_t DoGenerate_(PluginInfoRec* theInfo, int32_t startFrame, int32_t endFrame
   }
 
   if (theData->DoInterface) EI_SetCursor(nullptr);
-  if (theResult == 0) Options_SetExpressionStatus(theControl, kExpressionClean);
+  if (theResult == 0) {
+    Options_SetExpressionStatus(theControl, kExpressionClean);
+  } else {
+    hold.discard();
+  }
   EIfree(theInfo, values);
   theData->sourceValues = nullptr;
   return theResult;

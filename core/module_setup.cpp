@@ -6,6 +6,7 @@
 #include "core/module_state.h"
 #include "core/object_cache.h"
 #include "core/object_creation.h"
+#include "core/pass_state.h"
 #include "engine/symbol_tables.h"
 
 namespace {
@@ -19,6 +20,7 @@ bool MarkersSet() {
 bool InitGlobals(bool initFlag) {
   const bool setUp = !MarkersSet();
   if (setUp) {
+    ForgetKeptPassState();
     ForgetCountedInstances();
     ResetObjectCache();
     initSystemVars();
@@ -39,6 +41,7 @@ bool InitGlobals(bool initFlag) {
 
 void TeardownModule(PluginInfoRec* theInfo) {
   FreeObjectCache(theInfo);
+  ForgetKeptPassState();
   freeSystemVars();
   freeUserVars();
   globalValidation1 = 0;

@@ -121,7 +121,7 @@ bool sameName(const unsigned char* a, const unsigned char* b) {
 }  // namespace
 
 // The symbols depend only on the sources' names: records of another pass with the
-// same names fit as well.
+// same names fit as well (the driver allocates them for every pass).
 bool PassBinding::fits(const CalculatorDataRec* run) const {
   const int32_t count = run->sourceValues ? run->countSource : 0;
   if (!bound_ || size_t(count) != sources_.size()) return false;

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "engine/builtins/registry.h"
-#include "engine/pass_state.h"
 #include "engine/statements.h"
 
 namespace {
@@ -89,11 +88,7 @@ void initSystemVars() {
 
 void initUserVars() { symbol::init_hash_tableUser(); }
 
-void freeSystemVars() {
-  // The module's last instance finished: nothing of its passes is kept.
-  releasePassStates();
-  symbol::delete_hash_tableSystem();
-}
+void freeSystemVars() { symbol::delete_hash_tableSystem(); }
 
 void freeUserVars() { symbol::delete_hash_tableUser(); }
 

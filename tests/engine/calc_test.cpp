@@ -252,6 +252,38 @@ TEST_F(Calc, VariablesOfAnEarlierFrameAreFoundAgain) {
   EXPECT_EQ(lastError().ID, 61);
 }
 
+// The driver hands a state on from one pass to the next, each pass with records of its
+// own: a later pass of the same sources reads and writes its own records, a pass of
+// other sources binds those afresh.
+TEST_F(Calc, AStateHandedOnReadsAndWritesEachPassesRecords) {
+  addSource({"cube.size", 1, 5});
+  addSource({"cube.position", 2, 1, 2, 3});
+  ASSERT_TRUE(run("cube.size = cube.size * 2 + cube.position.Y + frame", 0));
+  EXPECT_DOUBLE_EQ(records_[0].value[0], 12);
+
+  std::vector<NamedValueRec> next = records_;
+  next[0].value[0] = 7;
+  next[1].value[1] = 4;
+  CalculatorDataRec nextRun = calcData();
+  nextRun.sourceValues = next.data();
+  nextRun.frame = 2;
+  state_->CalcData = &nextRun;
+  freeUserVars();
+  ASSERT_TRUE(calc(state_.get()));
+  EXPECT_DOUBLE_EQ(next[0].value[0], 20);
+  EXPECT_TRUE(next[0].changed);
+  EXPECT_FALSE(next[1].changed);
+  EXPECT_DOUBLE_EQ(records_[0].value[0], 12);  // the earlier pass's records are left alone
+
+  // Without "cube.size" among the sources its name is no variable any more.
+  std::vector<NamedValueRec> other = {next[1]};
+  nextRun.countSource = 1;
+  nextRun.sourceValues = other.data();
+  freeUserVars();
+  EXPECT_FALSE(calc(state_.get()));
+  EXPECT_EQ(lastError().ID, 34);
+}
+
 // A replaced part is normalised as the core normalises names: one implementation.
 TEST_F(Calc, DollarPartsAreNormalisedAsObjectAndChannelNames) {
   EXPECT_FALSE(run("$o = \"7 Cube.plm\"; $c = \"my.size!\"; $o.$c"));

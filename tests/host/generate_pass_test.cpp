@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -428,6 +429,79 @@ TEST_F(DriverTest, LinkingThatMovesTheBlocksEndsThePassSafely) {
   EXPECT_EQ(ExpressionStatus(), 1);
   EXPECT_TRUE(Writes().empty());
   EXPECT_EQ(static_cast<PluginDataRec*>(instance().pluginData)->sourceValues, nullptr);
+}
+
+// --- passes one after another: what a pass takes over from the pass before
+
+// The stored source and its text renamed in place, as an editor would leave them: the
+// same lengths, so the block keeps its size and place.
+void RenameInPlace(host::Instance& instance, char from, char to) {
+  auto* block = static_cast<unsigned char*>(instance.controlData);
+  const auto* control = reinterpret_cast<const ControlDataRec*>(block);
+  auto* source = reinterpret_cast<ChannelRec*>(block + ChannelOffset(control->__counttempchannels));
+  for (unsigned char* field : {source->variablename, source->objectname})
+    std::replace(field + 1, field + 1 + field[0], static_cast<unsigned char>(from), static_cast<unsigned char>(to));
+  source->chanID.object = 0;
+  char* text = reinterpret_cast<char*>(block + ExpressionOffset(control->__counttempchannels, control->__countsources));
+  std::replace(text, text + control->__expressionsize, from, to);
+}
+
+TEST_F(DriverTest, SourcesRenamedBetweenPassesAreBoundByTheirNewNames) {
+  const uint32_t a = AddObject("A", 1.0).handle;
+  const uint32_t b = AddObject("B", 2.0).handle;
+  Start({"A.value = frame + 100;", {{"A.value", "A"}}});
+  ASSERT_EQ(GenerateFrame(2), 0);
+  EXPECT_EQ(ValueAt(a, kValueChannel, 2), 102.0);
+
+  RenameInPlace(instance(), 'A', 'B');
+  host_->transcript().Clear();
+  ASSERT_EQ(GenerateFrame(4), 0);
+  EXPECT_EQ(lastError().ID, 0) << lastError().explanationString;
+  EXPECT_EQ(ValueAt(b, kValueChannel, 4), 104.0);
+  EXPECT_EQ(ValueAt(b, kValueChannel, 5), 105.0);
+  for (const Write& w : Writes()) EXPECT_EQ(w.owner, b);
+}
+
+TEST_F(DriverTest, ChannelWhoseTypeChangesBetweenPassesIsReadWithItsNewType) {
+  const uint32_t obj = AddObject("Obj", 3.0).handle;
+  Start({"Obj.value = Obj.value * 2;", {{"Obj.value", "Obj"}}});
+  ASSERT_EQ(GenerateFrame(2), 0);
+  EXPECT_EQ(ValueAt(obj, kValueChannel, 2), 6.0);
+
+  // The host now keeps a position in that channel.
+  host::Channel* channel = host::FindChannel(*host_->scene().Find(obj), kValueChannel);
+  ASSERT_NE(channel, nullptr);
+  channel->type = fourcc("CORD");
+  channel->frames.clear();
+  channel->value.assign(24, 0);
+  const double start[3] = {1, 2, 3};
+  std::memcpy(channel->value.data(), start, sizeof start);
+
+  ASSERT_EQ(GenerateFrame(5), 0);
+  EXPECT_EQ(lastError().ID, 0) << lastError().explanationString;
+  const host::Bytes written = host::ValueAt(*channel, 5, host_->scene().timing.fps);
+  ASSERT_EQ(written.size(), 24u);
+  double got[3];
+  std::memcpy(got, written.data(), sizeof got);
+  EXPECT_EQ(std::vector<double>(got, got + 3), (std::vector<double>{2, 4, 6}));
+}
+
+TEST_F(DriverTest, PassAfterAFailedOneEvaluatesAfresh) {
+  const uint32_t obj = AddObject("Obj").handle;
+  // Frame 2 fails deep inside a statement, with values on the evaluator's stacks.
+  Start({"if (frame == 2) { v = vec(1, 2, 3 / 0); }\nObj.value = frame * 3;", {{"Obj.value", "Obj"}}});
+  ASSERT_EQ(GenerateFrame(2), 0);
+  ASSERT_EQ(lastError().ID, 10);
+  ASSERT_EQ(ExpressionStatus(), 1);
+
+  SetExpressionStatus(0);
+  host_->AdvanceClock(1000);  // past the pause after an error
+  host_->transcript().Clear();
+  ASSERT_EQ(GenerateFrame(5), 0);
+  EXPECT_EQ(lastError().ID, 0) << lastError().explanationString;
+  EXPECT_EQ(ExpressionStatus(), 0);
+  EXPECT_EQ(ValueAt(obj, kValueChannel, 5), 15.0);
+  EXPECT_EQ(ValueAt(obj, kValueChannel, 6), 18.0);
 }
 
 // --- timed updates
