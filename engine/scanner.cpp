@@ -303,13 +303,8 @@ bool declarationContext(const calcDataRec* d) {
   return false;
 }
 
-// Keeps what a name's look-up found, for the next scan at the same place.
-void keepName(CachedToken* keep, symbol* found, uint32_t end) {
-  if (!keep) return;
-  keep->kind = CachedToken::kName;
-  keep->end = end;
-  keep->found = found;
-  keep->bucket = symbol::string_hash_function(found->name) % kHashTableSize;
+// What a look-up found may change with the tables: how long it holds.
+void keepScope(CachedToken* keep, const symbol* found) {
   if (found->inUserTable && found->pins == 0) {
     keep->scope = CachedToken::kFrame;
     keep->generation = symbol::userTableGeneration();
@@ -317,6 +312,16 @@ void keepName(CachedToken* keep, symbol* found, uint32_t end) {
     keep->scope = CachedToken::kLasting;
     keep->generation = symbol::lookupGeneration();
   }
+}
+
+// Keeps what a name's look-up found, for the next scan at the same place.
+void keepName(CachedToken* keep, symbol* found, uint32_t end) {
+  if (!keep) return;
+  keep->kind = CachedToken::kName;
+  keep->end = end;
+  keep->found = found;
+  keep->bucket = symbol::string_hash_function(found->name) % kHashTableSize;
+  keepScope(keep, found);
 }
 
 t_operator scanName(calcDataRec* d, CachedToken* keep) {
@@ -553,7 +558,8 @@ t_operator scanKept(calcDataRec* d, bool operand, CachedToken* kept, uint32_t fr
         // it or reports it. (No symbol's name ends in a one-letter part, so a name
         // read without its member finds what the whole one would not.)
         if (symbol* s = findSymbolEntryAt(kept->bucket, d->buf + kept->start, kept->end - kept->start)) {
-          keepName(kept, s, kept->end);
+          kept->found = s;
+          keepScope(kept, s);
           d->pos_before_scan = kept->start;
           d->pos = kept->end;
           return pushSymbol(d, s->real_symbol, kept->start);
