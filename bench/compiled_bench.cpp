@@ -2,8 +2,17 @@
 // expressions evaluated all three ways in one run, reported as ratios to the hand-written
 // code; and the time "LCHN" takes to translate, build and load a library, and to load
 // one built before.
+//
+// A compiled frame is timed as the generation driver runs it, through CallDLL. A round
+// of a few hundred frames of these small expressions lasts about a microsecond, so one
+// interrupt or a busy neighbour can multiply it: each way's figure is the median of
+// its rounds, not their mean. A whole run can still be slow for the compiled way
+// alone (the vectors expression at 1.8x instead of 1.1x) when another thread shares
+// the CPU core: compare a few runs pinned to one CPU (taskset -c N) before reading a
+// ratio.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -11,7 +20,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "core/compiled_call.h"
 #include "core/control_data.h"
 #include "core/plugin_data.h"
 #include "engine/builtins/noise.h"
@@ -236,50 +247,61 @@ void BM_CompiledVersusInterpreted(benchmark::State& st, const Expression& e) {
     return;
   }
 
+  // The plug-in's side of the call as the driver makes it, on the library opened above.
+  auto plugin = std::make_unique<PluginDataRec>();
+  plugin->compiledKelvation = kelvation;
+
   initUserVars();
   initSystemVars();
   FrameRecord frame(std::string(e.text));
   using Clock = std::chrono::steady_clock;
-  Clock::duration spent[3] = {};
   constexpr int kFramesPerRound = 200;
-  int64_t frames = 0;
-  for (auto _ : st) {
-    auto start = Clock::now();
+  std::vector<double> perFrame[3];  // ns per frame of each round: interpreted, compiled, hand-written
+  // Each round starts with an untimed frame, so that no way pays for the caches the
+  // way before it filled with its own code.
+  auto timeRound = [&](std::vector<double>& rounds, auto&& evaluateFrame) {
+    frame.At(0);
+    evaluateFrame();
+    const auto start = Clock::now();
     for (int32_t f = 0; f < kFramesPerRound; ++f) {
       frame.At(f);
+      evaluateFrame();
+    }
+    rounds.push_back(std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kFramesPerRound);
+  };
+  bool failed = false;
+  for (auto _ : st) {
+    timeRound(perFrame[0], [&] {
       freeUserVars();
       global_setup_phase = false;
       calc(frame.state.get());
-    }
-    spent[0] += Clock::now() - start;
-    start = Clock::now();
-    for (int32_t f = 0; f < kFramesPerRound; ++f) {
-      frame.At(f);
-      frame.run.result = -1;
-      kelvation(&frame.run);
-    }
-    spent[1] += Clock::now() - start;
-    start = Clock::now();
-    for (int32_t f = 0; f < kFramesPerRound; ++f) {
-      frame.At(f);
+    });
+    timeRound(perFrame[1], [&] { failed |= !CallDLL(plugin.get(), &frame.run); });
+    timeRound(perFrame[2], [&] {
       e.handWritten(&frame.run);
       benchmark::DoNotOptimize(frame.sources);
-    }
-    spent[2] += Clock::now() - start;
-    frames += kFramesPerRound;
+    });
   }
   freeUserVars();
   freeSystemVars();
   platform::CloseLibrary(library);
   scene.Finish();
+  if (failed) {
+    st.SkipWithError("the compiled expression failed a frame");
+    return;
+  }
 
-  auto perFrame = [&](int i) { return std::chrono::duration<double, std::nano>(spent[i]).count() / double(frames); };
-  st.counters["interpreted_ns"] = perFrame(0);
-  st.counters["compiled_ns"] = perFrame(1);
-  st.counters["handwritten_ns"] = perFrame(2);
-  st.counters["interpreted_x"] = perFrame(0) / perFrame(2);
-  st.counters["compiled_x"] = perFrame(1) / perFrame(2);
-  st.SetLabel("per frame; _x = multiple of hand-written C++");
+  auto median = [](std::vector<double>& v) {
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+  };
+  const double interpreted = median(perFrame[0]), compiled = median(perFrame[1]), hand = median(perFrame[2]);
+  st.counters["interpreted_ns"] = interpreted;
+  st.counters["compiled_ns"] = compiled;
+  st.counters["handwritten_ns"] = hand;
+  st.counters["interpreted_x"] = interpreted / hand;
+  st.counters["compiled_x"] = compiled / hand;
+  st.SetLabel("per frame, median of rounds; _x = multiple of hand-written C++");
 }
 BENCHMARK_CAPTURE(BM_CompiledVersusInterpreted, wave, kWave)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CompiledVersusInterpreted, vectors, kVectors)->Unit(benchmark::kMillisecond);

@@ -25,7 +25,7 @@ extern "C" {
 typedef int32_t (*CallCompilerProcPtr)(int32_t version, char** paths, const char* toolPath,
                                        int32_t timeOut);
 // A built expression library's per-frame entry; its result is not used.
-typedef int32_t (*KelvationProcPtr)(CalculatorDataRec* calcData);
+typedef void (*KelvationProcPtr)(CalculatorDataRec* calcData);  // the library reports through the record
 }
 
 struct PluginDataRec {

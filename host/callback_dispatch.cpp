@@ -74,7 +74,7 @@ int32_t Host::HandleCallback(uint32_t selector, int32_t recordSize, void* record
   } else {
     // Decoding costs more than most answers; skip it when nobody looks (a name lookup
     // of the plug-in asks about a hundred thousand channels, a run thousands per frame).
-    const bool decode = Observes(selector) || transcript_.Records(selector);
+    const bool decode = (Observes(selector) && observerDecodes_) || transcript_.Records(selector);
     std::vector<uint8_t> before;
     if (decode) {
       e.instance = InstanceName(*instance);
@@ -90,7 +90,11 @@ int32_t Host::HandleCallback(uint32_t selector, int32_t recordSize, void* record
     if (decode) entry->decode(before.data(), record, e);
   }
   const int32_t result = e.result;
-  if (Observes(selector)) observer_(e);
+  if (Observes(selector)) {
+    e.record = record;
+    observer_(e);
+    e.record = nullptr;
+  }
   transcript_.Add(std::move(e));
   return result;
 }

@@ -130,10 +130,15 @@ class Host {
   int32_t HandleCallback(uint32_t selector, int32_t recordSize, void* record);
   // Called after every callback with its event (also when the transcript skips it).
   // The observer sees the callbacks of the given selectors, or every callback when
-  // none are given; only those are decoded for it.
-  void SetCallbackObserver(std::function<void(const Event&)> observer, std::vector<uint32_t> selectors = {}) {
+  // none are given; only those are decoded for it. An observer that reads the record
+  // itself (`Event::record`) asks for no text fields: a long run writes thousands of
+  // values per frame, and turning each into text to parse it back costs more than the
+  // answer.
+  void SetCallbackObserver(std::function<void(const Event&)> observer, std::vector<uint32_t> selectors = {},
+                           bool decoded = true) {
     observer_ = std::move(observer);
     observed_ = std::move(selectors);
+    observerDecodes_ = decoded;
   }
 
   // --- channel values handed out by "GCHF": a fresh block of the value's exact size,
@@ -226,6 +231,7 @@ class Host {
   Timers timers_;
   std::function<void(const Event&)> observer_;
   std::vector<uint32_t> observed_;  // empty: every selector
+  bool observerDecodes_ = true;
   std::unique_ptr<uint8_t[]> answer_;
 
   bool realClock_ = false;

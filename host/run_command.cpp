@@ -11,6 +11,7 @@
 #include <set>
 
 #include "core/control_data.h"
+#include "core/host_records.h"
 #include "core/plugin_data.h"
 #include "host/command_record.h"
 #include "host/fourcc_text.h"
@@ -29,14 +30,6 @@ constexpr const char* kSkippedNote =
     "nothing ran: the expression failed in an earlier run and is switched off (\"expressionStatus\": \"failed\"); "
     "to run it again, set \"expressionStatus\" to \"changed\" in the readable form and remove \"controlData\"";
 constexpr int32_t kResultPassFailed = 1000;  // no result code: "DESC" gives the last error's text
-
-// Numbers in the transcript's fields are written locale-free; read them back so.
-template <class T>
-bool ParseNumber(const std::string& text, T* out) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, *out);
-  return ec == std::errc() && ptr == end;
-}
 
 const ControlDataRec* ControlOf(const Instance& instance) {
   if (instance.controlData == nullptr || instance.controlDataSize < int32_t(sizeof(ControlDataRec))) return nullptr;
@@ -93,42 +86,54 @@ void NoteFailedPass(const std::vector<std::string>& lines, size_t said, int32_t 
 
 std::string ChannelTitle(const Channel& c) { return c.name.empty() ? "#" + std::to_string(c.number) : c.name; }
 
+// The object and channel a write went to, when both are still in the scene.
+template <class Rec>
+bool WriteTarget(const Host& h, const Rec& r, const Object** object, const Channel** channel) {
+  const auto handle = reinterpret_cast<uintptr_t>(r.theChannelOwner);
+  *object = handle <= UINT32_MAX ? h.scene().Find(static_cast<uint32_t>(handle)) : nullptr;
+  const intptr_t reference = reinterpret_cast<intptr_t>(r.theChannelReference);
+  if (*object == nullptr || reference % 10 != 0) return false;
+  *channel = FindChannel(**object, int32_t(reference / 10));
+  return *channel != nullptr;
+}
+
 // Turns an accepted "ACHF", "ACHK" or "SCHK" into what the scene now holds for it.
 void Capture(Host& h, const Event& e, std::vector<WrittenValue>& writes) {
-  if (e.kind != EventKind::Callback || e.result != 0) return;
+  if (e.kind != EventKind::Callback || e.result != 0 || e.record == nullptr) return;
   const bool frameValue = e.selector == fourcc("ACHF");
   const bool key = e.selector == fourcc("ACHK");
   const bool setupKey = e.selector == fourcc("SCHK");
   if (!frameValue && !key && !setupKey) return;
 
-  uint32_t owner = 0;
-  int64_t reference = 0;
-  if (!ParseNumber(e.Get("owner"), &owner) || !ParseNumber(e.Get("ref"), &reference)) return;
-  const Object* object = h.scene().Find(owner);
-  if (object == nullptr || reference % 10 != 0) return;
-  const Channel* channel = FindChannel(*object, int32_t(reference / 10));
-  if (channel == nullptr) return;
-
+  const Object* object = nullptr;
+  const Channel* channel = nullptr;
   WrittenValue w;
-  w.object = object->name;
-  w.channel = ChannelTitle(*channel);
-  w.type = channel->type;
-  const double fps = h.scene().timing.fps;
   if (frameValue) {
+    const auto& r = *static_cast<const HostAddChannelFrameRec*>(e.record);
+    if (!WriteTarget(h, r, &object, &channel)) return;
     w.kind = "value";
-    if (!ParseNumber(e.Get("frame"), &w.frame)) return;
+    w.frame = r.theFrameIndex;
     auto it = channel->frames.find(w.frame);
     if (it == channel->frames.end()) return;
     w.data = it->second;
   } else {
+    if (key) {
+      const auto& r = *static_cast<const HostAddChannelKeyRec*>(e.record);
+      if (!WriteTarget(h, r, &object, &channel)) return;
+      w.time = r.theTime;
+    } else if (!WriteTarget(h, *static_cast<const HostSetChannelKeyRec*>(e.record), &object, &channel)) {
+      return;
+    }
     w.kind = key ? "key" : "setup key";
-    if (key && !ParseNumber(e.Get("time"), &w.time)) return;
     auto it = std::find_if(channel->keys.begin(), channel->keys.end(), [&](const Key& k) { return k.time == w.time; });
     if (it == channel->keys.end()) return;
     w.data = it->value;
-    const double frame = std::round(w.time * fps);
+    const double frame = std::round(w.time * h.scene().timing.fps);
     w.frame = std::isfinite(frame) && std::fabs(frame) < 2e9 ? int32_t(frame) : 0;
   }
+  w.object = object->name;
+  w.channel = ChannelTitle(*channel);
+  w.type = channel->type;
   writes.push_back(std::move(w));
 }
 
@@ -306,7 +311,7 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
   const bool recording = h.transcript().enabled();
   h.transcript().SetEnabled(false);
   h.SetCallbackObserver([&h, &report](const Event& e) { Capture(h, e, report.writes); },
-                        {fourcc("ACHF"), fourcc("ACHK"), fourcc("SCHK")});
+                        {fourcc("ACHF"), fourcc("ACHK"), fourcc("SCHK")}, false);
 
   // The renderer is known by the host's creator code.
   const uint32_t creator = h.creator();

@@ -26,6 +26,7 @@ struct Event {
   std::string instance;    // name of the instance's object; empty when none was known
   std::vector<Field> fields;
   std::string text;        // a diagnostic line, note or dialog summary
+  const void* record = nullptr;  // the callback's record as answered; only while the observer looks
 
   // The value of a decoded field; empty when there is no such field.
   std::string Get(std::string_view name) const;

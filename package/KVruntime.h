@@ -10,6 +10,7 @@
 
 #include <dlfcn.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -274,10 +275,13 @@ inline void valueAtFrame(NamedValueRec* src, double index, double values[4]) {
 }
 
 // A source is changed when the expression assigned it, or changed a component of
-// it in place (which only the value can tell).
-template <class T>
-inline bool differs(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) != 0;
+// it in place (which only the value can tell). The bits are compared, so that -0 for
+// 0 or a NaN counts as a change; compared as numbers rather than as memory, a source
+// that the expression never touched folds away at build time with its save line.
+inline bool differs(double a, double b) { return std::bit_cast<uint64_t>(a) != std::bit_cast<uint64_t>(b); }
+inline bool differs(const vec& a, const vec& b) { return differs(a.X, b.X) | differs(a.Y, b.Y) | differs(a.Z, b.Z); }
+inline bool differs(const vec4& a, const vec4& b) {
+  return differs(a.X, b.X) | differs(a.Y, b.Y) | differs(a.Z, b.Z) | differs(a.A, b.A);
 }
 
 inline void storeBack(NamedValueRec* nv, double x, double y, double z, double a) {
@@ -375,7 +379,7 @@ class indexed_vec : public vec {
     assigned_ = false;
   }
   void save_value(NamedValueRec* nv) const {
-    if (assigned_ || differs<vec>(*this, loaded_)) storeBack(nv, X, Y, Z, nv->value[3]);
+    if (assigned_ || differs(*this, loaded_)) storeBack(nv, X, Y, Z, nv->value[3]);
   }
   NamedValueRec* source() const { return src_; }
 
@@ -421,7 +425,7 @@ class indexed_vec4 : public vec4 {
     assigned_ = false;
   }
   void save_value(NamedValueRec* nv) const {
-    if (assigned_ || differs<vec4>(*this, loaded_)) storeBack(nv, X, Y, Z, A);
+    if (assigned_ || differs(*this, loaded_)) storeBack(nv, X, Y, Z, A);
   }
   NamedValueRec* source() const { return src_; }
 

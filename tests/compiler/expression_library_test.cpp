@@ -136,11 +136,10 @@ int32_t g_calls = 0;
 int32_t g_resultToSet = 0;
 CalculatorDataRec g_onEntry;
 
-extern "C" int32_t FakeKelvation(CalculatorDataRec* calcData) {
+extern "C" void FakeKelvation(CalculatorDataRec* calcData) {
   ++g_calls;
   g_onEntry = *calcData;
   calcData->result = g_resultToSet;
-  return 0;
 }
 
 TEST(CallDLL, HandsTheCallbacksOverAndDropsALibraryThatFails) {

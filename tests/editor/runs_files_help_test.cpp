@@ -129,7 +129,7 @@ TEST_F(RunsAndErrors, CheckSyntaxReadsOneFrameAndWritesNothingUpdateProjectWrite
 }
 
 TEST_F(RunsAndErrors, AFailedRunShowsTheErrorWithItsTextSelectedAndExplainOpensItsPage) {
-  Start(ControlDesc{"x = Ghost.Position;"});
+  Start(ControlDesc{"x = Ghost.Position;", {}});
   host_->CaptureLaunches(true);
   SeenDialog seen;
   OpenEditor([&](wxFrame&) {
@@ -152,7 +152,7 @@ TEST_F(RunsAndErrors, AFailedRunShowsTheErrorWithItsTextSelectedAndExplainOpensI
 
 TEST_F(RunsAndErrors, AChannelNameLinkedDuringTheRunIsRunAgainWithoutADialog) {
   AddObject("Cube", 0.0);
-  Start(ControlDesc{"Cube.value = 5;"}, 3);
+  Start(ControlDesc{"Cube.value = 5;", {}}, 3);
   SeenDialog seen;
   OpenEditor([&](wxFrame&) {
     AnswerNextDialog(&seen, kErrorOK, 50);
@@ -167,7 +167,7 @@ TEST_F(RunsAndErrors, AChannelNameLinkedDuringTheRunIsRunAgainWithoutADialog) {
 TEST_F(RunsAndErrors, ARunThatKeepsFailingToLinkEndsWithItsErrorShown) {
   // The member-like ".xy" names no channel: linking it adds nothing, so running again
   // would fail the same way for ever.
-  Start(ControlDesc{"a = 1; a .xy"});
+  Start(ControlDesc{"a = 1; a .xy", {}});
   SeenDialog seen;
   OpenEditor([&](wxFrame&) {
     AnswerNextDialog(&seen, kErrorOK);
@@ -179,7 +179,7 @@ TEST_F(RunsAndErrors, ARunThatKeepsFailingToLinkEndsWithItsErrorShown) {
 }
 
 TEST_F(RunsAndErrors, CompileIsOfferedOnlyWithACompilerPackage) {
-  Start(ControlDesc{"a = 1;"});
+  Start(ControlDesc{"a = 1;", {}});
   OpenEditor([&](wxFrame& frame) {
     if (static_cast<PluginDataRec*>(instance().pluginData)->compilerDLL == nullptr) {
       for (int id : {kMenuCompile, kMenuCompile + 1}) {
@@ -244,7 +244,7 @@ TEST_F(CompileFromTheEditor, BuildsAndLoadsTheLibraryAndShowsTheGear) {
 }
 
 TEST_F(CompileFromTheEditor, AFailedBuildShowsItsLogThenTheError) {
-  Start(ControlDesc{"float x = 1;"});
+  Start(ControlDesc{"float x = 1;", {}});
   BreakTheCompilerPackage();
   SeenDialog seen;
   std::string log;
@@ -272,7 +272,7 @@ class ExpressionFilesInTheWindow : public EditorTest {
 };
 
 TEST_F(ExpressionFilesInTheWindow, SaveAsOpenRevertAndInsertKeepTheirBytes) {
-  Start(ControlDesc{"a = 1;\nb = 2;"});
+  Start(ControlDesc{"a = 1;\nb = 2;", {}});
   WriteBytes(Path("other.txt"), "x = 3;\r\ny = 4;");
   WriteBytes(Path("insert.txt"), "p\nq");
   OpenEditor([&](wxFrame&) {
@@ -300,7 +300,7 @@ TEST_F(ExpressionFilesInTheWindow, SaveAsOpenRevertAndInsertKeepTheirBytes) {
 }
 
 TEST_F(ExpressionFilesInTheWindow, AFileThatCannotBeOpenedIsReportedAndChangesNothing) {
-  Start(ControlDesc{"keep = 1;"});
+  Start(ControlDesc{"keep = 1;", {}});
   fs::create_directory(Path("folder"));
   OpenEditor([&](wxFrame&) {
     SeenDialog seen;
@@ -322,7 +322,7 @@ TEST_F(ExpressionFilesInTheWindow, AFileThatCannotBeOpenedIsReportedAndChangesNo
 }
 
 TEST_F(ExpressionFilesInTheWindow, TheExternalEditorRoundTripIsByteIdentical) {
-  Start(ControlDesc{"a = 1;\n  b = 2;\n"});
+  Start(ControlDesc{"a = 1;\n  b = 2;\n", {}});
   host_->CaptureLaunches(true);
   const std::string editorProgram = "/opt/some editor/bin/edit";
   OpenEditor([&](wxFrame& frame) {
@@ -360,7 +360,7 @@ TEST_F(ExpressionFilesInTheWindow, TheExternalEditorRoundTripIsByteIdentical) {
 class HelpMenu : public EditorTest {};
 
 TEST_F(HelpMenu, ManualAndBugReportGoToTheDesktop) {
-  Start(ControlDesc{"a = 1;"});
+  Start(ControlDesc{"a = 1;", {}});
   host_->CaptureLaunches(true);
   OpenEditor([&](wxFrame&) {
     Menu(kMenuManual);
@@ -376,7 +376,7 @@ TEST_F(HelpMenu, ManualAndBugReportGoToTheDesktop) {
 }
 
 TEST_F(HelpMenu, AboutShowsThePictureInASplashWindow) {
-  Start(ControlDesc{"a = 1;"});
+  Start(ControlDesc{"a = 1;", {}});
   OpenEditor([&](wxFrame&) {
     Menu(kMenuAbout);
     wxSplashScreen* splash = nullptr;

@@ -2,6 +2,9 @@
 // vector arithmetic and the console line, without building a library.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "package/KVruntime.h"
 
 namespace {
@@ -39,6 +42,38 @@ TEST(RuntimeSources, OnlyAnAssignedOrAlteredSourceIsHandedBack) {
     EXPECT_EQ(rec.changed, 1);
     EXPECT_EQ(rec.value[1], 9);
     EXPECT_EQ(rec.value[3], 0) << "a vector channel's fourth value is not touched";
+  }
+}
+
+// A change is told by the bits, as the interpreter's stored value would show it: a
+// NaN left alone is no change, and -0 stored over 0 is one.
+TEST(RuntimeSources, AChangeInPlaceIsToldByItsBits) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    double loaded;
+    double stored;
+    bool leftAlone;
+    bool handedBack;
+  };
+  const Case cases[] = {
+      {"a NaN left alone", nan, 0, true, false},
+      {"-0 stored over 0", 0.0, -0.0, false, true},
+      {"the same value stored in place", 2.5, 2.5, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NamedValueRec vector = Record(2, 1, c.loaded, 3), colour = Record(3, 1, 2, 3, c.loaded);
+    kv_run::indexed_vec v;
+    kv_run::indexed_vec4 w;
+    v.load_value(&vector);
+    w.load_value(&colour);
+    if (!c.leftAlone) v.Y = c.stored, w.A = c.stored;
+    v.save_value(&vector);
+    w.save_value(&colour);
+    EXPECT_EQ(vector.changed, c.handedBack);
+    EXPECT_EQ(colour.changed, c.handedBack);
+    EXPECT_EQ(std::signbit(vector.value[1]), std::signbit(c.leftAlone ? c.loaded : c.stored));
   }
 }
 

@@ -50,7 +50,9 @@ TEST_F(SceneLookupTest, FindObjectGivesTheHostsFirstObjectOfTheNameWithOrWithout
     EXPECT_EQ(H(spaced), FindObject(&Info(), P("my_obj").data())) << cached;
     EXPECT_EQ(nullptr, FindObject(&Info(), P("Sphere").data())) << cached;
   }
-  if (cachedObjects != nullptr) EXPECT_EQ(fourcc("CAMA"), cachedObjects[0].type);
+  if (cachedObjects != nullptr) {
+    EXPECT_EQ(fourcc("CAMA"), cachedObjects[0].type);
+  }
 }
 
 TEST_F(SceneLookupTest, FindObjectNumCountsObjectsOfTheNameInHostOrder) {
