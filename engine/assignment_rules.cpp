@@ -62,13 +62,6 @@ bool compoundAssignment(calcDataRec* d, t_operator op) {
 
 }  // namespace
 
-bool isDeclaration(t_operator op) { return op >= operator_FLOAT && op <= operator_DATA; }
-
-bool isAssignment(t_operator op) {
-  return op == operator_SET || op == operator_SETADD || op == operator_SETSUB || op == operator_SETMUL ||
-         op == operator_SETDIV || op == operator_SETMOD || op == operator_SETPOW;
-}
-
 bool declare(calcDataRec* d, t_operator op) {
   if (!haveValues(d, 1)) return false;
   value& v = top(d);

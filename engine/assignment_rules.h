@@ -5,8 +5,12 @@
 #include "engine/eval_state.h"
 #include "engine/operators.h"
 
-bool isDeclaration(t_operator op);
-bool isAssignment(t_operator op);  // "=" and the compound forms the scanner produces
+constexpr bool isDeclaration(t_operator op) { return op >= operator_FLOAT && op <= operator_DATA; }
+// "=" and the compound forms the scanner produces.
+constexpr bool isAssignment(t_operator op) {
+  return op == operator_SET || op == operator_SETADD || op == operator_SETSUB || op == operator_SETMUL ||
+         op == operator_SETDIV || op == operator_SETMOD || op == operator_SETPOW;
+}
 
 // False after reporting an error.
 bool declare(calcDataRec* d, t_operator op);

@@ -60,6 +60,34 @@ void copyValue(NamedValueRec& source, const value& v) {
   }
 }
 
+// Nothing has touched the symbol since its binding stored its value: every
+// assignment, declaration, increment and decrement sets `changed`, alias sets
+// `real_symbol`, and nothing else writes a variable. It then still has the form it
+// was made with and holds a whole value (a variable never selects a component) of
+// the kind stored, with an empty string and no block of its own.
+bool untouched(const symbol* s) { return !s->inUserTable && !s->changed && s->real_symbol == s; }
+
+// The kind a source's record type stores (value_NONE: the value stays untouched).
+t_value storedKind(int8_t type) {
+  switch (type) {
+    case 1: return value_FLOAT;
+    case 2: return value_VECTOR;
+    case 3: return value_VECTOR4;
+    default: return value_NONE;
+  }
+}
+
+// What reinsertUser and storeSource leave in an untouched symbol's value of the
+// stored kind: only the components differ.
+void restoreSource(value& v, const NamedValueRec& source) {
+  const double* x = source.value;
+  switch (source.type) {
+    case 1: v.floatval = {x[0], 0, 0}, v.floatval_a = 0; break;
+    case 2: v.floatval = {x[0], x[1], x[2]}, v.floatval_a = 0; break;
+    default: v.floatval = {x[0], x[1], x[2]}, v.floatval_a = x[3]; break;
+  }
+}
+
 }  // namespace
 
 symbol* PassBinding::pin(t_symbol form, const char* name) {
@@ -71,23 +99,41 @@ symbol* PassBinding::pin(t_symbol form, const char* name) {
   return s;
 }
 
-// The records may be a new array of the same sources (the driver allocates one per
-// pass): the names decide.
+namespace {
+// Two length-prefixed names of 256-byte fields, compared eight bytes at a time: this
+// runs for every source on every frame.
+bool sameName(const unsigned char* a, const unsigned char* b) {
+  const size_t words = (size_t(a[0]) + 8) / 8;  // covers the length byte and the text
+  for (size_t i = 0; i < words; ++i) {
+    uint64_t x, y;
+    std::memcpy(&x, a + 8 * i, 8);
+    std::memcpy(&y, b + 8 * i, 8);
+    if (x != y) {
+      // Bytes past the text may differ: compare only what the name holds.
+      const size_t valid = size_t(a[0]) + 1 - 8 * i;
+      if (valid >= 8) return false;
+      const uint64_t mask = (uint64_t(1) << (8 * valid)) - 1;  // little-endian: low bytes first
+      return ((x ^ y) & mask) == 0;
+    }
+  }
+  return true;
+}
+}  // namespace
+
+// The symbols depend only on the sources' names: records of another pass with the
+// same names fit as well (the driver allocates them for every pass).
 bool PassBinding::fits(const CalculatorDataRec* run) const {
   const int32_t count = run->sourceValues ? run->countSource : 0;
-  if (run != run_ || size_t(count) != sources_.size()) return false;
-  for (int32_t i = 0; i < count; ++i) {
-    const unsigned char* a = run->sourceValues[i].name;
-    if (std::memcmp(a, sources_[i].name, size_t(a[0]) + 1) != 0) return false;
-  }
+  if (!bound_ || size_t(count) != sources_.size()) return false;
+  for (int32_t i = 0; i < count; ++i)
+    if (!sameName(run->sourceValues[i].name, sources_[i].name)) return false;
   return true;
 }
 
 void PassBinding::bindNames(CalculatorDataRec* run) {
   release();
   symbol::tablesChanged();
-  run_ = run;
-  records_ = run->sourceValues;
+  bound_ = true;
   for (int i = 0; i < kFrameVariables; ++i) frame_[i] = pin(symbol_VARIABLE, kFrameVariableNames[i]);
   const int32_t count = run->sourceValues ? run->countSource : 0;
   sources_.resize(size_t(count));
@@ -97,34 +143,58 @@ void PassBinding::bindNames(CalculatorDataRec* run) {
     std::memcpy(sources_[i].name, record.name, size_t(record.name[0]) + 1);
     variableName(record, name);
     sources_[i].s = pin(symbol_INDEXEDVARIABLE, name);
+    sources_[i].form = pinnedForm(sources_[i].s);
   }
-  tableGeneration_ = symbol::userTableGeneration();
+}
+
+t_symbol PassBinding::pinnedForm(const symbol* s) const {
+  for (const Pinned& p : pinned_)
+    if (p.s == s) return p.form;
+  return symbol_INDEXEDVARIABLE;
 }
 
 void PassBinding::bindFrame(CalculatorDataRec* run) {
-  if (!fits(run)) {
-    bindNames(run);
-  } else if (tableGeneration_ != symbol::userTableGeneration()) {
-    // The table was emptied: the same symbols again, fresh, in the order they were made.
-    for (const Pinned& p : pinned_) symbol::reinsertUser(p.s, p.form);
-    tableGeneration_ = symbol::userTableGeneration();
-  }
+  if (!fits(run)) bindNames(run);
+  run_ = run;
   records_ = run->sourceValues;
 
+  // A symbol out of the emptied table goes back in, fresh, right before its value is
+  // stored: in the order the symbols were made, as when they were made by name.
   const double values[kFrameVariables] = {double(run->frame),      run->fps, run->time, double(run->childGroups),
                                           run->IsCamera ? 1.0 : 0.0, run->IsCamera ? 0.0 : 1.0};
-  for (int i = 0; i < kFrameVariables; ++i) frame_[i]->val.setFloat(values[i]);
+  // Each frame stores only what changed: an untouched symbol goes back as it is and
+  // takes its new components.
+  for (int i = 0; i < kFrameVariables; ++i) {
+    symbol* s = frame_[i];
+    if (untouched(s) && s->val.tag == value_FLOAT) {
+      symbol::relinkUser(s);
+      s->val.floatval = {values[i], 0, 0};
+      s->val.floatval_a = 0;
+    } else {
+      symbol::reinsertUser(s, symbol_VARIABLE);
+      s->val.setFloat(values[i]);
+    }
+  }
 
+  char* const reference = run->theInfo ? static_cast<char*>(run->theInfo->theHostReference) : nullptr;
+  const HostProcPtr hostproc = run->theInfo ? run->theInfo->theHostProc : nullptr;
   for (size_t i = 0; i < sources_.size(); ++i) {
     const NamedValueRec& source = run->sourceValues[i];
     symbol* s = sources_[i].s;
-    storeSource(s->val, source);
+    const t_value kind = storedKind(source.type);
+    if (kind != value_NONE && s->val.tag == kind && untouched(s)) {
+      symbol::relinkUser(s);
+      restoreSource(s->val, source);
+    } else {
+      symbol::reinsertUser(s, sources_[i].form);
+      storeSource(s->val, source);
+    }
     s->func = reinterpret_cast<void*>(run->IndexedVariableCallback);
     s->channelRec = source.channelRec;
     s->object = static_cast<char*>(source.object);
     s->channelType = source.channelType;
-    s->reference = run->theInfo ? static_cast<char*>(run->theInfo->theHostReference) : nullptr;
-    s->hostproc = run->theInfo ? run->theInfo->theHostProc : nullptr;
+    s->reference = reference;
+    s->hostproc = hostproc;
   }
 }
 
@@ -143,6 +213,7 @@ void PassBinding::release() {
   for (const Pinned& p : pinned_) symbol::unpin(p.s);
   pinned_.clear();
   sources_.clear();
+  bound_ = false;
   run_ = nullptr;
   records_ = nullptr;
 }

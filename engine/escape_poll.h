@@ -2,10 +2,18 @@
 // looked at once every few dozen tokens, or a test's own poll at every token.
 #pragma once
 
-using EscapePollFn = bool (*)();
+#include "engine/run_context.h"
 
 // Null restores the platform's key state.
 void setEscapePoll(EscapePollFn poll);
 // A new run: its first token looks at the key state.
-void startEscapePolls();
-bool escapePressed();
+inline void startEscapePolls() { runContext().tokensUntilEscapeLook = 0; }
+// Looks at the key state now and counts down to the next look.
+bool lookAtEscapeKey();
+
+// A test's own poll keeps the count at 0, so that it is asked at every token.
+inline bool escapePressed() {
+  RunContext& run = runContext();
+  if (run.tokensUntilEscapeLook-- != 0) return false;
+  return lookAtEscapeKey();
+}

@@ -18,7 +18,22 @@ namespace {
 // Postfix operators and member selections apply to the operand already read, in text
 // order: «v.X++» selects x before it increments. Their equal priorities alone would
 // stack them and apply the last one first.
-bool isPostfix(t_operator op) { return op >= operator_POSTINC && op <= operator_MEMBERV; }
+constexpr bool isPostfix(t_operator op) { return op >= operator_POSTINC && op <= operator_MEMBERV; }
+
+// Whether the operator on top of the stack is reduced before the incoming token: its
+// lpr is at least the token's rpr, or both apply to the operand in text order. One
+// look-up per step of the reduce loop.
+struct ReduceTable {
+  bool before[operator_TERMINALS][operator_TERMINALS];
+  constexpr ReduceTable() : before{} {
+    for (int top = 0; top < operator_TERMINALS; ++top)
+      for (int tok = 0; tok < operator_TERMINALS; ++tok)
+        before[top][tok] = lpr[top] >= rpr[tok] || (isPostfix(t_operator(tok)) && isPostfix(t_operator(top)));
+  }
+};
+constexpr ReduceTable kReduce;
+static_assert(kReduce.before[operator_MUL][operator_ADD] && !kReduce.before[operator_ADD][operator_MUL] &&
+              !kReduce.before[operator_POW][operator_POW] && kReduce.before[operator_MEMBERX][operator_POSTINC]);
 
 enum class Reduced { kGoOn, kNextToken, kReturnTrue, kFail };
 
@@ -26,6 +41,10 @@ struct Evaluation {
   calcDataRec* d;
   bool statementMode;
   bool operand = true;
+  // The stacks were just emptied after a ";", whose value the result then took, and
+  // the token at hand is the first one since.
+  bool restartedAfterSemicolon = false;
+  bool followsSemicolon = false;
   int32_t parens = 0, brackets = 0, braces = 0;
 
   void restart() {
@@ -40,6 +59,8 @@ struct Evaluation {
 
   Reduced bottomMarker(t_operator tok) {
     if (d->v_sp > 1) return atLastChar(d, ErrorId::UnexpectedEnd), Reduced::kFail;
+    // The end right after a ";": the bottom slot has not changed since the result took it.
+    if (tok == operator_END && followsSemicolon && d->v_sp == 0) return Reduced::kReturnTrue;
     // The bottom slot, also when the stack is empty: then it holds what the previous
     // expression of the text left there.
     d->result.assign_douplicate(&d->v_stack[0], 0);
@@ -47,6 +68,7 @@ struct Evaluation {
     if (tok == operator_END) return Reduced::kReturnTrue;
     if (statementMode && braces == 0) return Reduced::kReturnTrue;
     restart();
+    restartedAfterSemicolon = true;
     return Reduced::kNextToken;
   }
 
@@ -123,6 +145,8 @@ struct Evaluation {
     const bool pollEscape = !(d->CalcData && d->CalcData->IsCamera);
     for (;;) {
       t_operator tok = scan(d, operand);
+      followsSemicolon = restartedAfterSemicolon;
+      restartedAfterSemicolon = false;
       if (runAborted()) return false;  // the text may be gone: report nothing more
       if (pollEscape && escapePressed()) return atToken(d, ErrorId::Interrupted);
 
@@ -195,8 +219,7 @@ struct Evaluation {
 
       int32_t argc = 1;
       Reduced outcome = Reduced::kGoOn;
-      while (d->o_sp > 0 && (lpr[d->o_stack[d->o_sp - 1]] >= rpr[tok] ||
-                             (isPostfix(tok) && isPostfix(d->o_stack[d->o_sp - 1])))) {
+      while (d->o_sp > 0 && kReduce.before[d->o_stack[d->o_sp - 1]][tok]) {
         t_operator op = d->o_stack[--d->o_sp];
         outcome = reduceOne(op, tok, argc);
         if (outcome != Reduced::kGoOn) break;

@@ -189,12 +189,6 @@ bool incrementOrDecrement(calcDataRec* d, t_operator op) {
 
 }  // namespace
 
-bool isComputingOperator(t_operator op) {
-  return (op >= operator_POSTINC && op <= operator_NOT) || op == operator_POW || op == operator_MUL ||
-         op == operator_DIV || op == operator_MOD || op == operator_ADD || op == operator_SUB ||
-         (op >= operator_GT && op <= operator_NE) || op == operator_logicAND || op == operator_logicOR;
-}
-
 bool computeBinary(calcDataRec* d, t_operator op) {
   if (!haveValues(d, 2)) return false;
   value& l = second(d);
@@ -238,7 +232,46 @@ bool computeBinary(calcDataRec* d, t_operator op) {
   return true;
 }
 
+namespace {
+
+bool isPlainNumber(const value& v) { return v.tag == value_FLOAT && v.member == 0; }
+
+// Two plain numbers under the operators met most: what the general rules compute for
+// them, without asking for every other kind first. False when the general rules must
+// decide (other kinds, other operators, a division by zero and its error).
+bool computePlainNumbers(calcDataRec* d, t_operator op) {
+  value& l = second(d);
+  const value& r = top(d);
+  if (!isPlainNumber(l) || !isPlainNumber(r)) return false;
+  const double a = l.floatval.x, b = r.floatval.x;
+  double x;
+  switch (op) {
+    case operator_ADD: x = a + b; break;
+    case operator_SUB: x = a - b; break;
+    case operator_MUL: x = a * b; break;
+    case operator_DIV:
+      if (b == 0) return false;
+      x = a / b;
+      break;
+    case operator_GT: x = a > b ? 1 : 0; break;
+    case operator_GE: x = a >= b ? 1 : 0; break;
+    case operator_LT: x = a < b ? 1 : 0; break;
+    case operator_LE: x = a <= b ? 1 : 0; break;
+    case operator_EQ: x = a == b ? 1 : 0; break;
+    case operator_NE: x = a == b ? 0 : 1; break;
+    default: return false;
+  }
+  l.setFloat(x);
+  l.posEnd = r.posEnd;
+  l.var = nullptr;
+  --d->v_sp;
+  return true;
+}
+
+}  // namespace
+
 bool applyOperator(calcDataRec* d, t_operator op) {
+  if (d->v_sp >= 2 && computePlainNumbers(d, op)) return true;
   if (!haveValues(d, 1)) return false;
   switch (op) {
     case operator_MEMBERX: case operator_MEMBERY: case operator_MEMBERZ: case operator_MEMBERA:

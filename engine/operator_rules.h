@@ -6,7 +6,11 @@
 #include "engine/operators.h"
 
 // True when `op` is reduced by applyOperator.
-bool isComputingOperator(t_operator op);
+constexpr bool isComputingOperator(t_operator op) {
+  return (op >= operator_POSTINC && op <= operator_NOT) || op == operator_POW || op == operator_MUL ||
+         op == operator_DIV || op == operator_MOD || op == operator_ADD || op == operator_SUB ||
+         (op >= operator_GT && op <= operator_NE) || op == operator_logicAND || op == operator_logicOR;
+}
 
 // Reduces `op` on the top slots; clears the result's binding except after a member
 // selection. False after reporting an error.

@@ -20,9 +20,9 @@ class PassBinding {
   PassBinding& operator=(const PassBinding&) = delete;
   ~PassBinding() { release(); }
 
-  // Before a frame: binds run's sources when they are not the ones bound (a new pass
-  // or other records), and puts the symbols into the user table when it was emptied
-  // since the last frame. Then stores the frame's values.
+  // Before a frame: binds run's sources when they are not the ones bound (other
+  // names, or other counts), puts the symbols back into the user table when it was emptied
+  // since the last frame, and stores the frame's values.
   void bindFrame(CalculatorDataRec* run);
   // After the evaluation: copies what the expression assigned back into the records.
   void copyBack(CalculatorDataRec* run) const;
@@ -37,16 +37,19 @@ class PassBinding {
   struct Source {
     unsigned char name[256];  // the record's name, to tell whether the binding still fits
     symbol* s;
+    t_symbol form;  // the form its symbol was made with (another source's or a frame variable's)
   };
 
   bool fits(const CalculatorDataRec* run) const;
   void bindNames(CalculatorDataRec* run);
   symbol* pin(t_symbol form, const char* name);
+  t_symbol pinnedForm(const symbol* s) const;
 
+  bool bound_ = false;
+  // The records of the frame bound last: only those receive what the frame assigned.
   const CalculatorDataRec* run_ = nullptr;
   const NamedValueRec* records_ = nullptr;
   std::vector<Pinned> pinned_;  // distinct symbols in the order of making
   std::vector<Source> sources_;
   symbol* frame_[kFrameVariables] = {};
-  uint64_t tableGeneration_ = 0;  // the user table's generation holding the symbols
 };

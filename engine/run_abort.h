@@ -4,7 +4,9 @@
 // returns false, leaving the error already reported in the instance's record.
 #pragma once
 
-bool runAborted();
-void abortRun();
+#include "engine/run_context.h"
+
+inline bool runAborted() { return runContext().aborted; }
+inline void abortRun() { runContext().aborted = true; }
 // Cleared at the start of every run.
-void resetRunAbort();
+inline void resetRunAbort() { runContext().aborted = false; }

@@ -1,22 +1,15 @@
 #include "engine/run_context.h"
 
+#include "engine/escape_poll.h"
 #include "engine/eval_state.h"
 #include "engine/run_abort.h"
 #include "platform/platform.h"
 
-RunContext::RunContext() = default;
-RunContext::~RunContext() = default;
-
-RunContext& runContext() {
-  static RunContext context;
-  return context;
+namespace run_context_detail {
+constinit RunContext context;
 }
 
-// --- run_abort.h
-
-bool runAborted() { return runContext().aborted; }
-void abortRun() { runContext().aborted = true; }
-void resetRunAbort() { runContext().aborted = false; }
+RunContext::~RunContext() = default;
 
 // --- core_link.h
 
@@ -31,14 +24,17 @@ namespace {
 constexpr uint32_t kTokensPerLook = 64;
 }  // namespace
 
-void setEscapePoll(EscapePollFn poll) { runContext().escapePoll = poll; }
+void setEscapePoll(EscapePollFn poll) {
+  runContext().escapePoll = poll;
+  runContext().tokensUntilEscapeLook = 0;
+}
 
-void startEscapePolls() { runContext().tokensUntilEscapeLook = 0; }
-
-bool escapePressed() {
+bool lookAtEscapeKey() {
   RunContext& run = runContext();
-  if (run.escapePoll) return run.escapePoll();
-  if (run.tokensUntilEscapeLook-- != 0) return false;
+  if (run.escapePoll) {
+    run.tokensUntilEscapeLook = 0;
+    return run.escapePoll();
+  }
   run.tokensUntilEscapeLook = kTokensPerLook - 1;
   return platform::EscapeDown();
 }

@@ -2,6 +2,7 @@
 // once, how deep its statements nest, the working states of the statement levels, the
 // core's functions and the Escape poll. The per-frame entry resets what a run resets;
 // the small interfaces (run_abort.h, core_link.h, escape_poll.h) read and write it here.
+// The evaluator asks two of them at every token, so those are answered inline.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +10,10 @@
 #include <vector>
 
 #include "engine/core_link.h"
-#include "engine/escape_poll.h"
 
 class calcDataRec;
+
+using EscapePollFn = bool (*)();
 
 struct RunContext {
   bool aborted = false;  // the run must end at once (run_abort.h)
@@ -23,10 +25,15 @@ struct RunContext {
   EscapePollFn escapePoll = nullptr;     // a test's own poll, asked at every token
   uint32_t tokensUntilEscapeLook = 0;    // the platform's key state is looked at when 0
 
-  RunContext();
+  // Constant: the context exists before any static initialiser could ask for it.
+  constexpr RunContext() = default;
   ~RunContext();
   RunContext(const RunContext&) = delete;
   RunContext& operator=(const RunContext&) = delete;
 };
 
-RunContext& runContext();
+namespace run_context_detail {
+extern constinit RunContext context;
+}
+
+inline RunContext& runContext() { return run_context_detail::context; }

@@ -221,8 +221,12 @@ t_operator scanMember(calcDataRec* d) {
   }
 }
 
-t_operator pushSymbol(calcDataRec* d, symbol* s, uint32_t start) {
-  if (stackFull(d)) return fail(d, start, d->pos, ErrorId::ValueStackOverflow);
+[[gnu::noinline, gnu::cold]] t_operator valueStackOverflow(calcDataRec* d, uint32_t start) {
+  return fail(d, start, d->pos, ErrorId::ValueStackOverflow);
+}
+
+// The general push: a slot that owns a block, a component selection, a string.
+[[gnu::noinline]] t_operator pushSymbolCopy(calcDataRec* d, symbol* s, uint32_t start) {
   value& slot = d->v_stack[d->v_sp];
   slot.var = nullptr;
   slot.member = 0;
@@ -230,6 +234,29 @@ t_operator pushSymbol(calcDataRec* d, symbol* s, uint32_t start) {
   slot.var = s;
   slot.pos = int32_t(start);
   slot.posEnd = int32_t(d->pos);
+  ++d->v_sp;
+  return (s->tag == symbol_VARIABLE || s->tag == symbol_INDEXEDVARIABLE) ? operator_OPERAND : operator_FUNC;
+}
+
+// Every variable and function name read pushes its symbol's value: what assign does for
+// a whole value without a string into a slot that owns nothing, field by field.
+t_operator pushSymbol(calcDataRec* d, symbol* s, uint32_t start) {
+  if (stackFull(d)) return valueStackOverflow(d, start);
+  value& slot = d->v_stack[d->v_sp];
+  const value& v = s->val;
+  if (slot.ownsData || v.member != 0 || v.string[0] != 0) return pushSymbolCopy(d, s, start);
+  slot.var = s;
+  slot.pos = int32_t(start);
+  slot.posEnd = int32_t(d->pos);
+  slot.member = 0;
+  slot.tag = v.tag;
+  slot.floatval = v.floatval;
+  slot.floatval_a = v.floatval_a;
+  slot.string[0] = 0;
+  slot.dataPtr = v.dataPtr;
+  slot.dataSize = v.dataSize;
+  slot.dataTag = v.dataTag;
+  slot.memSize = v.memSize;
   ++d->v_sp;
   return (s->tag == symbol_VARIABLE || s->tag == symbol_INDEXEDVARIABLE) ? operator_OPERAND : operator_FUNC;
 }
@@ -276,12 +303,8 @@ bool declarationContext(const calcDataRec* d) {
   return false;
 }
 
-// Keeps what a name's look-up found, for the next scan at the same place.
-void keepName(CachedToken* keep, symbol* found, uint32_t end) {
-  if (!keep) return;
-  keep->kind = CachedToken::kName;
-  keep->end = end;
-  keep->found = found;
+// What a look-up found may change with the tables: how long it holds.
+void keepScope(CachedToken* keep, const symbol* found) {
   if (found->inUserTable && found->pins == 0) {
     keep->scope = CachedToken::kFrame;
     keep->generation = symbol::userTableGeneration();
@@ -289,6 +312,16 @@ void keepName(CachedToken* keep, symbol* found, uint32_t end) {
     keep->scope = CachedToken::kLasting;
     keep->generation = symbol::lookupGeneration();
   }
+}
+
+// Keeps what a name's look-up found, for the next scan at the same place.
+void keepName(CachedToken* keep, symbol* found, uint32_t end) {
+  if (!keep) return;
+  keep->kind = CachedToken::kName;
+  keep->end = end;
+  keep->found = found;
+  keep->bucket = symbol::string_hash_function(found->name) % kHashTableSize;
+  keepScope(keep, found);
 }
 
 t_operator scanName(calcDataRec* d, CachedToken* keep) {
@@ -406,55 +439,10 @@ t_operator twoChar(calcDataRec* d, char second, t_operator withSecond, t_operato
   return alone;
 }
 
-}  // namespace
 
-char next_char(const char* buf, uint32_t pos) {
-  while (isBlank(uint8_t(buf[pos]))) ++pos;
-  return buf[pos];
-}
-
-t_operator scan(calcDataRec* d, bool operand) {
-  if (runAborted() || !d->buf) return operator_ERROR;
-  // Right after the terminating NUL: the end again, reading nothing past the text.
-  if (d->pos > 0 && d->buf[d->pos - 1] == 0) {
-    d->pos_before_scan = d->pos - 1;
-    return operator_END;
-  }
-  TokenCache* const cache = d->tokens;
-  const uint32_t from = d->pos;
-  if (cache) {
-    if (const CachedToken* t = cache->at(from)) {
-      d->pos = d->pos_before_scan = t->start;
-      if (t->kind == CachedToken::kNumber) {
-        if (stackFull(d)) {
-          d->pos = t->start + 1;
-          return fail(d, t->start, t->start + 1, ErrorId::ValueStackOverflow);
-        }
-        d->pos = t->end;
-        return pushNumber(d, t->start, t->number);
-      }
-      if (t->kind == CachedToken::kKeyword) {
-        d->pos = t->end;
-        return t->keyword;
-      }
-      if (t->kind == CachedToken::kName && stillFound(*t)) {
-        d->pos = t->end;
-        return pushSymbol(d, t->found->real_symbol, t->start);
-      }
-    }
-  }
-  skipBlanksAndComments(d->buf, d->pos);
-  d->pos_before_scan = d->pos;
-  // What this scan finds is kept for the next one from the same place; punctuation
-  // kept before needs nothing new.
-  CachedToken* keep = nullptr;
-  if (cache) {
-    const CachedToken* kept = cache->at(from);
-    const char first = d->buf[d->pos];
-    const bool punctuation = first == 0 || std::strchr(";,()[]{}=+-*/%^<>!&|.\"", first) != nullptr;
-    if (!kept || kept->kind != CachedToken::kPlain || !punctuation) keep = cache->keep(from);
-    if (keep) keep->start = d->pos;
-  }
+// The punctuation at p: the token, with d->pos past it. operator_ERROR after an error
+// was reported.
+t_operator punctuation(calcDataRec* d, bool operand) {
   const uint32_t p = d->pos;
   const char c = d->buf[p];
   const char c2 = c ? d->buf[p + 1] : 0;
@@ -500,10 +488,121 @@ t_operator scan(calcDataRec* d, bool operand) {
       }
       d->pos = p + 1;
       return fail(d, p, p + 1, ErrorId::UseLogicalOr);
-    case '.': return scanMember(d);
-    case '"': return scanString(d);
-    default:
-      if (isDigit(uint8_t(c))) return scanNumber(d, keep);
-      return scanName(d, keep);
+    default: return scanMember(d);  // '.'
   }
 }
+
+bool isPunctuation(char c) { return c == 0 || std::strchr(";,()[]{}=+-*/%^<>!&|.", c) != nullptr; }
+
+[[gnu::noinline]] t_operator scanAfresh(calcDataRec* d, bool operand, CachedToken* kept, uint32_t from);
+[[gnu::noinline]] t_operator scanKept(calcDataRec* d, bool operand, CachedToken* kept, uint32_t from);
+
+}  // namespace
+
+char next_char(const char* buf, uint32_t pos) {
+  while (isBlank(uint8_t(buf[pos]))) ++pos;
+  return buf[pos];
+}
+
+t_operator scan(calcDataRec* d, bool operand) {
+  if (runAborted() || !d->buf) return operator_ERROR;
+  const uint32_t from = d->pos;
+  // Right after the terminating NUL: the end again, reading nothing past the text.
+  if (from > 0 && d->buf[from - 1] == 0) {
+    d->pos_before_scan = from - 1;
+    return operator_END;
+  }
+  // The tokens met most take no call but the push of a variable's value: everything
+  // else is done by functions of its own, so that this one stays small.
+  CachedToken* const kept = d->tokens ? d->tokens->at(from) : nullptr;
+  if (kept) {
+    if (kept->kind == CachedToken::kOperator) {
+      if (const t_operator op = kept->operators[operand]; op != operator_ERROR) {
+        d->pos_before_scan = kept->start;
+        d->pos = kept->end;
+        return op;
+      }
+    } else if (kept->kind == CachedToken::kName && stillFound(*kept)) {
+      d->pos_before_scan = kept->start;
+      d->pos = kept->end;
+      return pushSymbol(d, kept->found->real_symbol, kept->start);
+    } else {
+      return scanKept(d, operand, kept, from);
+    }
+  }
+  return scanAfresh(d, operand, kept, from);
+}
+
+namespace {
+
+// The kept tokens that the scan itself does not answer: numbers, type keywords and
+// names whose look-up may have changed.
+t_operator scanKept(calcDataRec* d, bool operand, CachedToken* kept, uint32_t from) {
+  switch (kept->kind) {
+    case CachedToken::kNumber:
+      d->pos = d->pos_before_scan = kept->start;
+      if (stackFull(d)) {
+        d->pos = kept->start + 1;
+        return fail(d, kept->start, kept->start + 1, ErrorId::ValueStackOverflow);
+      }
+      d->pos = kept->end;
+      return pushNumber(d, kept->start, kept->number);
+    case CachedToken::kKeyword:
+      d->pos_before_scan = kept->start;
+      d->pos = kept->end;
+      return kept->keyword;
+    case CachedToken::kName:
+      if (kept->scope == CachedToken::kFrame) {
+        // A variable of an earlier frame: the same name is looked up again, by the
+        // text and bucket kept. A name that is not found is read afresh, which makes
+        // it or reports it. (No symbol's name ends in a one-letter part, so a name
+        // read without its member finds what the whole one would not.)
+        if (symbol* s = findSymbolEntryAt(kept->bucket, d->buf + kept->start, kept->end - kept->start)) {
+          kept->found = s;
+          keepScope(kept, s);
+          d->pos_before_scan = kept->start;
+          d->pos = kept->end;
+          return pushSymbol(d, s->real_symbol, kept->start);
+        }
+      }
+      break;
+    default: break;
+  }
+  return scanAfresh(d, operand, kept, from);
+}
+
+}  // namespace
+
+namespace {
+
+// The scan of what no kept token answers; keeps what it finds for the next scan from
+// the same place.
+t_operator scanAfresh(calcDataRec* d, bool operand, CachedToken* kept, uint32_t from) {
+  TokenCache* const cache = d->tokens;
+  skipBlanksAndComments(d->buf, d->pos);
+  d->pos_before_scan = d->pos;
+  const uint32_t p = d->pos;
+  const char c = d->buf[p];
+  if (isPunctuation(c)) {
+    const t_operator tok = punctuation(d, operand);
+    // What a scan from here reads is kept for the next one, unless it was an error.
+    if (cache && tok != operator_ERROR) {
+      CachedToken* keep = kept && kept->kind == CachedToken::kOperator ? kept : cache->keep(from);
+      if (keep) {
+        keep->kind = CachedToken::kOperator;
+        keep->start = p;
+        keep->end = d->pos;
+        keep->operators[operand] = tok;
+      }
+    }
+    return tok;
+  }
+  if (c == '"') return scanString(d);
+  // Names and numbers are kept whatever was kept here before.
+  CachedToken* keep = cache ? cache->keep(from) : nullptr;
+  if (keep) keep->start = p;
+  if (isDigit(uint8_t(c))) return scanNumber(d, keep);
+  return scanName(d, keep);
+}
+
+}  // namespace

@@ -7,19 +7,15 @@
 
 symbol* symbol::hash_tableSystem[kHashTableSize];
 symbol* symbol::hash_tableUser[kHashTableSize];
+symbol* symbol::userTableList = nullptr;
+uint64_t symbol::userGeneration_ = 1;
+uint64_t symbol::lookupGeneration_ = 1;
 
 namespace {
 // System symbols that may alias a user variable (rare: alias with a constant first).
-std::vector<symbol*>& aliasedSystemSymbols() {
-  static std::vector<symbol*> all;
-  return all;
-}
+constinit std::vector<symbol*> g_aliasedSystemSymbols;
+std::vector<symbol*>& aliasedSystemSymbols() { return g_aliasedSystemSymbols; }
 
-// Every user symbol, newest first, so that emptying the table visits only what it holds.
-symbol* g_userSymbols = nullptr;
-
-uint64_t g_userGeneration = 1;
-uint64_t g_lookupGeneration = 1;
 
 // Released symbols, kept for the next frame's variables.
 struct FreeBlock {
@@ -110,8 +106,8 @@ symbol* symbol::addUser(t_symbol form, const char* name) {
   s->inUserTable = true;
   s->next = hash_tableUser[bucket];
   hash_tableUser[bucket] = s;
-  s->nextInTable = g_userSymbols;
-  g_userSymbols = s;
+  s->nextInTable = userTableList;
+  userTableList = s;
   return s;
 }
 
@@ -125,38 +121,16 @@ symbol* symbol::addSystem(t_symbol form, const char* name) {
 }
 
 void symbol::init_hash_tableUser() {
-  for (symbol* s = g_userSymbols; s; s = s->nextInTable)
+  for (symbol* s = userTableList; s; s = s->nextInTable)
     if (s->pins > 0) s->inUserTable = false;
   std::memset(hash_tableUser, 0, sizeof(hash_tableUser));
-  g_userSymbols = nullptr;
-  ++g_userGeneration;
+  userTableList = nullptr;
+  ++userGeneration_;
 }
 
-uint64_t symbol::userTableGeneration() { return g_userGeneration; }
-uint64_t symbol::lookupGeneration() { return g_lookupGeneration; }
 void symbol::tablesChanged() {
-  ++g_lookupGeneration;
-  ++g_userGeneration;
-}
-
-void symbol::reinsertUser(symbol* s, t_symbol form) {
-  if (s->inUserTable) return;
-  s->val.clear();  // no value: what a new symbol's is
-  s->val.pos = s->val.posEnd = 0;
-  s->func = nullptr;
-  s->changed = false;
-  s->reference = nullptr;
-  s->channelRec = nullptr;
-  s->object = nullptr;
-  s->channelType = 0;
-  s->tag = form;
-  s->hostproc = nullptr;
-  s->real_symbol = s;
-  s->inUserTable = true;
-  s->next = hash_tableUser[s->bucket];
-  hash_tableUser[s->bucket] = s;
-  s->nextInTable = g_userSymbols;
-  g_userSymbols = s;
+  ++lookupGeneration_;
+  ++userGeneration_;
 }
 
 void symbol::unpin(symbol* s) {
@@ -181,13 +155,14 @@ void symbol::noteAliases(const value* args, int32_t argc) {
 
 void symbol::delete_hash_tableUser() {
   // An alias from a system symbol to a user variable would outlive its target.
-  for (symbol* s : aliasedSystemSymbols())
-    if (s->real_symbol != s && s->real_symbol->inUserTable) s->real_symbol = s;
-  aliasedSystemSymbols().erase(
-      std::remove_if(aliasedSystemSymbols().begin(), aliasedSystemSymbols().end(),
-                     [](symbol* s) { return s->real_symbol == s; }),
-      aliasedSystemSymbols().end());
-  for (symbol* s = g_userSymbols; s;) {
+  std::vector<symbol*>& aliased = aliasedSystemSymbols();
+  if (!aliased.empty()) {
+    for (symbol* s : aliased)
+      if (s->real_symbol != s && s->real_symbol->inUserTable) s->real_symbol = s;
+    aliased.erase(std::remove_if(aliased.begin(), aliased.end(), [](symbol* s) { return s->real_symbol == s; }),
+                  aliased.end());
+  }
+  for (symbol* s = userTableList; s;) {
     symbol* next = s->nextInTable;
     hash_tableUser[s->bucket] = nullptr;
     if (s->pins > 0) {
@@ -198,14 +173,14 @@ void symbol::delete_hash_tableUser() {
     }
     s = next;
   }
-  g_userSymbols = nullptr;
-  ++g_userGeneration;
+  userTableList = nullptr;
+  ++userGeneration_;
 }
 
 void symbol::delete_hash_tableSystem() {
   tablesChanged();
   // User variables aliased to a system symbol must not keep pointing at it.
-  for (symbol* s = g_userSymbols; s; s = s->nextInTable)
+  for (symbol* s = userTableList; s; s = s->nextInTable)
     if (s->real_symbol != s && !s->real_symbol->inUserTable) s->real_symbol = s;
   for (symbol*& chain : hash_tableSystem) {
     for (symbol* s = chain; s;) {

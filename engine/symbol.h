@@ -75,6 +75,8 @@ class symbol {
 
   static symbol* hash_tableSystem[kHashTableSize];
   static symbol* hash_tableUser[kHashTableSize];
+  // Every user symbol, newest first, so that emptying the table visits only what it holds.
+  static symbol* userTableList;
 
   symbol();
   symbol(const symbol&) = delete;
@@ -110,15 +112,48 @@ class symbol {
 
   // Counts the emptyings of the user table: a symbol found there is valid only while
   // the count stays the same.
-  static uint64_t userTableGeneration();
+  static uint64_t userTableGeneration() { return userGeneration_; }
   // Counts the changes that may make a name stand for another symbol: the system table
   // rebuilt, a pass's sources bound or released, a channel linked. Each also counts as
   // an emptying of the user table.
-  static uint64_t lookupGeneration();
+  static uint64_t lookupGeneration() { return lookupGeneration_; }
   static void tablesChanged();
   // Puts a pinned symbol that is out of the table back into it as a fresh symbol of
-  // `form`: no value, no handler, not aliased.
-  static void reinsertUser(symbol* s, t_symbol form);
+  // `form`: no value, no handler, not aliased. Every bound symbol comes back on every
+  // frame, so this is inline.
+  static void reinsertUser(symbol* s, t_symbol form) {
+    if (s->inUserTable) return;
+    s->func = nullptr;
+    s->changed = false;
+    s->reference = nullptr;
+    s->channelRec = nullptr;
+    s->object = nullptr;
+    s->channelType = 0;
+    s->tag = form;
+    s->hostproc = nullptr;
+    s->real_symbol = s;
+    // No value: what a new symbol's is, down to the string and the components that a
+    // value of another kind may read.
+    s->val.clear();
+    s->val.pos = s->val.posEnd = 0;
+    s->val.floatval = {0, 0, 0};
+    s->val.floatval_a = 0;
+    s->val.string[0] = 0;
+    s->val.dataSize = 0;
+    s->val.dataTag = 0;
+    s->val.memSize = 0;
+    relinkUser(s);
+  }
+  // Puts a symbol that is out of the table back into it as it is. Only for a pinned
+  // symbol that nothing changed since its binding stored it: it then holds what
+  // reinsertUser and that binding would leave, but for the value the binding stores.
+  static void relinkUser(symbol* s) {
+    s->inUserTable = true;
+    s->next = hash_tableUser[s->bucket];
+    hash_tableUser[s->bucket] = s;
+    s->nextInTable = userTableList;
+    userTableList = s;
+  }
   // Drops one binding's hold; the last one deletes a symbol that is out of the table,
   // and leaves one in the table to the table.
   static void unpin(symbol* s);
@@ -132,4 +167,8 @@ class symbol {
   // aliases a user variable is remembered, so that emptying the user table can point it
   // back at itself.
   static void noteAliases(const value* args, int32_t argc);
+
+ private:
+  static uint64_t userGeneration_;
+  static uint64_t lookupGeneration_;
 };

@@ -105,6 +105,15 @@ symbol* findSymbolEntry(const char* name) {
   return nullptr;
 }
 
+symbol* findSymbolEntryAt(uint32_t bucket, const char* text, size_t length) {
+  auto named = [&](const symbol* s) { return std::strncmp(s->name, text, length) == 0 && s->name[length] == 0; };
+  for (symbol* s = symbol::hash_tableUser[bucket]; s; s = s->next)
+    if (named(s)) return s;
+  for (symbol* s = symbol::hash_tableSystem[bucket]; s; s = s->next)
+    if (named(s)) return s;
+  return nullptr;
+}
+
 symbol* lookupSymbol(const char* name) {
   symbol* s = findSymbolEntry(name);
   return s ? s->real_symbol : nullptr;

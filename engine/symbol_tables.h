@@ -21,6 +21,9 @@ symbol* lookupSymbol(const char* name);
 // The symbol a look-up of the name meets first, before its aliases are followed:
 // lookupSymbol is its real_symbol.
 symbol* findSymbolEntry(const char* name);
+// findSymbolEntry for the `length` characters of `text`, whose name falls in `bucket`:
+// the scanner keeps both for a name it read before.
+symbol* findSymbolEntryAt(uint32_t bucket, const char* text, size_t length);
 // The symbol of that name in one table only (not followed through aliases); null when none.
 symbol* findUserSymbol(const char* name);
 symbol* findSystemSymbol(const char* name);

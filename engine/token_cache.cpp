@@ -34,6 +34,7 @@ struct Caches {
   std::unique_ptr<TokenCache> cache[kKeptTexts];
   uint64_t lastUse[kKeptTexts] = {};
   uint64_t clock = 0;
+  size_t last = 0;  // the one met last: the same text frame after frame
 };
 Caches& caches() {
   static Caches c;
@@ -41,13 +42,23 @@ Caches& caches() {
 }
 }  // namespace
 
+bool TokenCache::holds(const char* text) const {
+  // Compares up to and including the terminating NUL, reading neither text past it.
+  return std::strncmp(text_.c_str(), text, text_.size() + 1) == 0;
+}
+
 TokenCache* tokenCacheFor(const char* text) {
   Caches& c = caches();
+  if (c.cache[c.last] && c.cache[c.last]->holds(text)) {
+    c.lastUse[c.last] = ++c.clock;
+    return c.cache[c.last].get();
+  }
   const size_t length = std::strlen(text);
   size_t oldest = 0;
   for (size_t i = 0; i < kKeptTexts; ++i) {
     if (c.cache[i] && c.cache[i]->holds(text, length)) {
       c.lastUse[i] = ++c.clock;
+      c.last = i;
       return c.cache[i].get();
     }
     if (c.lastUse[i] < c.lastUse[oldest]) oldest = i;
@@ -55,6 +66,7 @@ TokenCache* tokenCacheFor(const char* text) {
   if (!c.cache[oldest]) c.cache[oldest] = std::make_unique<TokenCache>();
   c.cache[oldest]->reset(text, length);
   c.lastUse[oldest] = ++c.clock;
+  c.last = oldest;
   return c.cache[oldest].get();
 }
 
@@ -64,4 +76,5 @@ void clearTokenCaches() {
     c.cache[i].reset();
     c.lastUse[i] = 0;
   }
+  c.last = 0;
 }

@@ -14,10 +14,11 @@ class symbol;
 
 struct CachedToken {
   enum Kind : uint8_t {
-    kPlain,    // anything else: only the start is kept
-    kNumber,   // a number literal and its value
-    kKeyword,  // a type keyword, read as `keyword`
-    kName,     // a name whose look-up found `found`
+    kPlain,     // anything else: only the start is kept
+    kNumber,    // a number literal and its value
+    kKeyword,   // a type keyword, read as `keyword`
+    kName,      // a name whose look-up found `found`
+    kOperator,  // punctuation, read as `operators[operand expected]`
   };
   // What a name's look-up may have changed since it was kept.
   enum Scope : uint8_t {
@@ -30,8 +31,12 @@ struct CachedToken {
   Kind kind = kPlain;
   Scope scope = kLasting;
   t_operator keyword = operator_ERROR;
+  // "+", "-", "++" and "--" read differently where an operand is expected; each reading
+  // is kept once it has been met (operator_ERROR: not met yet).
+  t_operator operators[2] = {operator_ERROR, operator_ERROR};
   double number = 0;
   symbol* found = nullptr;  // before aliases: use found->real_symbol
+  uint32_t bucket = 0;      // of the name found, in either table
   uint64_t generation = 0;  // symbol::lookupGeneration or symbol::userTableGeneration when found
 };
 
@@ -39,11 +44,12 @@ class TokenCache {
  public:
   // True when this cache was made for exactly that text.
   bool holds(const char* text, size_t length) const;
+  bool holds(const char* text) const;
   // Starts over for another text.
   void reset(const char* text, size_t length);
 
   // The token kept for a scan that starts at `pos`; null when none.
-  const CachedToken* at(uint32_t pos) const {
+  CachedToken* at(uint32_t pos) {
     if (pos >= slot_.size()) return nullptr;
     const int32_t i = slot_[pos];
     return i > 0 ? &tokens_[size_t(i - 1)] : nullptr;

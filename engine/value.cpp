@@ -84,56 +84,6 @@ void value::setData(const void* src, uint32_t byteSize, uint32_t count, int32_t 
   tag = value_DATA;
 }
 
-void value::freeData() {
-  if (ownsData) std::free(dataPtr);
-  dataPtr = nullptr;
-  ownsData = false;
-  tag = value_NONE;
-}
-
-void value::setFloat(double d) {
-  switch (member) {
-    case member_NONE:
-      freeData();
-      tag = value_FLOAT;
-      floatval = {d, 0, 0};
-      floatval_a = 0;
-      break;
-    case member_A: floatval_a = d; break;
-    case member_X: floatval.x = d; break;
-    case member_Y: floatval.y = d; break;
-    case member_Z: floatval.z = d; break;
-    default: break;
-  }
-}
-
-// The string and the data block of `a`, borrowed; an owned block of this value is
-// released first so that it cannot leak.
-static void takeStringAndBorrowData(value* self, const value* a) {
-  copyPString(self->string, a->string);
-  if (self->ownsData && self->dataPtr != a->dataPtr) std::free(self->dataPtr);
-  self->dataPtr = a->dataPtr;
-  self->dataSize = a->dataSize;
-  self->dataTag = a->dataTag;
-  self->memSize = a->memSize;
-  self->ownsData = false;
-}
-
-void value::assign(const value* a) {
-  if (a == this) return;
-  freeData();
-  if (a->member == 0) {
-    tag = a->tag;
-    floatval = a->floatval;
-    floatval_a = a->floatval_a;
-    member = 0;
-  } else {
-    tag = value_FLOAT;
-    setFloat(a->getFloat());
-  }
-  takeStringAndBorrowData(this, a);
-}
-
 void value::assign_member(const value* a, int32_t mem) {
   if (a == this) return;
   if (mem == 0) {
@@ -158,10 +108,10 @@ void value::assign_member(const value* a, int32_t mem) {
       default: break;
     }
   }
-  takeStringAndBorrowData(this, a);
+  takeStringAndBorrowData(a);
 }
 
-void value::assign_douplicate(const value* a, int32_t mem) {
+void value::assignDataDuplicate(const value* a, int32_t mem) {
   if (a == this) return;
   // «d = d»: the source is a stack slot borrowing the very block this value owns.
   // Releasing it first would leave the source, and the copy taken from it, reading
@@ -243,21 +193,6 @@ void value::setCString(const char* s) {
   freeData();
   tag = value_STRING;
   member = 0;
-}
-
-void value::clear() {
-  freeData();
-  var = nullptr;
-  member = 0;
-}
-
-double value::getFloat() const {
-  switch (member) {
-    case member_A: return floatval_a;
-    case member_Y: return floatval.y;
-    case member_Z: return floatval.z;
-    default: return floatval.x;
-  }
 }
 
 int value::getInteger() const { return truncToInt32(getFloat()); }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine/kv_types.h"
 
@@ -62,14 +64,68 @@ class value {
   bool setMember(int32_t mem);
   int32_t getMember() const { return member; }
   void setData(const void* src, uint32_t byteSize, uint32_t count, int32_t code);
-  void freeData();
+  void freeData() {
+    if (ownsData) std::free(dataPtr);
+    dataPtr = nullptr;
+    ownsData = false;
+    tag = value_NONE;
+  }
 
   // Storing. setFloat is the store rule: it writes only the selected component of a
   // component selection and otherwise makes the value a plain number.
-  void setFloat(double d);
-  void assign(const value* a);
+  void setFloat(double d) {
+    switch (member) {
+      case member_NONE:
+        freeData();
+        tag = value_FLOAT;
+        floatval = {d, 0, 0};
+        floatval_a = 0;
+        break;
+      case member_A: floatval_a = d; break;
+      case member_X: floatval.x = d; break;
+      case member_Y: floatval.y = d; break;
+      case member_Z: floatval.z = d; break;
+      default: break;
+    }
+  }
+  // Every evaluated token copies a value, so a copy moves only what the source holds:
+  // the string up to its length, never the whole 256 bytes.
+  void assign(const value* a) {
+    if (a == this) return;
+    // An owned block goes first; everything else is then overwritten below.
+    if (ownsData) {
+      ownsData = false;
+      std::free(dataPtr);
+    }
+    if (a->member == 0) {
+      tag = a->tag;
+      member = 0;
+      floatval = a->floatval;
+      floatval_a = a->floatval_a;
+    } else {
+      const double x = a->getFloat();
+      tag = value_FLOAT;
+      if (member == member_NONE) {
+        floatval = {x, 0, 0};
+        floatval_a = 0;
+      } else {
+        setFloat(x);  // the selected component only
+      }
+    }
+    string[0] = a->string[0];
+    if (a->string[0] != 0) std::memmove(string + 1, a->string + 1, a->string[0]);
+    dataPtr = a->dataPtr;
+    dataSize = a->dataSize;
+    dataTag = a->dataTag;
+    memSize = a->memSize;
+  }
   void assign_member(const value* a, int32_t mem);
-  void assign_douplicate(const value* a, int32_t mem);
+  void assign_douplicate(const value* a, int32_t mem) {
+    // Only a data block needs more than a copy: one of this value's own, or one to take.
+    if (ownsData || tag == value_DATA || a->tag == value_DATA) return assignDataDuplicate(a, mem);
+    if (mem != 0) assign_member(a, mem);
+    else assign(a);
+  }
   // Set-up phase: sends the value to the host as a key of its variable's channel.
   void assign_now();
 
@@ -81,10 +137,21 @@ class value {
   // Makes the value a string holding the C text `s` (cut at 255 characters).
   void setCString(const char* s);
   // An empty value of kind value_NONE with selector 0 and no binding.
-  void clear();
+  void clear() {
+    freeData();
+    var = nullptr;
+    member = 0;
+  }
 
   // Accessors.
-  double getFloat() const;
+  double getFloat() const {
+    switch (member) {
+      case member_A: return floatval_a;
+      case member_Y: return floatval.y;
+      case member_Z: return floatval.z;
+      default: return floatval.x;
+    }
+  }
   int getInteger() const;
   bool getBoolean() const;
   DCoordinate getVector() const { return floatval; }
@@ -107,6 +174,21 @@ class value {
   bool isString() const { return tag == value_STRING; }
   bool isData() const { return tag == value_DATA; }
   bool isNone() const { return tag == value_NONE; }
+
+ private:
+  // The string of `a` (as far as its length goes) and its data block, borrowed; an
+  // owned block of this value is released first so that it cannot leak.
+  void takeStringAndBorrowData(const value* a) {
+    string[0] = a->string[0];
+    if (a->string[0] != 0) std::memmove(string + 1, a->string + 1, a->string[0]);
+    if (ownsData && dataPtr != a->dataPtr) std::free(dataPtr);
+    dataPtr = a->dataPtr;
+    dataSize = a->dataSize;
+    dataTag = a->dataTag;
+    memSize = a->memSize;
+    ownsData = false;
+  }
+  void assignDataDuplicate(const value* a, int32_t mem);
 };
 
 // Truncation toward zero into 32 bits with defined results for every double:

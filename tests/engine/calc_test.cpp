@@ -187,6 +187,103 @@ TEST_F(Calc, AStateKeptForThePassStartsEveryFrameAfresh) {
   EXPECT_DOUBLE_EQ(sourceRecord(0).value[0], 14);
 }
 
+// Frames of one pass on a kept state: whatever a frame did to the per-frame variables
+// and the channel variables (assigned a value of another kind, a component, a string
+// to an empty source) is gone in the next frame, which sees only its own values.
+TEST_F(Calc, AKeptStateGivesEveryFrameFreshVariables) {
+  addSource({"cube.size", 1, 5});
+  addSource({"cube.position", 2, 1, 2, 3});
+  addSource({"cube.name", 0});
+  const std::string text =
+      "if (frame == 0) { frame = 7; cube.size = 1; cube.position.Y = 4; cube.name = \"abc\"; }\r"
+      "frame * 100 + cube.size * 10 + cube.position.Y";
+  ASSERT_TRUE(run(text, 0));
+  EXPECT_DOUBLE_EQ(number(), 714);
+  struct Frame {
+    int32_t frame;
+    double expected;
+  };
+  for (const Frame& f : {Frame{1, 152}, Frame{0, 714}, Frame{2, 252}}) {
+    SCOPED_TRACE(f.frame);
+    freeUserVars();
+    records_[0].value[0] = 5;
+    records_[1].value[1] = 2;
+    calcData().frame = f.frame;
+    ASSERT_TRUE(calc(state_.get()));
+    EXPECT_DOUBLE_EQ(number(), f.expected);
+    const value* name = var("cube.name");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->isNone(), f.frame != 0);
+    EXPECT_EQ(name->string[0], f.frame != 0 ? 0 : 3);
+  }
+}
+
+// "+", "-", "++" and "--" read differently where an operand is expected; a branch
+// passed over reads them the other way. Frames alternate between the two readings.
+TEST_F(Calc, SignsReadByBothExpectationsAcrossFrames) {
+  const std::string text = "a = 3; if (frame > 0) { b = -a; } else { b = --a; } b + +1";
+  ASSERT_TRUE(run(text, 0));
+  EXPECT_DOUBLE_EQ(number(), 3);
+  for (int32_t frame : {1, 0, 1, 0}) {
+    SCOPED_TRACE(frame);
+    freeUserVars();
+    calcData().frame = frame;
+    ASSERT_TRUE(calc(state_.get()));
+    EXPECT_DOUBLE_EQ(number(), frame > 0 ? -2 : 3);
+  }
+}
+
+// A frame's variables are made again in the next frame and found at every place that
+// names them, also where a member follows; under strict syntax an undeclared one is
+// still refused in a later frame.
+TEST_F(Calc, VariablesOfAnEarlierFrameAreFoundAgain) {
+  const std::string text = "v = t_vec(1, 2, frame); w = v; w.Y * 10 + v.Z";
+  ASSERT_TRUE(run(text, 0));
+  for (int32_t frame : {1, 2, 0}) {
+    SCOPED_TRACE(frame);
+    freeUserVars();
+    calcData().frame = frame;
+    ASSERT_TRUE(calc(state_.get()));
+    EXPECT_DOUBLE_EQ(number(), 20 + frame);
+  }
+  rec().strict = true;
+  freeUserVars();
+  EXPECT_FALSE(calc(state_.get()));
+  EXPECT_EQ(lastError().ID, 61);
+}
+
+// The driver hands a state on from one pass to the next, each pass with records of its
+// own: a later pass of the same sources reads and writes its own records, a pass of
+// other sources binds those afresh.
+TEST_F(Calc, AStateHandedOnReadsAndWritesEachPassesRecords) {
+  addSource({"cube.size", 1, 5});
+  addSource({"cube.position", 2, 1, 2, 3});
+  ASSERT_TRUE(run("cube.size = cube.size * 2 + cube.position.Y + frame", 0));
+  EXPECT_DOUBLE_EQ(records_[0].value[0], 12);
+
+  std::vector<NamedValueRec> next = records_;
+  next[0].value[0] = 7;
+  next[1].value[1] = 4;
+  CalculatorDataRec nextRun = calcData();
+  nextRun.sourceValues = next.data();
+  nextRun.frame = 2;
+  state_->CalcData = &nextRun;
+  freeUserVars();
+  ASSERT_TRUE(calc(state_.get()));
+  EXPECT_DOUBLE_EQ(next[0].value[0], 20);
+  EXPECT_TRUE(next[0].changed);
+  EXPECT_FALSE(next[1].changed);
+  EXPECT_DOUBLE_EQ(records_[0].value[0], 12);  // the earlier pass's records are left alone
+
+  // Without "cube.size" among the sources its name is no variable any more.
+  std::vector<NamedValueRec> other = {next[1]};
+  nextRun.countSource = 1;
+  nextRun.sourceValues = other.data();
+  freeUserVars();
+  EXPECT_FALSE(calc(state_.get()));
+  EXPECT_EQ(lastError().ID, 34);
+}
+
 // A replaced part is normalised as the core normalises names: one implementation.
 TEST_F(Calc, DollarPartsAreNormalisedAsObjectAndChannelNames) {
   EXPECT_FALSE(run("$o = \"7 Cube.plm\"; $c = \"my.size!\"; $o.$c"));
@@ -241,6 +338,16 @@ TEST_F(CalcWithRegistry, AConstantAliasedToAVariableLetsGoOfItAfterTheFrame) {
   EXPECT_DOUBLE_EQ(number(), 5);
   ASSERT_TRUE(run("pi"));  // the frame's x is gone; pi is itself again
   EXPECT_DOUBLE_EQ(number(), 3.141592653589793);
+}
+
+TEST_F(CalcWithRegistry, AnAliasOfAPerFrameVariableLastsOneFrame) {
+  addSource({"cube.size", 1, 5});
+  ASSERT_TRUE(run("if (frame == 0) alias(fps, cube.size); fps", 0));
+  EXPECT_DOUBLE_EQ(number(), 5);
+  freeUserVars();
+  calcData().frame = 1;
+  ASSERT_TRUE(calc(state_.get()));
+  EXPECT_DOUBLE_EQ(number(), 25);
 }
 
 TEST_F(CalcWithRegistry, TypicalExpressions) {
