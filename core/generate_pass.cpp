@@ -301,9 +301,9 @@ int32_t DoGenerate_(PluginInfoRec* theInfo, int32_t startFrame, int32_t endFrame
   const int64_t framesAhead = theData->DoInterface ? 0 : 1;
   int32_t theResult = BindSources(theInfo, theControl, theData, values, count);
 
-  // One evaluation state for the whole pass, taken over from the pass before when it
-  // ended cleanly: it keeps the sources bound between frames and passes.
-  PassStateHold hold;
+  // One evaluation state for the whole pass, taken over from this instance's pass
+  // before when it ended cleanly: it keeps the sources bound between frames and passes.
+  PassStateHold hold(theData->permanentInfo);
   CalculatorDataRec& calcdata = hold.get().calcdata;
   calcDataRec& state = hold.get().state;
   FillCalculatorData(&calcdata, theInfo, theControl, theData, values, count,

@@ -3,6 +3,7 @@
 #include "core/auto_update_timer.h"
 #include "core/host_exports.h"
 #include "core/host_memory.h"
+#include "core/pass_state.h"
 #include "core/plugin_data.h"
 
 void ReleaseInstanceHoldings(PluginInfoRec* theInfo, PluginDataRec* data) {
@@ -21,4 +22,6 @@ void ReleaseInstanceHoldings(PluginInfoRec* theInfo, PluginDataRec* data) {
   EIfree(theInfo, data->sources);
   data->sources = nullptr;
   data->_countsources = 0;
+  // The evaluation state its passes handed on to each other.
+  ForgetPassStateOf(data->permanentInfo);
 }

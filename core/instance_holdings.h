@@ -1,5 +1,6 @@
 // What an instance's plugin data holds beyond its own block: the update timer, file
-// references, the editor's channel caches and the buffered source records. Released
+// references, the editor's channel caches and the buffered source records; and what
+// is kept for it beside its plugin data, the evaluation state of its passes. Released
 // in one place when the instance ends and before its plugin data is reset.
 #pragma once
 

@@ -1,10 +1,18 @@
 #include "core/pass_state.h"
 
+#include <unordered_map>
+
 namespace {
 
-std::unique_ptr<PassState> g_kept;
-bool g_keptHeld = false;
-bool g_forgetWhenReleased = false;
+struct Kept {
+  std::unique_ptr<PassState> state;
+  bool held = false;
+  bool forgetWhenReleased = false;
+};
+
+// By instance. A node keeps its place while others come and go, and a held state is
+// never erased, so a hold's pointer stays good.
+std::unordered_map<const PluginInfoRec*, Kept> g_kept;
 
 std::unique_ptr<PassState> NewPassState() {
   auto s = std::make_unique<PassState>();
@@ -12,31 +20,46 @@ std::unique_ptr<PassState> NewPassState() {
   return s;
 }
 
-}  // namespace
-
-PassStateHold::PassStateHold() {
-  if (g_keptHeld) {
-    own_ = NewPassState();
-    held_ = own_.get();
+// Erases a kept state now, or marks it to go when its pass ends.
+void Forget(std::unordered_map<const PluginInfoRec*, Kept>::iterator it) {
+  if (it->second.held) {
+    it->second.forgetWhenReleased = true;
     return;
   }
-  if (!g_kept) g_kept = NewPassState();
-  g_keptHeld = true;
-  held_ = g_kept.get();
+  g_kept.erase(it);
+}
+
+}  // namespace
+
+PassStateHold::PassStateHold() : own_(NewPassState()) { held_ = own_.get(); }
+
+PassStateHold::PassStateHold(const PluginInfoRec* instance) {
+  if (instance != nullptr) {
+    Kept& kept = g_kept[instance];
+    if (!kept.held) {
+      if (!kept.state) kept.state = NewPassState();
+      kept.held = true;
+      instance_ = instance;
+      held_ = kept.state.get();
+      return;
+    }
+  }
+  own_ = NewPassState();
+  held_ = own_.get();
 }
 
 PassStateHold::~PassStateHold() {
-  if (own_) return;
-  g_keptHeld = false;
-  if (discard_ || g_forgetWhenReleased) g_kept.reset();
-  g_forgetWhenReleased = false;
+  if (instance_ == nullptr) return;
+  const auto it = g_kept.find(instance_);
+  if (it == g_kept.end()) return;
+  it->second.held = false;
+  if (discard_ || it->second.forgetWhenReleased) g_kept.erase(it);
+}
+
+void ForgetPassStateOf(const PluginInfoRec* instance) {
+  if (const auto it = g_kept.find(instance); it != g_kept.end()) Forget(it);
 }
 
 void ForgetKeptPassState() {
-  // A running pass still uses it: it goes when that pass ends.
-  if (g_keptHeld) {
-    g_forgetWhenReleased = true;
-    return;
-  }
-  g_kept.reset();
+  for (auto it = g_kept.begin(); it != g_kept.end();) Forget(it++);
 }

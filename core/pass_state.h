@@ -3,10 +3,16 @@
 // frame, each a pass of its own: building the state and binding the frame variables
 // and the sources to their symbols anew for every pass cost more than evaluating a
 // short expression. The binding stays while the sources keep their names.
+//
+// Each instance keeps a state of its own, so that instances that take turns do not
+// bind each other's sources over and over. An instance is known by its permanent
+// record copy, which lives from its first validation to its "FINI"; the state is
+// kept beside the plugin data, never in it.
 #pragma once
 
 #include <memory>
 
+#include "core/host_records.h"
 #include "engine/calculator_data.h"
 #include "engine/eval_state.h"
 
@@ -15,11 +21,13 @@ struct PassState {
   calcDataRec state;  // its CalcData points to calcdata
 };
 
-// A pass's hold on a state: the kept one, or, while that one is held (a pass started
-// from inside another pass's evaluation), one of its own that ends with the hold.
+// A pass's hold on a state: the one kept for its instance, or, without an instance
+// or while that one is held (a pass started from inside another pass of the same
+// instance), one of its own that ends with the hold.
 class PassStateHold {
  public:
   PassStateHold();
+  explicit PassStateHold(const PluginInfoRec* instance);
   ~PassStateHold();
   PassStateHold(const PassStateHold&) = delete;
   PassStateHold& operator=(const PassStateHold&) = delete;
@@ -31,10 +39,13 @@ class PassStateHold {
 
  private:
   PassState* held_ = nullptr;
+  const PluginInfoRec* instance_ = nullptr;  // whose kept state is held; null for an own one
   std::unique_ptr<PassState> own_;
   bool discard_ = false;
 };
 
-// Deletes the kept state; its symbols go with it. The module's set-up and teardown
-// call it, before the symbol tables are built or deleted.
+// Deletes the state kept for one instance (its "FINI"), or for every instance (the
+// module's set-up and teardown, before the symbol tables are built or deleted); its
+// symbols go with it. A state that a running pass holds goes when that pass ends.
+void ForgetPassStateOf(const PluginInfoRec* instance);
 void ForgetKeptPassState();
