@@ -108,8 +108,9 @@ int32_t GetChannelFrame(Host& host, Instance&, void* record) {
   const Channel* c = Resolve(host, r.theChannelOwner, r.theChannelReference);
   if (!c) return kHostNotFound;
   if (r.theDataType != c->type || DataSize(c->type) == 0 || r.theFrameIndex < 1) return kHostBadRecord;
-  const Bytes value = ValueAt(*c, r.theFrameIndex - 1, host.scene().timing.fps);
-  r.theData = const_cast<uint8_t*>(host.KeepAnswer(value));
+  uint8_t* answer = host.NewAnswer(DataSize(c->type));
+  ValueInto(*c, r.theFrameIndex - 1, host.scene().timing.fps, answer);
+  r.theData = answer;
   return kHostOK;
 }
 

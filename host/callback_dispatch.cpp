@@ -1,28 +1,49 @@
-#include <cstdio>
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "host/callbacks.h"
 #include "host/host_codes.h"
 
 namespace host {
 
+namespace {
+
+// Every callback looks its selector up: an open-addressed table of twice the entries
+// or more finds it with one multiplication and, almost always, one comparison.
+class SelectorTable {
+ public:
+  SelectorTable() {
+    for (auto table : {MemoryCallbacks(), ObjectCallbacks(), ChannelCallbacks(), SceneCallbacks()}) {
+      for (const CallbackEntry& entry : table) {
+        size_t i = Slot(entry.selector);
+        while (slots_[i] != nullptr && slots_[i]->selector != entry.selector) i = (i + 1) % kSlots;
+        // Of two entries for one selector the first one counts.
+        if (slots_[i] == nullptr) slots_[i] = &entry;
+      }
+    }
+  }
+
+  const CallbackEntry* Find(uint32_t selector) const {
+    for (size_t i = Slot(selector);; i = (i + 1) % kSlots) {
+      const CallbackEntry* entry = slots_[i];
+      if (entry == nullptr || entry->selector == selector) return entry;
+    }
+  }
+
+ private:
+  static constexpr int kBits = 7;
+  static constexpr size_t kSlots = size_t(1) << kBits;
+  static size_t Slot(uint32_t selector) { return (selector * 0x9E3779B1u) >> (32 - kBits); }
+  std::array<const CallbackEntry*, kSlots> slots_{};
+};
+
+}  // namespace
+
 const CallbackEntry* FindCallbackEntry(uint32_t selector) {
-  // Every callback looks its selector up: a sorted array of a few dozen entries is
-  // found in five comparisons, cheaper than hashing.
-  static const auto* const bySelector = [] {
-    auto* sorted = new std::vector<const CallbackEntry*>;
-    for (auto table : {MemoryCallbacks(), ObjectCallbacks(), ChannelCallbacks(), SceneCallbacks()})
-      for (const CallbackEntry& entry : table) sorted->push_back(&entry);
-    // Stable, so that of two entries for one selector the first one counts.
-    std::stable_sort(sorted->begin(), sorted->end(),
-                     [](const CallbackEntry* a, const CallbackEntry* b) { return a->selector < b->selector; });
-    return sorted;
-  }();
-  auto it = std::lower_bound(bySelector->begin(), bySelector->end(), selector,
-                             [](const CallbackEntry* e, uint32_t s) { return e->selector < s; });
-  return it != bySelector->end() && (*it)->selector == selector ? *it : nullptr;
+  static const SelectorTable table;
+  return table.Find(selector);
 }
 
 void WriteBackBlocks(const Instance& instance, HostAllocateRec& record) {
@@ -65,45 +86,58 @@ bool Host::Observes(uint32_t selector) const {
 }
 
 int32_t Host::HandleCallback(uint32_t selector, int32_t recordSize, void* record) {
+  const bool observed = Observes(selector);
+  // Most callbacks of a long run are neither recorded nor observed: they are answered
+  // without an event.
+  if (!observed && !transcript_.Records(selector)) return Answer(selector, recordSize, record, nullptr);
+
   Event e;
   e.kind = EventKind::Callback;
   e.selector = selector;
   e.size = recordSize;
-  const CallbackEntry* entry = FindCallbackEntry(selector);
-  Instance* instance = nullptr;
-  if (!entry) {
-    e.result = kHostUnknown;
-  } else if (record == nullptr || recordSize < 0 || size_t(recordSize) < entry->minSize) {
-    e.result = kHostBadRecord;
-    e.fields.push_back({"error", record ? "short record" : "null record"});
-  } else if (instance = FindInstance(*static_cast<void**>(record)); instance == nullptr) {
-    e.result = kHostBadRecord;
-    e.fields.push_back({"error", "unknown reference " + PointerText(*static_cast<void**>(record))});
-  } else {
-    // Decoding costs more than most answers; skip it when nobody looks (a name lookup
-    // of the plug-in asks about a hundred thousand channels, a run thousands per frame).
-    const bool decode = (Observes(selector) && observerDecodes_) || transcript_.Records(selector);
-    std::vector<uint8_t> before;
-    if (decode) {
-      e.instance = InstanceName(*instance);
-      before.assign(static_cast<uint8_t*>(record), static_cast<uint8_t*>(record) + entry->minSize);
-    }
-    if (auto code = faults_.Take(selector)) {
-      e.result = *code;
-      e.refused = true;
-      if (selector == fourcc("ALOC")) WriteBackBlocks(*instance, *static_cast<HostAllocateRec*>(record));
-    } else {
-      e.result = entry->handle(*this, *instance, record);
-    }
-    if (decode) entry->decode(before.data(), record, e);
-  }
+  e.result = Answer(selector, recordSize, record, &e);
   const int32_t result = e.result;
-  if (Observes(selector)) {
+  if (observed) {
     e.record = record;
     observer_(e);
     e.record = nullptr;
   }
   transcript_.Add(std::move(e));
+  return result;
+}
+
+int32_t Host::Answer(uint32_t selector, int32_t recordSize, void* record, Event* e) {
+  const CallbackEntry* entry = FindCallbackEntry(selector);
+  if (!entry) return kHostUnknown;
+  if (record == nullptr || recordSize < 0 || size_t(recordSize) < entry->minSize) {
+    if (e) e->fields.push_back({"error", record ? "short record" : "null record"});
+    return kHostBadRecord;
+  }
+  Instance* instance = FindInstance(*static_cast<void**>(record));
+  if (instance == nullptr) {
+    if (e) e->fields.push_back({"error", "unknown reference " + PointerText(*static_cast<void**>(record))});
+    return kHostBadRecord;
+  }
+  // Decoding costs more than most answers; skip it when nobody looks (a name lookup
+  // of the plug-in asks about a hundred thousand channels, a run thousands per frame).
+  const bool decode = e && ((Observes(selector) && observerDecodes_) || transcript_.Records(selector));
+  std::vector<uint8_t> before;
+  if (decode) {
+    e->instance = InstanceName(*instance);
+    before.assign(static_cast<uint8_t*>(record), static_cast<uint8_t*>(record) + entry->minSize);
+  }
+  int32_t result;
+  if (auto code = faults_.Take(selector)) {
+    result = *code;
+    if (e) e->refused = true;
+    if (selector == fourcc("ALOC")) WriteBackBlocks(*instance, *static_cast<HostAllocateRec*>(record));
+  } else {
+    result = entry->handle(*this, *instance, record);
+  }
+  if (decode) {
+    e->result = result;  // the decoders read it
+    entry->decode(before.data(), record, *e);
+  }
   return result;
 }
 

@@ -36,18 +36,18 @@ bool BlendsBetweenKeys(uint32_t dataType) {
   return dataType == fourcc("REAL") || dataType == fourcc("UREL") || dataType == fourcc("CORD");
 }
 
-Bytes BlendValues(uint32_t dataType, const Bytes& a, const Bytes& b, double w) {
-  if (!BlendsBetweenKeys(dataType) || a.size() != b.size() || a.size() % sizeof(double) != 0)
-    return a;
-  Bytes out(a.size());
-  for (size_t i = 0; i < a.size(); i += sizeof(double)) {
+bool ValuesBlend(uint32_t dataType, const Bytes& a, const Bytes& b) {
+  return BlendsBetweenKeys(dataType) && a.size() == b.size() && a.size() % sizeof(double) == 0;
+}
+
+void BlendValues(const uint8_t* a, const uint8_t* b, size_t n, double w, uint8_t* out) {
+  for (size_t i = 0; i + sizeof(double) <= n; i += sizeof(double)) {
     double x, y;
-    std::memcpy(&x, a.data() + i, sizeof x);
-    std::memcpy(&y, b.data() + i, sizeof y);
+    std::memcpy(&x, a + i, sizeof x);
+    std::memcpy(&y, b + i, sizeof y);
     const double v = x + (y - x) * w;
-    std::memcpy(out.data() + i, &v, sizeof v);
+    std::memcpy(out + i, &v, sizeof v);
   }
-  return out;
 }
 
 std::string FormatDouble(double value) {

@@ -18,8 +18,11 @@ size_t DataSize(uint32_t dataType);
 // Whether values of the type are blended between keys; the others hold the earlier key.
 bool BlendsBetweenKeys(uint32_t dataType);
 
-// The value a fraction w of the way from a to b (both DataSize bytes).
-Bytes BlendValues(uint32_t dataType, const Bytes& a, const Bytes& b, double w);
+// Whether two key values blend: a type that blends, and doubles of the same count.
+bool ValuesBlend(uint32_t dataType, const Bytes& a, const Bytes& b);
+// The first n bytes (a whole number of doubles) of the value a fraction w of the way
+// from a to b, into out.
+void BlendValues(const uint8_t* a, const uint8_t* b, size_t n, double w, uint8_t* out);
 
 // Readable form of a value, for the transcript: "2.5", "(1, 2, 3)", "\"text\"".
 std::string DescribeValue(uint32_t dataType, const uint8_t* data);

@@ -144,12 +144,19 @@ PluginInfoRec Host::InfoFor(Instance& instance) const {
 
 bool Host::LoadPlugin(const std::string& path, std::string* error) { return plugin_.Load(path, error); }
 
-int32_t Host::CallMain(uint32_t selector, int32_t recordSize, void* record) {
+size_t Host::RecordCommand(uint32_t selector, int32_t size, const Instance* instance) {
+  // A run sends a few commands per frame; most runs record none of them.
+  if (!transcript_.Records(selector)) return Transcript::kNotRecorded;
   Event e;
   e.kind = EventKind::Command;
   e.selector = selector;
-  e.size = recordSize;
-  const size_t index = transcript_.Add(e);
+  e.size = size;
+  if (instance) e.instance = InstanceName(*instance);
+  return transcript_.Add(std::move(e));
+}
+
+int32_t Host::CallMain(uint32_t selector, int32_t recordSize, void* record) {
+  const size_t index = RecordCommand(selector, recordSize, nullptr);
   const int32_t result = plugin_.loaded() ? plugin_.main()(selector, recordSize, record) : kResultUnsupportedCommand;
   if (Event* recorded = transcript_.At(index)) recorded->result = result;
   return result;
@@ -158,12 +165,7 @@ int32_t Host::CallMain(uint32_t selector, int32_t recordSize, void* record) {
 int32_t Host::Send(Instance& instance, CommandRecord& record) {
   PluginInfoRec* info = record.Info();
   if (info) *info = InfoFor(instance);
-  Event e;
-  e.kind = EventKind::Command;
-  e.selector = record.selector();
-  e.size = static_cast<int32_t>(record.size());
-  e.instance = InstanceName(instance);
-  const size_t index = transcript_.Add(e);
+  const size_t index = RecordCommand(record.selector(), static_cast<int32_t>(record.size()), &instance);
   const int32_t result = plugin_.loaded()
                              ? plugin_.main()(record.selector(), static_cast<int32_t>(record.size()), record.data())
                              : kResultUnsupportedCommand;
@@ -183,8 +185,14 @@ int32_t Host::Send(Instance& instance, uint32_t selector) {
 }
 
 const uint8_t* Host::KeepAnswer(const Bytes& value) {
-  answer_.reset(new uint8_t[value.empty() ? 1 : value.size()]);
-  if (!value.empty()) std::memcpy(answer_.get(), value.data(), value.size());
+  uint8_t* block = NewAnswer(value.size());
+  if (!value.empty()) std::memcpy(block, value.data(), value.size());
+  return block;
+}
+
+uint8_t* Host::NewAnswer(size_t size) {
+  // Made before the old one goes, so never at the old one's place.
+  answer_.reset(new uint8_t[size == 0 ? 1 : size]);
   return answer_.get();
 }
 

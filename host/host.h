@@ -142,8 +142,10 @@ class Host {
   }
 
   // --- channel values handed out by "GCHF": a fresh block of the value's exact size,
-  // valid until the next "GCHF".
+  // valid until the next "GCHF" (a plug-in that reads past it, or keeps it too long,
+  // reads a freed block). NewAnswer gives the block for the caller to fill.
   const uint8_t* KeepAnswer(const Bytes& value);
+  uint8_t* NewAnswer(size_t size);
 
   // --- folders (paths end with '/'; empty when the folder cannot be had)
   const Folders& folders() const { return folders_; }
@@ -214,6 +216,11 @@ class Host {
 
  private:
   void DropInstances();
+  // A callback's answer; with an event, also what the event tells about it (errors,
+  // a refusal, and the decoded fields when anyone reads them).
+  int32_t Answer(uint32_t selector, int32_t recordSize, void* record, Event* e);
+  // A command's event in the transcript; kNotRecorded when the transcript skips it.
+  size_t RecordCommand(uint32_t selector, int32_t size, const Instance* instance);
 
   Host* previous_ = nullptr;
   Folders folders_;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "core/control_data.h"
 #include "core/host_records.h"
@@ -88,7 +89,7 @@ std::string ChannelTitle(const Channel& c) { return c.name.empty() ? "#" + std::
 
 // The object and channel a write went to, when both are still in the scene.
 template <class Rec>
-bool WriteTarget(const Host& h, const Rec& r, const Object** object, const Channel** channel) {
+bool FindWriteTarget(const Host& h, const Rec& r, const Object** object, const Channel** channel) {
   const auto handle = reinterpret_cast<uintptr_t>(r.theChannelOwner);
   *object = handle <= UINT32_MAX ? h.scene().Find(static_cast<uint32_t>(handle)) : nullptr;
   const intptr_t reference = reinterpret_cast<intptr_t>(r.theChannelReference);
@@ -97,8 +98,34 @@ bool WriteTarget(const Host& h, const Rec& r, const Object** object, const Chann
   return *channel != nullptr;
 }
 
+// The targets of a run's writes: one per channel for as long as its names and type
+// stay as they were.
+class WriteTargets {
+ public:
+  explicit WriteTargets(std::vector<host::WriteTarget>& targets) : targets_(targets) {}
+
+  uint32_t For(const Object& object, const Channel& channel) {
+    const uint64_t key = uint64_t(object.handle) << 32 | uint32_t(channel.number);
+    if (const auto it = latest_.find(key); it != latest_.end() && Still(targets_[it->second], object, channel))
+      return it->second;
+    const auto index = static_cast<uint32_t>(targets_.size());
+    targets_.push_back({object.handle, channel.number, object.name, ChannelTitle(channel), channel.type});
+    latest_[key] = index;
+    return index;
+  }
+
+ private:
+  static bool Still(const host::WriteTarget& t, const Object& object, const Channel& channel) {
+    return t.type == channel.type && t.objectName == object.name &&
+           (channel.name.empty() ? t.channel == ChannelTitle(channel) : t.channel == channel.name);
+  }
+
+  std::vector<host::WriteTarget>& targets_;
+  std::unordered_map<uint64_t, uint32_t> latest_;
+};
+
 // Turns an accepted "ACHF", "ACHK" or "SCHK" into what the scene now holds for it.
-void Capture(Host& h, const Event& e, std::vector<WrittenValue>& writes) {
+void Capture(Host& h, const Event& e, RunReport& report, WriteTargets& targets) {
   if (e.kind != EventKind::Callback || e.result != 0 || e.record == nullptr) return;
   const bool frameValue = e.selector == fourcc("ACHF");
   const bool key = e.selector == fourcc("ACHK");
@@ -107,34 +134,35 @@ void Capture(Host& h, const Event& e, std::vector<WrittenValue>& writes) {
 
   const Object* object = nullptr;
   const Channel* channel = nullptr;
+  const Bytes* data = nullptr;
   WrittenValue w;
   if (frameValue) {
     const auto& r = *static_cast<const HostAddChannelFrameRec*>(e.record);
-    if (!WriteTarget(h, r, &object, &channel)) return;
-    w.kind = "value";
+    if (!FindWriteTarget(h, r, &object, &channel)) return;
+    w.kind = WriteKind::Value;
     w.frame = r.theFrameIndex;
     auto it = channel->frames.find(w.frame);
     if (it == channel->frames.end()) return;
-    w.data = it->second;
+    data = &it->second;
   } else {
     if (key) {
       const auto& r = *static_cast<const HostAddChannelKeyRec*>(e.record);
-      if (!WriteTarget(h, r, &object, &channel)) return;
+      if (!FindWriteTarget(h, r, &object, &channel)) return;
       w.time = r.theTime;
-    } else if (!WriteTarget(h, *static_cast<const HostSetChannelKeyRec*>(e.record), &object, &channel)) {
+    } else if (!FindWriteTarget(h, *static_cast<const HostSetChannelKeyRec*>(e.record), &object, &channel)) {
       return;
     }
-    w.kind = key ? "key" : "setup key";
+    w.kind = key ? WriteKind::Key : WriteKind::SetupKey;
     auto it = std::find_if(channel->keys.begin(), channel->keys.end(), [&](const Key& k) { return k.time == w.time; });
     if (it == channel->keys.end()) return;
-    w.data = it->value;
+    data = &it->value;
     const double frame = std::round(w.time * h.scene().timing.fps);
     w.frame = std::isfinite(frame) && std::fabs(frame) < 2e9 ? int32_t(frame) : 0;
   }
-  w.object = object->name;
-  w.channel = ChannelTitle(*channel);
-  w.type = channel->type;
-  writes.push_back(std::move(w));
+  w.target = targets.For(*object, *channel);
+  w.size = static_cast<uint32_t>(data->size());
+  w.data = report.values.Keep(data->data(), data->size());
+  report.writes.push_back(w);
 }
 
 int32_t SendSetup(Host& h, Instance& instance, int32_t frame) {
@@ -152,7 +180,10 @@ int32_t SendSetup(Host& h, Instance& instance, int32_t frame) {
 int32_t SendGenerate(Host& h, Instance& instance) {
   CommandRecord rec(fourcc("GENM"));
   const Object* own = h.scene().Find(instance.object);
-  rec.As<PluginModelGenerateRec>()->theChildGroups = own ? int32_t(h.scene().ChildrenOf(own->handle).size()) : 0;
+  const auto& objects = h.scene().objects;
+  rec.As<PluginModelGenerateRec>()->theChildGroups =
+      own ? int32_t(std::count_if(objects.begin(), objects.end(), [own](const Object& o) { return o.parent == own->handle; }))
+          : 0;
   return h.Send(instance, rec);
 }
 
@@ -270,10 +301,21 @@ bool RunReport::Failed() const {
                                     [](const InstanceOutcome& o) { return o.result != "ok"; });
 }
 
-json WrittenValueJson(uint32_t type, const Bytes& data) {
-  if (data.size() < DataSize(type) || DataSize(type) == 0) return nullptr;
+const char* WriteKindText(WriteKind kind) {
+  switch (kind) {
+    case WriteKind::Value: return "value";
+    case WriteKind::Key: return "key";
+    case WriteKind::SetupKey: return "setup key";
+  }
+  return "value";
+}
+
+json WrittenValueJson(uint32_t type, const Bytes& data) { return WrittenValueJson(type, data.data(), data.size()); }
+
+json WrittenValueJson(uint32_t type, const uint8_t* data, size_t size) {
+  if (size < DataSize(type) || DataSize(type) == 0) return nullptr;
   auto get = [&](size_t offset, auto v) {
-    std::memcpy(&v, data.data() + offset, sizeof v);
+    std::memcpy(&v, data + offset, sizeof v);
     return v;
   };
   switch (type) {
@@ -289,7 +331,7 @@ json WrittenValueJson(uint32_t type, const Bytes& data) {
     case fourcc("UINT"):
       return get(0, uint32_t(0));
     case fourcc("PSTR"):
-      return std::string(reinterpret_cast<const char*>(data.data() + 1), data[0]);
+      return std::string(reinterpret_cast<const char*>(data + 1), data[0]);
     default: {
       json words = json::array();
       for (size_t i = 0; i + 1 < DataSize(type); i += 2) words.push_back(get(i, uint16_t(0)));
@@ -310,7 +352,8 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
   // A long run would keep every callback; what is written is captured as it happens.
   const bool recording = h.transcript().enabled();
   h.transcript().SetEnabled(false);
-  h.SetCallbackObserver([&h, &report](const Event& e) { Capture(h, e, report.writes); },
+  WriteTargets targets(report.targets);
+  h.SetCallbackObserver([&h, &report, &targets](const Event& e) { Capture(h, e, report, targets); },
                         {fourcc("ACHF"), fourcc("ACHK"), fourcc("SCHK")}, false);
 
   // The renderer is known by the host's creator code.
@@ -427,14 +470,15 @@ json RunReportToJson(const RunReport& report) {
   j["result"] = OverallResult(report);
   json writes = json::array();
   for (const WrittenValue& w : report.writes) {
+    const WriteTarget& t = report.targets[w.target];
     json e;
-    e["kind"] = w.kind;
+    e["kind"] = WriteKindText(w.kind);
     e["frame"] = w.frame;
-    if (w.kind != "value") e["time"] = w.time;
-    e["object"] = w.object;
-    e["channel"] = w.channel;
-    e["type"] = FourccText(w.type);
-    e["value"] = WrittenValueJson(w.type, w.data);
+    if (w.kind != WriteKind::Value) e["time"] = w.time;
+    e["object"] = t.objectName;
+    e["channel"] = t.channel;
+    e["type"] = FourccText(t.type);
+    e["value"] = WrittenValueJson(t.type, w.data, w.size);
     writes.push_back(std::move(e));
   }
   j["writes"] = std::move(writes);
@@ -474,10 +518,14 @@ void PrintRunTable(const RunReport& report, std::FILE* out) {
   // Columns in the order the channels were first written; the last value per frame.
   std::vector<std::string> columns;
   std::map<int32_t, std::map<std::string, std::string>> rows;
+  std::vector<std::string> targetColumns;
+  for (const WriteTarget& t : report.targets) targetColumns.push_back(t.objectName + "." + t.channel);
   for (const WrittenValue& w : report.writes) {
-    const std::string column = w.object + "." + w.channel;
+    const WriteTarget& t = report.targets[w.target];
+    const std::string& column = targetColumns[w.target];
     if (std::find(columns.begin(), columns.end(), column) == columns.end()) columns.push_back(column);
-    rows[w.frame][column] = CellText(WrittenValueJson(w.type, w.data)) + (w.kind == "value" ? "" : " (key)");
+    rows[w.frame][column] = CellText(WrittenValueJson(t.type, w.data, w.size)) +
+                            (w.kind == WriteKind::Value ? "" : " (key)");
   }
 
   std::vector<size_t> widths;

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,7 @@
 
 #include "engine/expression_error.h"
 #include "host/host.h"
+#include "host/value_store.h"
 
 namespace host {
 
@@ -29,15 +31,29 @@ struct RunOptions {
   bool renderer = false;         // play the scene as the host's renderer does
 };
 
+enum class WriteKind : uint8_t { Value, Key, SetupKey };
+
+// "value", "key" or "setup key".
+const char* WriteKindText(WriteKind kind);
+
+// A channel that values were written to, named as it was then: a run writes the same
+// few channels frame after frame, and names them once.
+struct WriteTarget {
+  uint32_t object = 0;  // handle
+  int32_t number = 0;   // channel number
+  std::string objectName;
+  std::string channel;  // its name, or "#" and its number when it has none
+  uint32_t type = 0;
+};
+
 // One value or key the host accepted from the plug-in.
 struct WrittenValue {
-  std::string kind;     // "value", "key" or "setup key"
+  WriteKind kind = WriteKind::Value;
   int32_t frame = 0;    // a key's frame is its time times the rate, rounded
   double time = 0;      // keys only
-  std::string object;
-  std::string channel;
-  uint32_t type = 0;
-  Bytes data;
+  uint32_t target = 0;  // in RunReport::targets
+  uint32_t size = 0;    // bytes of the value
+  const uint8_t* data = nullptr;  // kept in RunReport::values
 };
 
 struct InstanceOutcome {
@@ -66,7 +82,9 @@ struct InstanceOutcome {
 struct RunReport {
   int32_t from = 0;
   int32_t to = -1;
-  std::vector<WrittenValue> writes;
+  std::deque<WrittenValue> writes;  // grows without moving what it holds
+  std::vector<WriteTarget> targets;
+  ValueStore values;
   std::vector<InstanceOutcome> instances;
   std::vector<std::string> diagnostics;
   nlohmann::ordered_json created = nlohmann::ordered_json::array();
@@ -89,5 +107,6 @@ nlohmann::ordered_json RunReportToJson(const RunReport& report);
 
 // A value as the JSON document gives it: a number, a list of numbers or a text.
 nlohmann::ordered_json WrittenValueJson(uint32_t type, const Bytes& data);
+nlohmann::ordered_json WrittenValueJson(uint32_t type, const uint8_t* data, size_t size);
 
 }  // namespace host

@@ -7,26 +7,51 @@
 
 namespace host {
 
-size_t HandleIndex::Lookup(const std::vector<Object>& objects, uint32_t handle) const {
+size_t HandleIndex::Known(uint32_t handle) const {
+  if (handle < dense_.size()) return dense_[handle] == 0 ? kUnknown : dense_[handle] - 1;
+  if (at_.empty()) return kUnknown;
   const auto it = at_.find(handle);
-  if (it != at_.end() && it->second < objects.size() && objects[it->second].handle == handle) return it->second;
-  if (it == at_.end() && objects.data() == builtFor_ && objects.size() == builtSize_) {
-    // Unknown to an index of this very list: most likely no object has it.
-    for (size_t i = 0; i < objects.size(); ++i)
-      if (objects[i].handle == handle) return at_[handle] = i;
-    return objects.size();
+  return it == at_.end() ? kUnknown : it->second;
+}
+
+void HandleIndex::Remember(uint32_t handle, size_t place) const {
+  if (handle < dense_.size() && place < UINT32_MAX) {
+    dense_[handle] = uint32_t(place + 1);
+  } else {
+    at_[handle] = place;
   }
-  // The list changed: look through it once and remember every object's place. Handles
-  // are unique; should two objects share one, the first wins.
+}
+
+void HandleIndex::Rebuild(const std::vector<Object>& objects) const {
+  dense_.clear();
   at_.clear();
   builtFor_ = objects.data();
   builtSize_ = objects.size();
-  size_t found = objects.size();
-  for (size_t i = objects.size(); i-- > 0;) {
-    at_[objects[i].handle] = i;
-    if (objects[i].handle == handle) found = i;
+  uint32_t highest = 0;
+  for (const Object& o : objects) highest = std::max(highest, o.handle);
+  // A table a few times the list's length at most; scattered handles go into the map.
+  if (size_t(highest) < 4 * objects.size() + 64) dense_.assign(size_t(highest) + 1, 0);
+  // Handles are unique; should two objects share one, the first wins.
+  for (size_t i = objects.size(); i-- > 0;) Remember(objects[i].handle, i);
+}
+
+size_t HandleIndex::Lookup(const std::vector<Object>& objects, uint32_t handle) const {
+  size_t i = Known(handle);
+  if (i < objects.size() && objects[i].handle == handle) return i;
+  if (i == kUnknown && objects.data() == builtFor_ && objects.size() == builtSize_) {
+    // Unknown to an index of this very list: most likely no object has it.
+    for (i = 0; i < objects.size(); ++i) {
+      if (objects[i].handle == handle) {
+        Remember(handle, i);
+        return i;
+      }
+    }
+    return objects.size();
   }
-  return found;
+  // The list changed: look through it once and remember every object's place.
+  Rebuild(objects);
+  i = Known(handle);
+  return i < objects.size() ? i : objects.size();
 }
 
 Object* Scene::Find(uint32_t handle) {
@@ -67,31 +92,46 @@ const Channel* FindChannel(const Object& object, int32_t number) {
   return nullptr;
 }
 
-Bytes ValueAt(const Channel& channel, int32_t frame, double fps) {
+void ValueInto(const Channel& channel, int32_t frame, double fps, uint8_t* out) {
   const size_t size = DataSize(channel.type);
-  if (size == 0) return {};
-  Bytes result;
+  if (size == 0) return;
+  const Bytes* from = &channel.value;
+  const Bytes* towards = nullptr;  // blended with `from` by `w`
+  double w = 0;
   if (auto it = channel.frames.find(frame); it != channel.frames.end()) {
-    result = it->second;
+    from = &it->second;
   } else if (!channel.keys.empty()) {
     const double t = fps > 0 ? frame / fps : 0.0;
     const auto& keys = channel.keys;
     auto after = std::upper_bound(keys.begin(), keys.end(), t,
                                   [](double time, const Key& k) { return time < k.time; });
     if (after == keys.begin()) {
-      result = keys.front().value;
+      from = &keys.front().value;
     } else if (after == keys.end()) {
-      result = keys.back().value;
+      from = &keys.back().value;
     } else {
       const Key& a = *(after - 1);
       const Key& b = *after;
-      const double w = (t - a.time) / (b.time - a.time);
-      result = BlendValues(channel.type, a.value, b.value, w);
+      from = &a.value;
+      if (ValuesBlend(channel.type, a.value, b.value)) {
+        towards = &b.value;
+        w = (t - a.time) / (b.time - a.time);
+      }
     }
-  } else {
-    result = channel.value;
   }
-  result.resize(size, 0);
+  // A stored value of another length is cut or filled with zero bytes.
+  const size_t n = std::min(from->size(), size);
+  if (towards != nullptr) {
+    BlendValues(from->data(), towards->data(), n, w, out);
+  } else if (n > 0) {
+    std::memcpy(out, from->data(), n);
+  }
+  std::memset(out + n, 0, size - n);
+}
+
+Bytes ValueAt(const Channel& channel, int32_t frame, double fps) {
+  Bytes result(DataSize(channel.type));
+  ValueInto(channel, frame, fps, result.data());
   return result;
 }
 

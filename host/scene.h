@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -69,6 +70,14 @@ class HandleIndex {
   bool operator==(const HandleIndex&) const { return true; }
 
  private:
+  static constexpr size_t kUnknown = SIZE_MAX;
+  size_t Known(uint32_t handle) const;
+  void Remember(uint32_t handle, size_t place) const;
+  void Rebuild(const std::vector<Object>& objects) const;
+
+  // Handles are mostly numbered from 1 up: then a place is found by the handle itself
+  // (place + 1, 0 for none); handles beyond that table go into the map.
+  mutable std::vector<uint32_t> dense_;
   mutable std::unordered_map<uint32_t, size_t> at_;
   mutable const Object* builtFor_ = nullptr;  // the list the index was built from
   mutable size_t builtSize_ = 0;
@@ -99,6 +108,8 @@ const Channel* FindChannel(const Object& object, int32_t number);
 // The channel's value at a frame (counted from 0): the frame value when there is one,
 // else the keys at frame / fps, else the plain value. Empty for types without values.
 Bytes ValueAt(const Channel& channel, int32_t frame, double fps);
+// The same value into `out`, which holds DataSize(channel.type) bytes.
+void ValueInto(const Channel& channel, int32_t frame, double fps, uint8_t* out);
 
 // Sets the key at a time, replacing one at the same time.
 void SetKey(Channel& channel, double time, Bytes value);

@@ -1,0 +1,69 @@
+// What the host keeps for a long run: written values in blocks that never move, and
+// objects found by handle however the handles are numbered.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "host/scene.h"
+#include "host/value_store.h"
+
+namespace {
+
+TEST(ValueStore, KeepsEveryValueWhereItWasPut) {
+  host::ValueStore store;
+  std::vector<const uint8_t*> kept;
+  std::vector<uint8_t> value(24);
+  // Enough to fill several blocks, with values of a block's size and more in between.
+  for (size_t i = 0; i < 3000; ++i) {
+    const size_t size = i == 1000 ? 16 * 1024 : i == 2000 ? 40000 : 24;
+    value.assign(size, uint8_t(i));
+    kept.push_back(store.Keep(value.data(), size));
+  }
+  for (size_t i = 0; i < kept.size(); ++i) {
+    const size_t size = i == 1000 ? 16 * 1024 : i == 2000 ? 40000 : 24;
+    ASSERT_EQ(std::vector<uint8_t>(kept[i], kept[i] + size), std::vector<uint8_t>(size, uint8_t(i))) << i;
+  }
+  EXPECT_EQ(store.Keep(value.data(), 0), nullptr);
+}
+
+struct HandleCase {
+  const char* label;
+  std::vector<uint32_t> handles;
+};
+
+// Handles numbered from 1, scattered far apart, or shared by two objects (the first
+// wins); a list changed in place is noticed.
+TEST(HandleIndex, FindsEveryObjectByHandle) {
+  const HandleCase cases[] = {
+      {"numbered", {1, 2, 3, 4, 5}},
+      {"scattered", {7, 4000000000u, 12, 90000, 3}},
+      {"shared", {5, 9, 5, 2}},
+  };
+  for (const HandleCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    host::Scene scene;
+    for (size_t i = 0; i < c.handles.size(); ++i) {
+      host::Object o;
+      o.handle = c.handles[i];
+      o.name = "o" + std::to_string(i);
+      scene.objects.push_back(o);
+    }
+    for (size_t i = 0; i < c.handles.size(); ++i) {
+      const host::Object* found = scene.Find(c.handles[i]);
+      ASSERT_NE(found, nullptr);
+      size_t first = 0;
+      while (c.handles[first] != c.handles[i]) ++first;
+      EXPECT_EQ(found->name, "o" + std::to_string(first));
+    }
+    EXPECT_EQ(scene.Find(6), nullptr);
+    EXPECT_EQ(scene.Find(0), nullptr);
+
+    // Renumbered in place: the old handle names nothing, the new one the object.
+    scene.objects[1].handle = 77;
+    EXPECT_EQ(scene.Find(77), &scene.objects[1]);
+    if (c.handles[1] != c.handles[0] && c.handles[1] != 77) EXPECT_EQ(scene.Find(c.handles[1]), nullptr);
+  }
+}
+
+}  // namespace
