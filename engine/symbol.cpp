@@ -84,6 +84,7 @@ symbol::symbol()
       presentIn(0),
       nextInTable(nullptr),
       pins(0),
+      namesake(false),
       bucket(0) {
   name[0] = 0;
 }
@@ -150,6 +151,15 @@ void symbol::pin(symbol* s) {
   if (s->pins++ > 0) return;
   unchain(hash_tableUser[s->bucket], s, &symbol::next);
   unchain(userTableList, s, &symbol::nextInTable);
+  s->next = hash_tablePinned[s->bucket];
+  hash_tablePinned[s->bucket] = s;
+  s->namesake = false;
+  for (symbol* o = s->next; o; o = o->next)
+    if (std::strcmp(o->name, s->name) == 0) o->namesake = s->namesake = true;
+}
+
+void symbol::toChainFront(symbol* s) {
+  unchain(hash_tablePinned[s->bucket], s, &symbol::next);
   s->next = hash_tablePinned[s->bucket];
   hash_tablePinned[s->bucket] = s;
 }

@@ -71,6 +71,7 @@ class symbol {
   uint64_t presentIn;    // the emptying of the user table it was put in after (0: never)
   symbol* nextInTable;   // every unpinned symbol of the user table, newest first
   int32_t pins;          // pass bindings holding it: emptying the table takes it out, never deletes it
+  bool namesake;         // held, and so is another symbol of its name (two bindings)
   uint32_t bucket;       // of its name in a hash table, computed once
 
   static symbol* hash_tableSystem[kHashTableSize];
@@ -154,7 +155,11 @@ class symbol {
   // Puts a symbol that is out of the table back into it as it is. Only for a pinned
   // symbol that nothing changed since its binding stored it: it then holds what
   // reinsertUser and that binding would leave, but for the value the binding stores.
-  static void relinkUser(symbol* s) { s->presentIn = emptyings_; }
+  static void relinkUser(symbol* s) {
+    s->presentIn = emptyings_;
+    // The one put back last hides any other of its name, as a newer symbol would.
+    if (s->namesake) toChainFront(s);
+  }
   // A binding's hold on a user symbol: the first one moves it among the pinned.
   static void pin(symbol* s);
   // Drops one binding's hold; the last one deletes a symbol that is out of the table,
@@ -185,4 +190,6 @@ class symbol {
   static uint64_t userGeneration_;
   static uint64_t lookupGeneration_;
   static uint64_t emptyings_;  // of the user table
+
+  static void toChainFront(symbol* s);
 };

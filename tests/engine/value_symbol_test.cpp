@@ -319,6 +319,25 @@ TEST_F(SymbolTables, HeldSymbolsLeaveTheEmptiedTableAndComeBackWhenPutBack) {
   freeUserVars();
   EXPECT_EQ(findUserSymbol("p"), nullptr);
 
+  // Two held symbols of one name (two bindings): the one put back last is found.
+  symbol* first = symbol::addUser(symbol_VARIABLE, "twin");
+  symbol::pin(first);
+  freeUserVars();
+  symbol* second = symbol::addUser(symbol_VARIABLE, "twin");
+  symbol::pin(second);
+  freeUserVars();
+  symbol::relinkUser(second);
+  symbol::relinkUser(first);
+  EXPECT_EQ(findUserSymbol("twin"), first);
+  freeUserVars();
+  symbol::relinkUser(first);
+  symbol::relinkUser(second);
+  EXPECT_EQ(findUserSymbol("twin"), second);
+  freeUserVars();
+  symbol::unpin(first);
+  symbol::unpin(second);
+  EXPECT_EQ(findUserSymbol("twin"), nullptr);
+
   // Let go of while out of the table: deleted at once.
   symbol* q = symbol::addUser(symbol_VARIABLE, "q");
   symbol::pin(q);
