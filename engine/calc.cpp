@@ -65,7 +65,7 @@ void copyValue(NamedValueRec& source, const value& v) {
 // `real_symbol`, and nothing else writes a variable. It then still has the form it
 // was made with and holds a whole value (a variable never selects a component) of
 // the kind stored, with an empty string and no block of its own.
-bool untouched(const symbol* s) { return !s->inUserTable && !s->changed && s->real_symbol == s; }
+bool untouched(const symbol* s) { return !s->inUserTable() && !s->changed && s->real_symbol == s; }
 
 // The kind a source's record type stores (value_NONE: the value stays untouched).
 t_value storedKind(int8_t type) {
@@ -94,7 +94,7 @@ symbol* PassBinding::pin(t_symbol form, const char* name) {
   symbol* s = symbol::addUser(form, name);
   for (const Pinned& p : pinned_)
     if (p.s == s) return s;
-  ++s->pins;
+  symbol::pin(s);
   pinned_.push_back({s, form});
   return s;
 }
@@ -176,20 +176,25 @@ void PassBinding::bindFrame(CalculatorDataRec* run) {
     }
   }
 
+  // Read once: the stores into the symbols below may alias anything.
   char* const reference = run->theInfo ? static_cast<char*>(run->theInfo->theHostReference) : nullptr;
   const HostProcPtr hostproc = run->theInfo ? run->theInfo->theHostProc : nullptr;
-  for (size_t i = 0; i < sources_.size(); ++i) {
-    const NamedValueRec& source = run->sourceValues[i];
-    symbol* s = sources_[i].s;
+  void* const callback = reinterpret_cast<void*>(run->IndexedVariableCallback);
+  const NamedValueRec* const records = run->sourceValues;
+  const Source* const bound = sources_.data();
+  const size_t count = sources_.size();
+  for (size_t i = 0; i < count; ++i) {
+    const NamedValueRec& source = records[i];
+    symbol* s = bound[i].s;
     const t_value kind = storedKind(source.type);
     if (kind != value_NONE && s->val.tag == kind && untouched(s)) {
       symbol::relinkUser(s);
       restoreSource(s->val, source);
     } else {
-      symbol::reinsertUser(s, sources_[i].form);
+      symbol::reinsertUser(s, bound[i].form);
       storeSource(s->val, source);
     }
-    s->func = reinterpret_cast<void*>(run->IndexedVariableCallback);
+    s->func = callback;
     s->channelRec = source.channelRec;
     s->object = static_cast<char*>(source.object);
     s->channelType = source.channelType;
@@ -200,9 +205,12 @@ void PassBinding::bindFrame(CalculatorDataRec* run) {
 
 void PassBinding::copyBack(CalculatorDataRec* run) const {
   if (run != run_ || run->sourceValues != records_) return;
-  for (size_t i = 0; i < sources_.size(); ++i) {
-    NamedValueRec& source = run->sourceValues[i];
-    const symbol* s = sources_[i].s->real_symbol;
+  NamedValueRec* const records = run->sourceValues;
+  const Source* const bound = sources_.data();
+  const size_t count = sources_.size();
+  for (size_t i = 0; i < count; ++i) {
+    NamedValueRec& source = records[i];
+    const symbol* s = bound[i].s->real_symbol;
     source.changed = s->changed ? 1 : 0;
     if (s->changed) copyValue(source, s->val);
   }

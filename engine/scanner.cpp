@@ -305,7 +305,7 @@ bool declarationContext(const calcDataRec* d) {
 
 // What a look-up found may change with the tables: how long it holds.
 void keepScope(CachedToken* keep, const symbol* found) {
-  if (found->inUserTable && found->pins == 0) {
+  if (found->inUserTable() && found->pins == 0) {
     keep->scope = CachedToken::kFrame;
     keep->generation = symbol::userTableGeneration();
   } else {
@@ -427,7 +427,7 @@ t_operator scanName(calcDataRec* d, CachedToken* keep) {
 // symbol also only while it is in the table.
 bool stillFound(const CachedToken& t) {
   if (t.scope == CachedToken::kFrame) return t.generation == symbol::userTableGeneration();
-  return t.generation == symbol::lookupGeneration() && (t.found->pins == 0 || t.found->inUserTable);
+  return t.generation == symbol::lookupGeneration() && (t.found->pins == 0 || t.found->inUserTable());
 }
 
 t_operator twoChar(calcDataRec* d, char second, t_operator withSecond, t_operator alone) {

@@ -7,9 +7,11 @@
 
 symbol* symbol::hash_tableSystem[kHashTableSize];
 symbol* symbol::hash_tableUser[kHashTableSize];
+symbol* symbol::hash_tablePinned[kHashTableSize];
 symbol* symbol::userTableList = nullptr;
 uint64_t symbol::userGeneration_ = 1;
 uint64_t symbol::lookupGeneration_ = 1;
+uint64_t symbol::emptyings_ = 1;
 
 namespace {
 // System symbols that may alias a user variable (rare: alias with a constant first).
@@ -79,9 +81,10 @@ symbol::symbol()
       tag(symbol_NONE),
       hostproc(nullptr),
       real_symbol(this),
-      inUserTable(false),
+      presentIn(0),
       nextInTable(nullptr),
       pins(0),
+      namesake(false),
       bucket(0) {
   name[0] = 0;
 }
@@ -99,11 +102,10 @@ uint32_t symbol::string_hash_function(const char* name) {
 
 symbol* symbol::addUser(t_symbol form, const char* name) {
   uint32_t bucket = string_hash_function(name) % kHashTableSize;
-  for (symbol* s = hash_tableUser[bucket]; s; s = s->next)
-    if (std::strcmp(s->name, name) == 0) return s;
+  if (symbol* s = findUserAt(bucket, [name](const symbol* s) { return std::strcmp(s->name, name) == 0; })) return s;
   symbol* s = makeSymbol(form, name);
   s->bucket = bucket;
-  s->inUserTable = true;
+  s->presentIn = emptyings_;
   s->next = hash_tableUser[bucket];
   hash_tableUser[bucket] = s;
   s->nextInTable = userTableList;
@@ -121,10 +123,9 @@ symbol* symbol::addSystem(t_symbol form, const char* name) {
 }
 
 void symbol::init_hash_tableUser() {
-  for (symbol* s = userTableList; s; s = s->nextInTable)
-    if (s->pins > 0) s->inUserTable = false;
   std::memset(hash_tableUser, 0, sizeof(hash_tableUser));
   userTableList = nullptr;
+  ++emptyings_;
   ++userGeneration_;
 }
 
@@ -133,9 +134,47 @@ void symbol::tablesChanged() {
   ++userGeneration_;
 }
 
+namespace {
+// Takes s out of a chain linked through `link`; false when the chain does not hold it.
+bool unchain(symbol*& head, symbol* s, symbol* symbol::*link) {
+  for (symbol** p = &head; *p; p = &((*p)->*link))
+    if (*p == s) {
+      *p = s->*link;
+      s->*link = nullptr;
+      return true;
+    }
+  return false;
+}
+}  // namespace
+
+void symbol::pin(symbol* s) {
+  if (s->pins++ > 0) return;
+  unchain(hash_tableUser[s->bucket], s, &symbol::next);
+  unchain(userTableList, s, &symbol::nextInTable);
+  s->next = hash_tablePinned[s->bucket];
+  hash_tablePinned[s->bucket] = s;
+  s->namesake = false;
+  for (symbol* o = s->next; o; o = o->next)
+    if (std::strcmp(o->name, s->name) == 0) o->namesake = s->namesake = true;
+}
+
+void symbol::toChainFront(symbol* s) {
+  unchain(hash_tablePinned[s->bucket], s, &symbol::next);
+  s->next = hash_tablePinned[s->bucket];
+  hash_tablePinned[s->bucket] = s;
+}
+
 void symbol::unpin(symbol* s) {
-  if (--s->pins > 0 || s->inUserTable) return;
-  delete s;
+  if (--s->pins > 0) return;
+  unchain(hash_tablePinned[s->bucket], s, &symbol::next);
+  if (!s->inUserTable()) {
+    delete s;
+    return;
+  }
+  s->next = hash_tableUser[s->bucket];
+  hash_tableUser[s->bucket] = s;
+  s->nextInTable = userTableList;
+  userTableList = s;
 }
 
 void symbol::init_hash_tableSystem() {
@@ -147,7 +186,7 @@ void symbol::init_hash_tableSystem() {
 void symbol::noteAliases(const value* args, int32_t argc) {
   for (int32_t i = 1; i <= argc; ++i) {
     symbol* s = args[i].var;
-    if (!s || s->inUserTable || s->real_symbol == s) continue;
+    if (!s || s->inUserTable() || s->real_symbol == s) continue;
     std::vector<symbol*>& aliased = aliasedSystemSymbols();
     if (std::find(aliased.begin(), aliased.end(), s) == aliased.end()) aliased.push_back(s);
   }
@@ -158,30 +197,32 @@ void symbol::delete_hash_tableUser() {
   std::vector<symbol*>& aliased = aliasedSystemSymbols();
   if (!aliased.empty()) {
     for (symbol* s : aliased)
-      if (s->real_symbol != s && s->real_symbol->inUserTable) s->real_symbol = s;
+      if (s->real_symbol != s && s->real_symbol->inUserTable()) s->real_symbol = s;
     aliased.erase(std::remove_if(aliased.begin(), aliased.end(), [](symbol* s) { return s->real_symbol == s; }),
                   aliased.end());
   }
+  // The pinned symbols drop out by the count alone.
   for (symbol* s = userTableList; s;) {
     symbol* next = s->nextInTable;
     hash_tableUser[s->bucket] = nullptr;
-    if (s->pins > 0) {
-      s->inUserTable = false;
-      s->next = s->nextInTable = nullptr;
-    } else {
-      delete s;
-    }
+    delete s;
     s = next;
   }
   userTableList = nullptr;
+  ++emptyings_;
   ++userGeneration_;
 }
 
 void symbol::delete_hash_tableSystem() {
   tablesChanged();
   // User variables aliased to a system symbol must not keep pointing at it.
-  for (symbol* s = userTableList; s; s = s->nextInTable)
-    if (s->real_symbol != s && !s->real_symbol->inUserTable) s->real_symbol = s;
+  auto unalias = [](symbol* s) {
+    if (s->real_symbol != s && !s->real_symbol->inUserTable()) s->real_symbol = s;
+  };
+  for (symbol* s = userTableList; s; s = s->nextInTable) unalias(s);
+  for (symbol* chain : hash_tablePinned)
+    for (symbol* s = chain; s; s = s->next)
+      if (s->inUserTable()) unalias(s);
   for (symbol*& chain : hash_tableSystem) {
     for (symbol* s = chain; s;) {
       symbol* next = s->next;

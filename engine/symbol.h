@@ -68,14 +68,20 @@ class symbol {
   t_symbol tag;
   HostProcPtr hostproc;  // channel variable: the host callback
   symbol* real_symbol;   // what a lookup of this name yields (itself, or an alias target)
-  bool inUserTable;      // lives in the user table (dies when the table is emptied)
-  symbol* nextInTable;   // every symbol of the user table, newest first
+  uint64_t presentIn;    // the emptying of the user table it was put in after (0: never)
+  symbol* nextInTable;   // every unpinned symbol of the user table, newest first
   int32_t pins;          // pass bindings holding it: emptying the table takes it out, never deletes it
+  bool namesake;         // held, and so is another symbol of its name (two bindings)
   uint32_t bucket;       // of its name in a hash table, computed once
 
   static symbol* hash_tableSystem[kHashTableSize];
+  // The user table's unpinned symbols: deleted when it is emptied.
   static symbol* hash_tableUser[kHashTableSize];
-  // Every user symbol, newest first, so that emptying the table visits only what it holds.
+  // The user table's pinned symbols, chained through `next` like the others: they stay
+  // chained for as long as a binding holds them, and count as in the table only while
+  // put in since the last emptying, so that emptying costs nothing for them.
+  static symbol* hash_tablePinned[kHashTableSize];
+  // Every unpinned user symbol, newest first, so that emptying the table visits only those.
   static symbol* userTableList;
 
   symbol();
@@ -92,6 +98,8 @@ class symbol {
   void* GetFunction() const { return func; }
   void SetChanged(bool c) { changed = c; }
   bool isINDEXEDVARIABLE() const { return tag == symbol_INDEXEDVARIABLE; }
+  // Lives in the user table (an unpinned one dies when the table is emptied).
+  bool inUserTable() const { return presentIn == emptyings_; }
 
   // Stores a handler of any of the function forms in func.
   template <class F>
@@ -122,7 +130,7 @@ class symbol {
   // `form`: no value, no handler, not aliased. Every bound symbol comes back on every
   // frame, so this is inline.
   static void reinsertUser(symbol* s, t_symbol form) {
-    if (s->inUserTable) return;
+    if (s->inUserTable()) return;
     s->func = nullptr;
     s->changed = false;
     s->reference = nullptr;
@@ -148,15 +156,25 @@ class symbol {
   // symbol that nothing changed since its binding stored it: it then holds what
   // reinsertUser and that binding would leave, but for the value the binding stores.
   static void relinkUser(symbol* s) {
-    s->inUserTable = true;
-    s->next = hash_tableUser[s->bucket];
-    hash_tableUser[s->bucket] = s;
-    s->nextInTable = userTableList;
-    userTableList = s;
+    s->presentIn = emptyings_;
+    // The one put back last hides any other of its name, as a newer symbol would.
+    if (s->namesake) toChainFront(s);
   }
+  // A binding's hold on a user symbol: the first one moves it among the pinned.
+  static void pin(symbol* s);
   // Drops one binding's hold; the last one deletes a symbol that is out of the table,
   // and leaves one in the table to the table.
   static void unpin(symbol* s);
+  // The user symbol named as `named` tells, in the bucket: a pinned one first, as the
+  // one put back in last; null when none.
+  template <class Named>
+  static symbol* findUserAt(uint32_t bucket, Named named) {
+    for (symbol* s = hash_tablePinned[bucket]; s; s = s->next)
+      if (s->presentIn == emptyings_ && named(s)) return s;
+    for (symbol* s = hash_tableUser[bucket]; s; s = s->next)
+      if (named(s)) return s;
+    return nullptr;
+  }
 
   static void init_hash_tableUser();
   static void init_hash_tableSystem();
@@ -171,4 +189,7 @@ class symbol {
  private:
   static uint64_t userGeneration_;
   static uint64_t lookupGeneration_;
+  static uint64_t emptyings_;  // of the user table
+
+  static void toChainFront(symbol* s);
 };

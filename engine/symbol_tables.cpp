@@ -70,11 +70,17 @@ void initSystemVars_consts() {
   for (const Constant& c : kConstants) symbol::addSystem(symbol_VARIABLE, c.name)->val.setFloat(c.value);
 }
 
-symbol* findIn(symbol* const* table, const char* name) {
-  for (symbol* s = table[symbol::string_hash_function(name) % kHashTableSize]; s; s = s->next)
+symbol* findSystemAt(uint32_t bucket, const char* name) {
+  for (symbol* s = symbol::hash_tableSystem[bucket]; s; s = s->next)
     if (std::strcmp(s->name, name) == 0) return s;
   return nullptr;
 }
+
+symbol* findUserAt(uint32_t bucket, const char* name) {
+  return symbol::findUserAt(bucket, [name](const symbol* s) { return std::strcmp(s->name, name) == 0; });
+}
+
+uint32_t bucketOf(const char* name) { return symbol::string_hash_function(name) % kHashTableSize; }
 }  // namespace
 
 void initSystemVars() {
@@ -92,23 +98,19 @@ void freeSystemVars() { symbol::delete_hash_tableSystem(); }
 
 void freeUserVars() { symbol::delete_hash_tableUser(); }
 
-symbol* findUserSymbol(const char* name) { return findIn(symbol::hash_tableUser, name); }
+symbol* findUserSymbol(const char* name) { return findUserAt(bucketOf(name), name); }
 
-symbol* findSystemSymbol(const char* name) { return findIn(symbol::hash_tableSystem, name); }
+symbol* findSystemSymbol(const char* name) { return findSystemAt(bucketOf(name), name); }
 
 symbol* findSymbolEntry(const char* name) {
-  uint32_t bucket = symbol::string_hash_function(name) % kHashTableSize;
-  for (symbol* s = symbol::hash_tableUser[bucket]; s; s = s->next)
-    if (std::strcmp(s->name, name) == 0) return s;
-  for (symbol* s = symbol::hash_tableSystem[bucket]; s; s = s->next)
-    if (std::strcmp(s->name, name) == 0) return s;
-  return nullptr;
+  const uint32_t bucket = bucketOf(name);
+  if (symbol* s = findUserAt(bucket, name)) return s;
+  return findSystemAt(bucket, name);
 }
 
 symbol* findSymbolEntryAt(uint32_t bucket, const char* text, size_t length) {
   auto named = [&](const symbol* s) { return std::strncmp(s->name, text, length) == 0 && s->name[length] == 0; };
-  for (symbol* s = symbol::hash_tableUser[bucket]; s; s = s->next)
-    if (named(s)) return s;
+  if (symbol* s = symbol::findUserAt(bucket, named)) return s;
   for (symbol* s = symbol::hash_tableSystem[bucket]; s; s = s->next)
     if (named(s)) return s;
   return nullptr;

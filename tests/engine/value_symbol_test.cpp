@@ -279,6 +279,79 @@ TEST_F(SymbolTables, AliasesFollowTheTargetAndNeverOutliveIt) {
   initSystemVars();
 }
 
+// A symbol a pass binding holds leaves the table when it is emptied, without being
+// deleted, and comes back only when put back; let go of, it is an ordinary user symbol
+// again (or gone, when out of the table). The sanitizer build catches a leak or a use
+// after free here.
+TEST_F(SymbolTables, HeldSymbolsLeaveTheEmptiedTableAndComeBackWhenPutBack) {
+  symbol* p = symbol::addUser(symbol_VARIABLE, "p");
+  symbol::pin(p);
+  EXPECT_EQ(findUserSymbol("p"), p);
+  EXPECT_TRUE(p->inUserTable());
+
+  freeUserVars();
+  EXPECT_FALSE(p->inUserTable());
+  EXPECT_EQ(findUserSymbol("p"), nullptr);
+  EXPECT_EQ(lookupSymbol("p"), nullptr);
+
+  // Made by name while the held one is out: another symbol, which the held one hides
+  // once it is back.
+  symbol* other = symbol::addUser(symbol_VARIABLE, "p");
+  EXPECT_NE(other, p);
+  symbol::relinkUser(p);
+  EXPECT_EQ(findUserSymbol("p"), p);
+  EXPECT_EQ(lookupSymbol("p"), p);
+  EXPECT_EQ(findSymbolEntryAt(symbol::string_hash_function("p") % kHashTableSize, "p+1", 1), p);
+
+  // A held symbol in the table lets go of a constant when the system table goes.
+  symbol* pi = findSystemSymbol("pi");
+  p->real_symbol = pi;
+  freeSystemVars();
+  EXPECT_EQ(p->real_symbol, p);
+  initSystemVars();
+
+  // Let go of while in the table: it stays, as the table's own, until the next emptying.
+  freeUserVars();
+  symbol::relinkUser(p);
+  symbol::unpin(p);
+  EXPECT_EQ(findUserSymbol("p"), p);
+  EXPECT_EQ(symbol::addUser(symbol_VARIABLE, "p"), p);
+  freeUserVars();
+  EXPECT_EQ(findUserSymbol("p"), nullptr);
+
+  // Two held symbols of one name (two bindings): the one put back last is found.
+  symbol* first = symbol::addUser(symbol_VARIABLE, "twin");
+  symbol::pin(first);
+  freeUserVars();
+  symbol* second = symbol::addUser(symbol_VARIABLE, "twin");
+  symbol::pin(second);
+  freeUserVars();
+  symbol::relinkUser(second);
+  symbol::relinkUser(first);
+  EXPECT_EQ(findUserSymbol("twin"), first);
+  freeUserVars();
+  symbol::relinkUser(first);
+  symbol::relinkUser(second);
+  EXPECT_EQ(findUserSymbol("twin"), second);
+  freeUserVars();
+  symbol::unpin(first);
+  symbol::unpin(second);
+  EXPECT_EQ(findUserSymbol("twin"), nullptr);
+
+  // Let go of while out of the table: deleted at once.
+  symbol* q = symbol::addUser(symbol_VARIABLE, "q");
+  symbol::pin(q);
+  symbol::pin(q);
+  freeUserVars();
+  symbol::unpin(q);
+  EXPECT_EQ(findUserSymbol("q"), nullptr);
+  symbol::relinkUser(q);
+  EXPECT_EQ(findUserSymbol("q"), q);
+  freeUserVars();
+  symbol::unpin(q);
+  EXPECT_EQ(findUserSymbol("q"), nullptr);
+}
+
 TEST_F(SymbolTables, DeletingTheUserTableFreesOwnedBlocks) {
   symbol* d = symbol::addUser(symbol_VARIABLE, "d");
   d->val.setData("xyz", 3, 3, 0);
