@@ -62,7 +62,9 @@ TEST(HandleIndex, FindsEveryObjectByHandle) {
     // Renumbered in place: the old handle names nothing, the new one the object.
     scene.objects[1].handle = 77;
     EXPECT_EQ(scene.Find(77), &scene.objects[1]);
-    if (c.handles[1] != c.handles[0] && c.handles[1] != 77) EXPECT_EQ(scene.Find(c.handles[1]), nullptr);
+    if (c.handles[1] != c.handles[0] && c.handles[1] != 77) {
+      EXPECT_EQ(scene.Find(c.handles[1]), nullptr);
+    }
   }
 }
 
