@@ -62,10 +62,7 @@ std::string PointerText(const void* p) {
 std::string HandleText(const void* handle) { return std::to_string(reinterpret_cast<uintptr_t>(handle)); }
 
 std::string CoordText(const DCoordinate& c) {
-  // Appended piece by piece: GCC 12 warns falsely about the chained temporaries.
-  std::string text = "(";
-  text.append(FormatDouble(c.x)).append(", ").append(FormatDouble(c.y)).append(", ").append(FormatDouble(c.z));
-  return text.append(")");
+  return "(" + FormatDouble(c.x) + ", " + FormatDouble(c.y) + ", " + FormatDouble(c.z) + ")";
 }
 
 std::string PString(const unsigned char* field) { return std::string(reinterpret_cast<const char*>(field + 1), field[0]); }
