@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/scratch_folder.h"
 #include "core/compiled_call.h"
 #include "core/control_data.h"
 #include "core/plugin_data.h"
@@ -83,19 +84,13 @@ host::Bytes ControlData(const std::string& text) {
 // A host with the scene "cube" and one instance of the expression with the Compile
 // option; Start sends "INIT" and Translate "LCHN", which builds or loads the library.
 struct CompiledScene {
-  std::string temp;
+  ScratchFolder scratch;  // first in, last out: the host goes before its folder
   std::unique_ptr<host::Host> host;
   bool loaded = false;
 
   explicit CompiledScene(const std::string& text) {
-    char pattern[] = "/tmp/kv-bench-XXXXXX";
-    if (!mkdtemp(pattern)) return;
-    temp = pattern;
-    host::Folders folders;
-    folders.home = KV_DEFAULT_HOME;
-    folders.preferences = temp + "/prefs";
-    folders.temporary = temp + "/tmp";
-    host = std::make_unique<host::Host>(folders);
+    if (!scratch.ok()) return;
+    host = std::make_unique<host::Host>(scratch.Folders(KV_DEFAULT_HOME));
     host->transcript().SetEnabled(false);
 
     host::Scene scene;
@@ -129,11 +124,6 @@ struct CompiledScene {
     std::string error;
     loaded = host->LoadPlugin(plugin ? plugin : KV_DEFAULT_PLUGIN, &error);
   }
-  ~CompiledScene() {
-    host.reset();
-    std::error_code ec;
-    if (!temp.empty()) std::filesystem::remove_all(temp, ec);
-  }
 
   host::Instance& instance() { return *host->instances().front(); }
   bool Start() { return host->Send(instance(), fourcc("INIT")) == 0; }
@@ -143,7 +133,7 @@ struct CompiledScene {
     const auto* data = static_cast<const PluginDataRec*>(instance().pluginData);
     return data != nullptr && data->compiledKelvation != nullptr;
   }
-  std::string LibraryFolder() const { return temp + "/tmp/Kelvation_#00000001.bundle"; }
+  std::string LibraryFolder() const { return scratch.path() + "/tmp/Kelvation_#00000001.bundle"; }
   std::string Library() const { return LibraryFolder() + "/Contents/Windows/libkvKelvation_#00000001.dll"; }
 };
 

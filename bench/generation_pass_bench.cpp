@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/scratch_folder.h"
 #include "core/control_data.h"
 #include "host/command_record.h"
 #include "host/host.h"
@@ -63,19 +64,13 @@ host::Bytes ControlData(bool allFrames) {
 }
 
 struct Bench {
-  std::string temp;
+  ScratchFolder scratch;  // first in, last out: the host goes before its folder
   std::unique_ptr<host::Host> host;
   bool ok = false;
 
   explicit Bench(bool allFrames) {
-    char pattern[] = "/tmp/kv-bench-XXXXXX";
-    if (!mkdtemp(pattern)) return;
-    temp = pattern;
-    host::Folders folders;
-    folders.home = KV_DEFAULT_HOME;
-    folders.preferences = temp + "/prefs";
-    folders.temporary = temp + "/tmp";
-    host = std::make_unique<host::Host>(folders);
+    if (!scratch.ok()) return;
+    host = std::make_unique<host::Host>(scratch.Folders(KV_DEFAULT_HOME));
     host->transcript().SetEnabled(false);
 
     host::Scene scene;
@@ -110,8 +105,6 @@ struct Bench {
   ~Bench() {
     if (host && ok) host->Send(instance(), fourcc("FINI"));
     host.reset();
-    std::error_code ec;
-    if (!temp.empty()) std::filesystem::remove_all(temp, ec);
   }
 
   host::Instance& instance() { return *host->instances().front(); }

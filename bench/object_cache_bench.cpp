@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/scratch_folder.h"
 #include "core/control_data.h"
 #include "core/object_cache.h"
 #include "host/host.h"
@@ -30,18 +31,13 @@ host::Bytes EmptyControlData() {
 
 void BM_ObjectCacheRebuild(benchmark::State& state) {
   const int objects = int(state.range(0));
-  char pattern[] = "/tmp/kv-bench-XXXXXX";
-  if (!mkdtemp(pattern)) {
+  const ScratchFolder scratch;
+  if (!scratch.ok()) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  const std::string temp = pattern;
   {
-    host::Folders folders;
-    folders.home = temp + "/home";
-    folders.preferences = temp + "/prefs";
-    folders.temporary = temp + "/tmp";
-    host::Host h(folders);
+    host::Host h(scratch.Folders(scratch.path() + "/home"));
     h.transcript().SetEnabled(false);
     host::Scene scene;
     host::Object own;
@@ -72,8 +68,6 @@ void BM_ObjectCacheRebuild(benchmark::State& state) {
     FreeObjectCache(&info);
     state.SetComplexityN(objects);
   }
-  std::error_code ec;
-  std::filesystem::remove_all(temp, ec);
 }
 BENCHMARK(BM_ObjectCacheRebuild)->Arg(10)->Arg(100)->Arg(1000)->Complexity()->Unit(benchmark::kMicrosecond);
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/scratch_folder.h"
 #include "host/host.h"
 #include "host/run_command.h"
 #include "host/scene_file.h"
@@ -28,18 +29,13 @@ namespace {
 constexpr int32_t kFrames = 10000;
 
 void BM_OrbitKvhostRun(benchmark::State& state) {
-  char pattern[] = "/tmp/kv-bench-XXXXXX";
-  if (!mkdtemp(pattern)) {
+  const ScratchFolder scratch;
+  if (!scratch.ok()) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  const std::string temp = pattern;
   {
-    host::Folders folders;
-    folders.home = KV_DEFAULT_HOME;
-    folders.preferences = temp + "/prefs";
-    folders.temporary = temp + "/tmp";
-    host::Host h(folders);
+    host::Host h(scratch.Folders(KV_DEFAULT_HOME));
     h.transcript().SetEnabled(false);
     host::Scene scene = host::LoadSceneFile(KV_SOURCE_DIR "/examples/orbit.json");
     scene.timing.frames = kFrames;
@@ -60,8 +56,6 @@ void BM_OrbitKvhostRun(benchmark::State& state) {
     }
     comparison::note("orbit_10000", "kelvane", comparison::Clock::now() - t0, state.iterations() * kFrames);
   }
-  std::error_code ec;
-  std::filesystem::remove_all(temp, ec);
   state.SetItemsProcessed(state.iterations() * kFrames);
 }
 BENCHMARK(BM_OrbitKvhostRun)->Unit(benchmark::kMillisecond);
