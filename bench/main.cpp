@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,6 +24,9 @@ std::map<std::string, Row>& rows() {
 }
 }  // namespace
 
+void printPassTable();
+void printJobTable();
+
 void note(const char* caseName, const char* engine, Clock::duration elapsed, int64_t evaluations) {
   if (evaluations <= 0) return;
   if (!rows().count(caseName)) order().push_back(caseName);
@@ -36,6 +41,7 @@ void printTable() {
               "/muparser", "/lua", "/c++");
   for (const std::string& name : order()) {
     const Row& r = rows()[name];
+    if (std::none_of(std::begin(engines), std::end(engines), [&](const char* e) { return r.ns.count(e) > 0; })) continue;
     std::printf("%-12s", name.c_str());
     for (const char* e : engines) {
       auto it = r.ns.find(e);
@@ -51,6 +57,71 @@ void printTable() {
     std::printf("\n");
   }
   std::printf("targets: sin within 5x muparser; copy under 100 ns\n");
+  printPassTable();
+  printJobTable();
+}
+
+void printPassTable() {
+  bool any = false;
+  for (const std::string& name : order()) any |= rows()[name].ns.count("pass_interpreted") > 0;
+  if (!any) return;
+  // A "GENM" of a played frame evaluates that frame and the one after it: the pass
+  // is set against the minimal pass and two evaluations alone.
+  std::printf("\nwhole pass, processor ns per \"GENM\" (two evaluated frames); calc, CallDLL, muParser, Lua per evaluation\n");
+  std::printf("%-12s %10s %10s %10s %10s %10s %10s %10s %10s %14s %10s\n", "case", "pass int", "pass comp",
+              "minimal", "calc", "CallDLL", "muparser", "lua 5.4", "int/mup", "int/(min+2calc)", "comp/min");
+  for (const std::string& name : order()) {
+    const Row& r = rows()[name];
+    auto get = [&](const char* e) {
+      auto it = r.ns.find(e);
+      return it == r.ns.end() ? -1.0 : it->second;
+    };
+    const double pi = get("pass_interpreted"), pc = get("pass_compiled"), mp = get("minimal_pass"),
+                 calc = get("kelvane"), dll = get("calldll"), mu = get("muparser"), lua = get("lua");
+    if (pi < 0 && pc < 0) continue;
+    std::printf("%-12s", name.c_str());
+    for (double v : {pi, pc, mp, calc, dll, mu, lua}) {
+      if (v < 0) std::printf(" %10s", "-");
+      else std::printf(" %10.1f", v);
+    }
+    auto ratio = [](double a, double b, int width) {
+      if (a < 0 || b <= 0) std::printf(" %*s", width, "-");
+      else std::printf(" %*.2fx", width - 1, a / b);
+    };
+    ratio(pi, mu, 10);
+    ratio(pi, mp < 0 || calc < 0 ? -1 : mp + 2 * calc, 14);
+    ratio(pc, mp, 10);
+    std::printf("\n");
+  }
+  std::printf("targets: compiled pass within 2x the minimal pass for every case; interpreted pass for sin within\n"
+              "15x muparser and within 1.5x of the minimal pass plus calc\n");
+}
+
+void printJobTable() {
+  const Row* job = nullptr;
+  for (const std::string& name : order())
+    if (name.rfind("job/", 0) == 0) job = &rows()[name];
+  if (job == nullptr) return;
+  std::printf("\nwhole jobs as processes, processor time (user + system) in ms\n");
+  std::printf("%-26s %12s %12s %10s\n", "job", "kvhost run", "lua5.4", "ratio");
+  for (const std::string& name : order()) {
+    if (name.rfind("job/", 0) != 0) continue;
+    const Row& r = rows()[name];
+    auto get = [&](const char* e) {
+      auto it = r.ns.find(e);
+      return it == r.ns.end() ? -1.0 : it->second / 1e6;
+    };
+    const double k = get("kvhost"), l = get("lua");
+    std::printf("%-26s", name.c_str() + 4);
+    for (double v : {k, l}) {
+      if (v < 0) std::printf(" %12s", "-");
+      else std::printf(" %12.2f", v);
+    }
+    if (k < 0 || l <= 0) std::printf(" %10s\n", "-");
+    else std::printf(" %9.2fx\n", k / l);
+  }
+  std::printf("targets: one frame within 4x of Lua's start-up; the 100,000-frame orbit interpreted within 1.5x\n"
+              "of Lua, compiled no slower than Lua\n");
 }
 
 }  // namespace comparison

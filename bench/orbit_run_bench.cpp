@@ -1,13 +1,30 @@
 // The orbit example over 10,000 frames through "kvhost run" (in-process: the same
 // RunScene the command calls, with the plug-in loaded), against the same arithmetic
 // in a Lua 5.4 chunk run frame by frame. Both report the time per frame.
+//
+// Whole jobs as a user runs them: the kvhost program on the orbit of one frame and of
+// 100,000 frames, interpreted and compiled, against the lua5.4 program running a script
+// that computes and prints the same, each measured by the processor time (user and
+// system) of its process, start-up and loading included.
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "bench/scratch_folder.h"
 #include "host/host.h"
@@ -95,6 +112,94 @@ void BM_OrbitLua(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kFrames);
 }
 BENCHMARK(BM_OrbitLua)->Unit(benchmark::kMillisecond);
+#endif
+
+#if defined(KV_KVHOST) && defined(KV_BENCH_LUA)
+// The processor time of a program run to its end with its output thrown away; a
+// negative time when it cannot be started or fails.
+comparison::Clock::duration ProcessTime(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return comparison::Clock::duration(-1);
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return comparison::Clock::duration(-1);
+  auto ns = [](const timeval& t) { return int64_t(t.tv_sec) * 1000000000 + int64_t(t.tv_usec) * 1000; };
+  return comparison::Clock::duration(ns(usage.ru_utime) + ns(usage.ru_stime));
+}
+
+// The orbit example over `frames` frames, compiled or not, written into the folder.
+std::string OrbitScene(const std::string& folder, int32_t frames, bool compile) {
+  std::ifstream in(KV_SOURCE_DIR "/examples/orbit.json");
+  nlohmann::ordered_json scene = nlohmann::ordered_json::parse(in);
+  scene["timing"]["frames"] = frames;
+  for (auto& object : scene["objects"]) {
+    if (!object.contains("instance")) continue;
+    auto& readable = object["instance"]["readable"];
+    readable["options"]["compile"] = compile;
+    // Built code needs its variables declared.
+    std::string text = readable["expression"];
+    if (compile) text.replace(text.find("a = frame"), 1, "float a");
+    readable["expression"] = text;
+  }
+  const std::string path = folder + "/orbit_" + std::to_string(frames) + (compile ? "_compiled" : "") + ".json";
+  std::ofstream(path) << scene.dump(2);
+  return path;
+}
+
+// The same arithmetic and a line per frame, as the kvhost table prints it.
+std::string OrbitLuaScript(const std::string& folder, int32_t frames) {
+  const std::string path = folder + "/orbit_" + std::to_string(frames) + ".lua";
+  std::ofstream(path) << "local cos, sin, rad, format, write = math.cos, math.sin, math.rad, string.format, io.write\n"
+                      << "for frame = 0, " << frames - 1 << " do\n"
+                      << "  local t = frame / 30\n"
+                      << "  local ex = t >= 2 and 20 or t * 10\n"
+                      << "  local a = rad(frame * 6)\n"
+                      << "  write(format('%6d  (%.6g, %.6g, %.6g)\\n', frame, ex + 10 * cos(a), 10 * sin(a), 0))\n"
+                      << "end\n";
+  return path;
+}
+
+// One job of each program per round; the table keeps the medians.
+void OrbitJob(benchmark::State& state, int32_t frames, bool compile) {
+  const ScratchFolder scratch;
+  if (!scratch.ok()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::string scene = OrbitScene(scratch.path(), frames, compile);
+  const std::string script = OrbitLuaScript(scratch.path(), frames);
+  std::vector<int64_t> kvhost, lua;
+  for (auto _ : state) {
+    kvhost.push_back(ProcessTime({KV_KVHOST, "run", "--home", KV_DEFAULT_HOME, "--prefs", scratch.path() + "/prefs",
+                                      "--temp", scratch.path() + "/tmp", scene})
+                         .count());
+    lua.push_back(ProcessTime({"lua5.4", script}).count());
+    if (kvhost.back() < 0 || lua.back() < 0) {
+      state.SkipWithError(kvhost.back() < 0 ? "kvhost run failed" : "lua5.4 failed (is it installed?)");
+      return;
+    }
+  }
+  auto median = [](std::vector<int64_t>& v) {
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+  };
+  const std::string name = "job/orbit_" + std::to_string(frames) + (compile ? "_compiled" : "_interpreted");
+  comparison::note(name.c_str(), "kvhost", comparison::Clock::duration(median(kvhost)), 1);
+  comparison::note(name.c_str(), "lua", comparison::Clock::duration(median(lua)), 1);
+}
+BENCHMARK_CAPTURE(OrbitJob, one_frame, 1, false)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK_CAPTURE(OrbitJob, frames_100000_interpreted, 100000, false)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(OrbitJob, frames_100000_compiled, 100000, true)->Unit(benchmark::kMillisecond)->Iterations(3);
 #endif
 
 }  // namespace

@@ -8,62 +8,27 @@ namespace {
 constexpr double kValueLimit = 1e22;
 constexpr double kTinyMagnitude = 1e-9;
 
-// How a data type is laid out: its element width and count, and which of the
-// four doubles (by index) each element maps to, in storage order.
-struct ChannelLayout {
-  enum Element : uint8_t { kNone, kDouble, kByte, kInt32, kColorWord };
-  Element element;
-  int count;
-  int8_t kind;
-  int target[4];  // value index per stored element
-};
-
-bool LayoutOf(uint32_t dataType, ChannelLayout* layout) {
-  switch (dataType) {
-    case kChannelREAL:
-    case kChannelUREL:
-      *layout = {ChannelLayout::kDouble, 1, kChannelKindNumber, {0}};
-      return true;
-    case kChannelCORD:
-      *layout = {ChannelLayout::kDouble, 3, kChannelKindVector, {0, 1, 2}};
-      return true;
-    case kChannelBOOL:
-      *layout = {ChannelLayout::kByte, 1, kChannelKindNumber, {0}};
-      return true;
-    case kChannelSINT:
-    case kChannelUINT:
-      *layout = {ChannelLayout::kInt32, 1, kChannelKindNumber, {0}};
-      return true;
-    case kChannelCRGB:
-    case kChannelCHSV:
-      *layout = {ChannelLayout::kColorWord, 3, kChannelKindVector, {0, 1, 2}};
-      return true;
-    case kChannelARGB:
-    case kChannelAHSV:
-      // Alpha is stored first but is the fourth double.
-      *layout = {ChannelLayout::kColorWord, 4, kChannelKindColorAlpha, {3, 0, 1, 2}};
-      return true;
-    default:
-      return false;
-  }
+// The host's data sits at any address: every element is loaded and stored through a
+// copy of its own fixed size, which the compiler turns into one move.
+template <class T>
+T Load(const unsigned char* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
 }
 
-size_t ElementSize(ChannelLayout::Element e) {
-  switch (e) {
-    case ChannelLayout::kDouble: return sizeof(double);
-    case ChannelLayout::kByte: return 1;
-    case ChannelLayout::kInt32: return sizeof(int32_t);
-    case ChannelLayout::kColorWord: return sizeof(uint16_t);
-    default: return 0;
-  }
+template <class T>
+void Store(unsigned char* p, T v) {
+  std::memcpy(p, &v, sizeof v);
 }
 
 double ReadDouble(const unsigned char* p) {
-  double d;
-  std::memcpy(&d, p, sizeof d);
+  const double d = Load<double>(p);
   if (std::isnan(d) || (d > -kTinyMagnitude && d < kTinyMagnitude)) return 0.0;
   return d;
 }
+
+double ReadColorWord(const unsigned char* p) { return double(Load<uint16_t>(p) >> 8); }
 
 uint16_t ColorWord(double v) {
   if (v < 0.0) v = 0.0;
@@ -77,104 +42,161 @@ int32_t TruncatedInt32(double v) {
   return int32_t(t);
 }
 
-}  // namespace
-
-size_t ChannelDataSize(uint32_t dataType) {
-  ChannelLayout layout;
-  if (!LayoutOf(dataType, &layout)) return 0;
-  return ElementSize(layout.element) * size_t(layout.count);
-}
-
-void GetBufferValue(double* value, int8_t* kind, const void* data, uint32_t dataType) {
-  ChannelLayout layout;
-  if (!LayoutOf(dataType, &layout)) return;
-  const auto* p = static_cast<const unsigned char*>(data);
-  const size_t width = ElementSize(layout.element);
-  for (int i = 0; i < layout.count; ++i, p += width) {
-    double& out = value[layout.target[i]];
-    switch (layout.element) {
-      case ChannelLayout::kDouble:
-        out = ReadDouble(p);
-        break;
-      case ChannelLayout::kByte:
-        out = (*p == 1) ? 1.0 : 0.0;
-        break;
-      case ChannelLayout::kInt32: {
-        int32_t n;
-        std::memcpy(&n, p, sizeof n);
-        out = double(n);
-        break;
-      }
-      case ChannelLayout::kColorWord: {
-        uint16_t w;
-        std::memcpy(&w, p, sizeof w);
-        out = double(w >> 8);
-        break;
-      }
-      default:
-        break;
-    }
-  }
-  *kind = layout.kind;
-}
-
-bool SetBufferValue(void* data, uint32_t dataType, double* value) {
-  ChannelLayout layout;
-  if (!LayoutOf(dataType, &layout)) return false;
-
-  // Limit the used doubles in the order x, y, z, a; a NaN stops before anything is stored.
-  bool used[4] = {false, false, false, false};
-  for (int i = 0; i < layout.count; ++i) used[layout.target[i]] = true;
-  for (int i = 0; i < 4; ++i) {
-    if (!used[i]) continue;
+// Limits the first n doubles in the order x, y, z, a; a NaN stops before anything
+// is stored.
+bool LimitValues(double* value, int n) {
+  for (int i = 0; i < n; ++i) {
     if (std::isnan(value[i])) return false;
     if (value[i] > kValueLimit) value[i] = kValueLimit;
     if (value[i] < -kValueLimit) value[i] = -kValueLimit;
   }
+  return true;
+}
 
-  // Build the new data beside the old, then compare as a whole: a multi-element
-  // type is stored completely when any element differs.
-  unsigned char fresh[4 * sizeof(double)];
-  const size_t width = ElementSize(layout.element);
-  const size_t size = width * size_t(layout.count);
-  auto* out = fresh;
-  for (int i = 0; i < layout.count; ++i, out += width) {
-    const double v = value[layout.target[i]];
-    switch (layout.element) {
-      case ChannelLayout::kDouble:
-        std::memcpy(out, &v, sizeof v);
-        break;
-      case ChannelLayout::kByte:
-        *out = (v >= 0.5) ? 1 : 0;
-        break;
-      case ChannelLayout::kInt32: {
-        int32_t n = TruncatedInt32(v);
-        std::memcpy(out, &n, sizeof n);
-        break;
-      }
-      case ChannelLayout::kColorWord: {
-        uint16_t w = ColorWord(v);
-        std::memcpy(out, &w, sizeof w);
-        break;
-      }
-      default:
-        break;
-    }
-  }
-
-  auto* stored = static_cast<unsigned char*>(data);
+// Doubles compare by value: 0.0 and -0.0 are equal, a stored NaN never is. Any
+// element that differs stores them all.
+template <int N>
+bool StoreDoubles(unsigned char* stored, const double* value) {
   bool changed = false;
-  if (layout.element == ChannelLayout::kDouble) {
-    // Doubles compare by value: 0.0 and -0.0 are equal, a stored NaN never is.
-    for (int i = 0; i < layout.count && !changed; ++i) {
-      double a, b;
-      std::memcpy(&a, stored + i * width, sizeof a);
-      std::memcpy(&b, fresh + i * width, sizeof b);
-      changed = !(a == b);
-    }
-  } else {
-    changed = std::memcmp(stored, fresh, size) != 0;
-  }
-  if (changed) std::memcpy(stored, fresh, size);
+  for (int i = 0; i < N; ++i) changed |= !(Load<double>(stored + i * sizeof(double)) == value[i]);
+  if (changed) std::memcpy(stored, value, N * sizeof(double));
   return changed;
+}
+
+// Other types compare as the bytes they store.
+template <size_t N>
+bool StoreBytes(unsigned char* stored, const unsigned char (&fresh)[N]) {
+  if (std::memcmp(stored, fresh, N) == 0) return false;
+  std::memcpy(stored, fresh, N);
+  return true;
+}
+
+// Three words red, green, blue (or hue, saturation, value), with alpha first when
+// there are four: alpha is the fourth double.
+template <int N>
+bool StoreColorWords(unsigned char* stored, const double* value) {
+  unsigned char fresh[N * sizeof(uint16_t)];
+  unsigned char* out = fresh;
+  if constexpr (N == 4) {
+    Store(out, ColorWord(value[3]));
+    out += sizeof(uint16_t);
+  }
+  for (int i = 0; i < 3; ++i, out += sizeof(uint16_t)) Store(out, ColorWord(value[i]));
+  return StoreBytes(stored, fresh);
+}
+
+}  // namespace
+
+size_t ChannelDataSize(uint32_t dataType) {
+  switch (dataType) {
+    case kChannelREAL:
+    case kChannelUREL: return sizeof(double);
+    case kChannelCORD: return 3 * sizeof(double);
+    case kChannelBOOL: return 1;
+    case kChannelSINT:
+    case kChannelUINT: return sizeof(int32_t);
+    case kChannelCRGB:
+    case kChannelCHSV: return 3 * sizeof(uint16_t);
+    case kChannelARGB:
+    case kChannelAHSV: return 4 * sizeof(uint16_t);
+    default: return 0;
+  }
+}
+
+size_t CopyChannelData(unsigned char* out, size_t capacity, const void* data, uint32_t dataType) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  switch (dataType) {
+    case kChannelREAL:
+    case kChannelUREL:
+    case kChannelARGB:
+    case kChannelAHSV: std::memcpy(out, p, 8); return 8;
+    case kChannelCORD: std::memcpy(out, p, 24); return 24;
+    case kChannelBOOL: out[0] = p[0]; return 1;
+    case kChannelSINT:
+    case kChannelUINT: std::memcpy(out, p, 4); return 4;
+    case kChannelCRGB:
+    case kChannelCHSV: std::memcpy(out, p, 6); return 6;
+    case kChannelPSTR: {
+      // A string channel's length byte and text: the only size the data tells itself.
+      size_t n = 1 + size_t(p[0]);
+      if (n > capacity) n = capacity;
+      std::memcpy(out, p, n);
+      return n;
+    }
+    default: return 0;
+  }
+}
+
+void GetBufferValue(double* value, int8_t* kind, const void* data, uint32_t dataType) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  switch (dataType) {
+    case kChannelREAL:
+    case kChannelUREL:
+      value[0] = ReadDouble(p);
+      *kind = kChannelKindNumber;
+      return;
+    case kChannelCORD:
+      value[0] = ReadDouble(p);
+      value[1] = ReadDouble(p + 8);
+      value[2] = ReadDouble(p + 16);
+      *kind = kChannelKindVector;
+      return;
+    case kChannelBOOL:
+      value[0] = (p[0] == 1) ? 1.0 : 0.0;
+      *kind = kChannelKindNumber;
+      return;
+    case kChannelSINT:
+    case kChannelUINT:
+      value[0] = double(Load<int32_t>(p));
+      *kind = kChannelKindNumber;
+      return;
+    case kChannelCRGB:
+    case kChannelCHSV:
+      value[0] = ReadColorWord(p);
+      value[1] = ReadColorWord(p + 2);
+      value[2] = ReadColorWord(p + 4);
+      *kind = kChannelKindVector;
+      return;
+    case kChannelARGB:
+    case kChannelAHSV:
+      value[3] = ReadColorWord(p);
+      value[0] = ReadColorWord(p + 2);
+      value[1] = ReadColorWord(p + 4);
+      value[2] = ReadColorWord(p + 6);
+      *kind = kChannelKindColorAlpha;
+      return;
+    default:
+      return;
+  }
+}
+
+bool SetBufferValue(void* data, uint32_t dataType, double* value) {
+  auto* stored = static_cast<unsigned char*>(data);
+  switch (dataType) {
+    case kChannelREAL:
+    case kChannelUREL:
+      return LimitValues(value, 1) && StoreDoubles<1>(stored, value);
+    case kChannelCORD:
+      return LimitValues(value, 3) && StoreDoubles<3>(stored, value);
+    case kChannelBOOL: {
+      if (!LimitValues(value, 1)) return false;
+      const unsigned char fresh[1] = {static_cast<unsigned char>(value[0] >= 0.5 ? 1 : 0)};
+      return StoreBytes(stored, fresh);
+    }
+    case kChannelSINT:
+    case kChannelUINT: {
+      if (!LimitValues(value, 1)) return false;
+      unsigned char fresh[sizeof(int32_t)];
+      Store(fresh, TruncatedInt32(value[0]));
+      return StoreBytes(stored, fresh);
+    }
+    case kChannelCRGB:
+    case kChannelCHSV:
+      return LimitValues(value, 3) && StoreColorWords<3>(stored, value);
+    case kChannelARGB:
+    case kChannelAHSV:
+      return LimitValues(value, 4) && StoreColorWords<4>(stored, value);
+    default:
+      return false;
+  }
 }

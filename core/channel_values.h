@@ -34,6 +34,12 @@ enum : int8_t {
 // Bytes of host data for a convertible data type; 0 for any other code.
 size_t ChannelDataSize(uint32_t dataType);
 
+// Copies the host's data of a value into out (which holds capacity bytes, at least
+// the largest converted type): as many bytes as the type occupies, a string
+// channel's length byte and text up to capacity, nothing for a type whose size
+// cannot be known. The bytes copied.
+size_t CopyChannelData(unsigned char* out, size_t capacity, const void* data, uint32_t dataType);
+
 // Converts the host's data into value[0..3] (x, y, z, a) and *kind. Only the
 // doubles the type uses are written; for a type that is not converted neither
 // the doubles nor the kind are touched.

@@ -49,15 +49,6 @@ void SetPassError(PluginDataRec* theData, ErrorId id, const unsigned char* name)
   }
 }
 
-// How many bytes of the host's data belong to a value of this data type: the
-// converted types' sizes, a string channel's length byte and text, and nothing
-// for a type whose size we cannot know.
-size_t HostDataBytes(uint32_t dataType, const void* data) {
-  size_t n = ChannelDataSize(dataType);
-  if (n == 0 && dataType == kChannelPSTR) n = 1 + size_t(*static_cast<const unsigned char*>(data));
-  return std::min(n, kRawBufferSize);
-}
-
 // The shared record head for one source's channel on `object`.
 template <class Rec>
 Rec SourceDataRecord(ObjectHandle object, const NamedValueRec* nv, void* data) {
@@ -71,7 +62,7 @@ bool ReadChannelData(PluginInfoRec* theInfo, ObjectHandle object, const NamedVal
   auto r = SourceDataRecord<HostGetChannelFrameRec>(object, nv, nullptr);
   r.theFrameIndex = F;
   if (SendToHost(theInfo, fourcc("GCHF"), r) != 0 || r.theData == nullptr) return false;
-  std::memcpy(out, r.theData, HostDataBytes(r.theDataType, r.theData));
+  CopyChannelData(out, kRawBufferSize, r.theData, r.theDataType);
   return true;
 }
 
@@ -128,9 +119,11 @@ void WriteBackSource(PluginInfoRec* theInfo, ControlDataRec* theControl, PluginD
   if (everyObject) CopyStoredName(objectName, src->objectname, sizeof src->objectname);
   const bool keys = Options_GetSetKeyframes(theControl);
 
-  // The bound object's data as this frame's read pass found it.
+  // The bound object's data as this frame's read pass found it. A failed read leaves
+  // rawbuffer as it was, so only a walk over every object of the name, which reads
+  // other objects into it first, needs a copy to compare with.
   unsigned char boundData[kRawBufferSize];
-  std::memcpy(boundData, nv->rawbuffer, sizeof boundData);
+  if (everyObject) std::memcpy(boundData, nv->rawbuffer, sizeof boundData);
 
   for (int32_t k = 0;; ++k) {
     ObjectHandle object = everyObject ? FindObjectNum(theInfo, objectName, k)
@@ -145,7 +138,7 @@ void WriteBackSource(PluginInfoRec* theInfo, ControlDataRec* theControl, PluginD
       SetPassError(theData, ErrorId::CannotRead, nv->name);
       // Compare with this object's own data, never with the previous object's.
       if (object == nv->object) {
-        std::memcpy(nv->rawbuffer, boundData, sizeof boundData);
+        if (everyObject) std::memcpy(nv->rawbuffer, boundData, sizeof boundData);
         send = SetBufferValue(nv->rawbuffer, uint32_t(nv->channelType), nv->value);
       } else {
         send = ConvertWithoutComparison(nv);

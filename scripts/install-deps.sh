@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, and only those that are
 # missing. With --fuzz it adds the compiler the fuzz targets are built with; with --bench
-# the two expression engines the benchmark compares the interpreter with.
+# the two expression engines the benchmark compares the interpreter with (and the Lua
+# interpreter program, for whole runs measured as processes).
 set -euo pipefail
 
 packages=(
@@ -14,7 +15,7 @@ packages=(
   locales
 )
 if [ "${1:-}" = "--fuzz" ]; then packages+=(clang libclang-rt-14-dev); fi
-if [ "${1:-}" = "--bench" ]; then packages+=(libmuparser-dev liblua5.4-dev); fi
+if [ "${1:-}" = "--bench" ]; then packages+=(libmuparser-dev liblua5.4-dev lua5.4); fi
 
 missing=()
 for p in "${packages[@]}"; do

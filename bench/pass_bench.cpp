@@ -1,0 +1,371 @@
+// The whole pass a host pays for: "GENM" through the plug-in's Main, with a stub host
+// that answers the pass's calls from memory, against the same expressions evaluated
+// alone (calc, CallDLL) and against a minimal pass: hand-written C++ that makes the
+// host calls a pass must make and computes the same arithmetic.
+//
+// The scene has four objects a, b, c and x, one number channel each, bound as the
+// sources a, b, c and x; the stub host hands out a, b and c of a frame as the other
+// engines get them, and keeps what is written into x. A "GENM" of a played scene
+// evaluates its frame and the one after it, so the minimal pass does two frames:
+// per frame one "GCHF" per source and one "ACHF" for x, then one "SYNC". Times are
+// processor nanoseconds per "GENM"; the tables print them beside calc, CallDLL,
+// muParser and Lua per evaluation (bench/main.cpp).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/comparison_cases.h"
+#include "bench/comparison_table.h"
+#include "bench/scratch_folder.h"
+#include "core/compiled_call.h"
+#include "core/control_data.h"
+#include "core/host_records.h"
+#include "core/plugin_data.h"
+#include "engine/calculator_data.h"
+#include "host/host.h"
+#include "platform/dynamic_library.h"
+
+namespace {
+
+using comparison::Case;
+using comparison::inputsAt;
+using comparison::Inputs;
+
+constexpr int32_t kValueChannel = 200;
+constexpr int kSources = 4;  // a, b, c, x
+constexpr const char* kNames[kSources] = {"a", "b", "c", "x"};
+constexpr uint32_t kFirstSourceHandle = 2;  // the plug-in's own object is 1
+constexpr int32_t kFrames = 1000;
+constexpr double kFps = 25;
+
+// The stub host: each source's value at the frame last asked, what was written into x,
+// and the calls it answered. Anything else goes to the substitute host, counted.
+struct Stub {
+  double values[kSources] = {};
+  double written = 0;
+  int64_t forwarded = 0;
+  std::vector<void*> blocks;  // the pass's own value arrays, from "MMAL"
+};
+Stub g_stub;
+
+int SourceOf(ObjectHandle owner) {
+  const auto handle = uint32_t(reinterpret_cast<uintptr_t>(owner));
+  return handle >= kFirstSourceHandle && handle < kFirstSourceHandle + kSources ? int(handle - kFirstSourceHandle) : -1;
+}
+
+int32_t StubHostProc(uint32_t selector, int32_t size, void* record) {
+  switch (selector) {
+    case fourcc("GCHF"): {
+      auto* r = static_cast<HostGetChannelFrameRec*>(record);
+      const int i = SourceOf(r->theChannelOwner);
+      if (i < 0) break;
+      const Inputs in = inputsAt((r->theFrameIndex - 1) % kFrames);
+      const double v[3] = {in.a, in.b, in.c};
+      g_stub.values[i] = i < 3 ? v[i] : g_stub.written;
+      r->theData = &g_stub.values[i];
+      return 0;
+    }
+    case fourcc("ACHF"): {
+      auto* r = static_cast<HostAddChannelFrameRec*>(record);
+      if (SourceOf(r->theChannelOwner) != 3) break;
+      std::memcpy(&g_stub.written, r->theData, sizeof g_stub.written);
+      return 0;
+    }
+    case fourcc("SYNC"): return 0;
+    case fourcc("TINF"): {
+      auto* r = static_cast<HostGetTimingInfoRec*>(record);
+      r->theTimingFPS = kFps;
+      r->theTimingTotal = kFrames;
+      return 0;
+    }
+    case fourcc("MMAL"): {
+      auto* r = static_cast<HostMemMallocRec*>(record);
+      if (r->thePtr != nullptr) break;
+      r->thePtr = std::calloc(1, r->theSize);
+      g_stub.blocks.push_back(r->thePtr);
+      return r->thePtr != nullptr ? 0 : 1;
+    }
+    case fourcc("MFRE"): {
+      auto* r = static_cast<HostMemFreeRec*>(record);
+      for (size_t i = 0; i < g_stub.blocks.size(); ++i) {
+        if (g_stub.blocks[i] != r->thePtr) continue;
+        std::free(r->thePtr);
+        g_stub.blocks[i] = g_stub.blocks.back();
+        g_stub.blocks.pop_back();
+        return 0;
+      }
+      break;
+    }
+    default: break;
+  }
+  ++g_stub.forwarded;
+  return host::HostCallback(selector, size, record);
+}
+
+void PutName(unsigned char* field, size_t size, const char* s) {
+  const size_t n = std::min(std::strlen(s), size - 1);
+  field[0] = uint8_t(n);
+  std::memcpy(field + 1, s, n);
+}
+
+host::Bytes ControlData(const std::string& text, bool compile) {
+  host::Bytes block(ControlDataSize(0, kSources, text.size()), 0);
+  ControlDataRec h{};
+  h.ownerType = kControlOwnerType;
+  h.ownerVersion = kControlVersion;
+  h.platform = kControlPlatformPC;
+  h.endFrame = kOpenEndFrame;
+  h.nthFrame = 1;
+  h.autoUpdate = 1;
+  h.__countsources = kSources;
+  h.options = uint16_t(0x8000 | (compile ? 1 : 0));  // converted options, Compile
+  h.__expressionsize = uint32_t(text.size());
+  std::memcpy(block.data(), &h, sizeof h);
+  for (int i = 0; i < kSources; ++i) {
+    ChannelRec r{};
+    PutName(r.variablename, sizeof r.variablename, kNames[i]);
+    PutName(r.objectname, sizeof r.objectname, kNames[i]);
+    r.chanID.channelnum = kValueChannel;
+    std::memcpy(block.data() + ChannelOffset(0) + i * sizeof r, &r, sizeof r);
+  }
+  std::memcpy(block.data() + ExpressionOffset(0, kSources), text.data(), text.size());
+  return block;
+}
+
+// The substitute host with the scene and one instance of the expression, started
+// ("INIT") and, for the compiled way, translated ("LCHN").
+struct PassScene {
+  ScratchFolder scratch;  // first in, last out: the host goes before its folder
+  std::unique_ptr<host::Host> host;
+  std::string error;
+
+  PassScene(const char* expression, bool compile) {
+    if (!scratch.ok()) {
+      error = "no temporary folder";
+      return;
+    }
+    host = std::make_unique<host::Host>(scratch.Folders(KV_DEFAULT_HOME));
+    host->transcript().SetEnabled(false);
+    host::Scene scene;
+    scene.timing.fps = kFps;
+    scene.timing.frames = kFrames;
+    host::Object own;
+    own.handle = 1;
+    own.type = fourcc("PLUG");
+    own.name = "Kelvane";
+    scene.objects.push_back(own);
+    for (int i = 0; i < kSources; ++i) {
+      host::Object o;
+      o.handle = kFirstSourceHandle + uint32_t(i);
+      o.type = fourcc("GRUP");
+      o.name = kNames[i];
+      host::Channel c;
+      c.number = kValueChannel;
+      c.name = "value";
+      c.type = fourcc("REAL");
+      c.value = host::Bytes(sizeof(double), 0);
+      o.channels.push_back(c);
+      scene.objects.push_back(o);
+    }
+    scene.instances.push_back({1, ControlData(expression, compile)});
+    host->SetScene(scene);
+    const char* plugin = std::getenv("KV_BENCH_PLUGIN");
+    if (!host->LoadPlugin(plugin ? plugin : KV_DEFAULT_PLUGIN, &error)) return;
+    if (host->Send(instance(), fourcc("INIT")) != 0) {
+      error = "\"INIT\" failed";
+      return;
+    }
+    if (compile) {
+      host->Send(instance(), fourcc("LCHN"));
+      if (!Compiled()) error = "the expression was not compiled (is the compiler package in the home folder?)";
+    }
+  }
+  ~PassScene() {
+    if (host && host->PluginLoaded()) host->Send(instance(), fourcc("FINI"));
+  }
+
+  host::Instance& instance() { return *host->instances().front(); }
+  bool Compiled() {
+    const auto* data = static_cast<const PluginDataRec*>(instance().pluginData);
+    return data != nullptr && data->compiledKelvation != nullptr;
+  }
+  std::string Library() const {
+    return scratch.path() + "/tmp/Kelvation_#00000001.bundle/Contents/Windows/libkvKelvation_#00000001.dll";
+  }
+  bool Failed() {
+    const auto* c = static_cast<const ControlDataRec*>(instance().controlData);
+    return ((c->options >> 1) & 3) == 1;
+  }
+
+  // "SETM" for the frame, with the stub host's callback in the record, as a host
+  // playing the scene sends it before each "GENM".
+  void Setup(int32_t frame) {
+    PluginModelSetupRec s{};
+    s.theInfo = host->InfoFor(instance());
+    s.theInfo.theHostProc = &StubHostProc;
+    s.theFrameIndex = frame;
+    s.theFrameTimeDelta = 1.0 / kFps;
+    s.theGroupMatrix = s.theGroupRotMatrix = s.theGroupBlurMatrix = host::IdentityMatrix();
+    host->CallMain(fourcc("SETM"), int32_t(sizeof s), &s);
+  }
+  int32_t Generate() {
+    PluginModelGenerateRec generate{};
+    generate.theInfo = host->InfoFor(instance());
+    generate.theInfo.theHostProc = &StubHostProc;
+    return host->CallMain(fourcc("GENM"), int32_t(sizeof generate), &generate);
+  }
+};
+
+// Reading the thread's clock costs about as much as a pass: the loops are timed
+// whole, "SETM" with "GENM" and then "SETM" alone, and the difference is the pass.
+void PluginPass(benchmark::State& st, const Case& c, bool compile) {
+  PassScene scene(c.kelvane, compile);
+  if (!scene.error.empty()) {
+    st.SkipWithError(scene.error.c_str());
+    return;
+  }
+  g_stub = Stub{};
+  int32_t frame = 0;
+  const auto t0 = comparison::Clock::now();
+  for (auto _ : st) {
+    scene.Setup(frame);
+    scene.Generate();
+    frame = (frame + 1) % (kFrames - 1);
+  }
+  const auto both = comparison::Clock::now() - t0;
+  if (scene.Failed()) {
+    st.SkipWithError("the pass failed");
+    return;
+  }
+  // The last "GENM" evaluated its frame and the one after it; x holds the latter's.
+  const int32_t last = (frame + kFrames - 2) % (kFrames - 1) + 1;
+  if (!comparison::close(g_stub.written, c.cpp(inputsAt(last)))) {
+    st.SkipWithError("the pass wrote another value than C++ computes");
+    return;
+  }
+  const int64_t iterations = st.iterations();
+  const int64_t forwarded = g_stub.forwarded;
+  const auto t1 = comparison::Clock::now();
+  for (int64_t i = 0; i < iterations; ++i) scene.Setup(int32_t(i % kFrames));
+  const auto setup = comparison::Clock::now() - t1;
+  comparison::note(c.name, compile ? "pass_compiled" : "pass_interpreted", both - setup, iterations);
+  st.counters["forwarded_calls_per_genm"] = double(forwarded) / double(iterations);
+}
+// The host calls a "GENM" of a played frame must make, through the same stub host,
+// around the same arithmetic in C++: the frame and the one after it.
+void MinimalPass(benchmark::State& st, const Case& c) {
+  host::Host h;  // for the calls the stub does not answer; none are expected
+  h.transcript().SetEnabled(false);
+  g_stub = Stub{};
+  int dummy = 0;
+  PluginInfoRec info{};
+  info.theHostProc = &StubHostProc;
+  info.theHostReference = &dummy;
+  auto owner = [](int i) { return reinterpret_cast<ObjectHandle>(uintptr_t(kFirstSourceHandle + uint32_t(i))); };
+  auto onePass = [&](int32_t F) {
+    double values[kSources];
+    for (int i = 0; i < kSources; ++i) {
+      HostGetChannelFrameRec r{};
+      r.theReference = info.theHostReference;
+      r.theChannelOwner = owner(i);
+      r.theChannelReference = ChannelReferenceFromNumber(kValueChannel);
+      r.theDataType = fourcc("REAL");
+      r.theFrameIndex = F;
+      info.theHostProc(fourcc("GCHF"), int32_t(sizeof r), &r);
+      std::memcpy(&values[i], r.theData, sizeof(double));
+    }
+    double x = c.cpp(Inputs{values[0], values[1], values[2]});
+    HostAddChannelFrameRec w{};
+    w.theReference = info.theHostReference;
+    w.theChannelOwner = owner(3);
+    w.theChannelReference = ChannelReferenceFromNumber(kValueChannel);
+    w.theDataType = fourcc("REAL");
+    w.theData = &x;
+    w.theFrameIndex = F - 1;
+    info.theHostProc(fourcc("ACHF"), int32_t(sizeof w), &w);
+  };
+  int32_t frame = 0;
+  const auto t0 = comparison::Clock::now();
+  for (auto _ : st) {
+    onePass(frame + 1);
+    onePass(frame + 2);
+    HostSynchronizeRec sync{};
+    sync.theReference = info.theHostReference;
+    sync.theTimingType = 1;
+    sync.theTimingFrame = frame;
+    info.theHostProc(fourcc("SYNC"), int32_t(sizeof sync), &sync);
+    frame = (frame + 1) % (kFrames - 1);
+  }
+  comparison::note(c.name, "minimal_pass", comparison::Clock::now() - t0, st.iterations());
+  if (g_stub.forwarded != 0) st.SkipWithError("the minimal pass made a call the stub does not answer");
+}
+
+// The built library alone, called as the pass calls it on a record the pass would
+// hand it.
+void CallDllAlone(benchmark::State& st, const Case& c) {
+  PassScene scene(c.kelvane, true);
+  if (!scene.error.empty()) {
+    st.SkipWithError(scene.error.c_str());
+    return;
+  }
+  void* library = platform::OpenLibrary(scene.Library().c_str());
+  auto kelvation = reinterpret_cast<KelvationProcPtr>(platform::LibrarySymbol(library, "kelvation"));
+  if (kelvation == nullptr) {
+    platform::CloseLibrary(library);
+    st.SkipWithError("the built library has no entry");
+    return;
+  }
+  auto plugin = std::make_unique<PluginDataRec>();
+  plugin->compiledKelvation = kelvation;
+  NamedValueRec sources[kSources] = {};
+  ChannelRec channels[kSources] = {};
+  for (int i = 0; i < kSources; ++i) {
+    PutName(sources[i].name, sizeof sources[i].name, kNames[i]);
+    sources[i].type = 1;
+    sources[i].channelRec = &channels[i];
+  }
+  PluginInfoRec info{};
+  CalculatorDataRec run{};
+  run.theInfo = &info;
+  run.countSource = kSources;
+  run.sourceValues = sources;
+  run.fps = kFps;
+  run.ErrorCallback = [](PluginInfoRec*, ExpressionErrorRec*) {};
+  bool ok = true;
+  int32_t f = 0;
+  const auto t0 = comparison::Clock::now();
+  for (auto _ : st) {
+    const Inputs in = inputsAt(f);
+    sources[0].value[0] = in.a;
+    sources[1].value[0] = in.b;
+    sources[2].value[0] = in.c;
+    run.frame = f;
+    run.time = f / run.fps;
+    ok &= CallDLL(plugin.get(), &run);
+    f = (f + 1) % kFrames;
+  }
+  comparison::note(c.name, "calldll", comparison::Clock::now() - t0, st.iterations());
+  platform::CloseLibrary(library);
+  if (!ok) st.SkipWithError("the library failed a frame");
+  else if (!comparison::close(sources[3].value[0], c.cpp(inputsAt((f + kFrames - 1) % kFrames))))
+    st.SkipWithError("the library computed another value than C++");
+}
+
+int registerAll() {
+  for (const Case& c : comparison::kCases) {
+    const std::string n = c.name;
+    benchmark::RegisterBenchmark(("pass/" + n + "/interpreted").c_str(), PluginPass, c, false);
+    benchmark::RegisterBenchmark(("pass/" + n + "/compiled").c_str(), PluginPass, c, true);
+    benchmark::RegisterBenchmark(("pass/" + n + "/minimal").c_str(), MinimalPass, c);
+    benchmark::RegisterBenchmark(("pass/" + n + "/calldll").c_str(), CallDllAlone, c)->Iterations(200000);
+  }
+  return 0;
+}
+const int kRegistered = registerAll();
+
+}  // namespace
