@@ -1,7 +1,6 @@
 #include "host/run_command.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -16,6 +15,7 @@
 #include "core/plugin_data.h"
 #include "host/command_record.h"
 #include "host/fourcc_text.h"
+#include "host/value_text.h"
 
 namespace host {
 
@@ -255,25 +255,6 @@ json FailureJson(const InstanceOutcome& o) {
   j["line"] = nullptr;
   j["frame"] = o.failureFrame >= 0 ? json(o.failureFrame) : json(nullptr);
   return j;
-}
-
-// Six significant digits, whatever the C locale: enough to read an animation.
-std::string ShortNumber(double d) {
-  char buf[32];
-  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, 6);
-  return ec == std::errc() ? std::string(buf, ptr) : "?";
-}
-
-std::string CellText(const json& v) {
-  if (v.is_number_float()) return ShortNumber(v.get<double>());
-  if (v.is_number()) return v.dump();
-  if (v.is_string()) return "\"" + v.get<std::string>() + "\"";
-  if (v.is_array()) {
-    std::string s = "(";
-    for (size_t i = 0; i < v.size(); ++i) s += (i ? ", " : "") + CellText(v[i]);
-    return s + ")";
-  }
-  return "-";
 }
 
 std::string OverallResult(const RunReport& report) {
@@ -524,8 +505,10 @@ void PrintRunTable(const RunReport& report, std::FILE* out) {
     const WriteTarget& t = report.targets[w.target];
     const std::string& column = targetColumns[w.target];
     if (std::find(columns.begin(), columns.end(), column) == columns.end()) columns.push_back(column);
-    rows[w.frame][column] = CellText(WrittenValueJson(t.type, w.data, w.size)) +
-                            (w.kind == WriteKind::Value ? "" : " (key)");
+    std::string& cell = rows[w.frame][column];
+    cell.clear();
+    AppendCellText(cell, t.type, w.data, w.size);
+    if (w.kind != WriteKind::Value) cell += " (key)";
   }
 
   std::vector<size_t> widths;

@@ -1,0 +1,86 @@
+#include "host/value_text.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "engine/kv_types.h"
+#include "host/channel_format.h"
+
+namespace host {
+
+namespace {
+
+template <class T>
+T Load(const uint8_t* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+template <class T>
+void AppendInteger(std::string& out, T value) {
+  char buf[24];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  out.append(buf, end);
+}
+
+// n elements of the given width, each appended by `one`, as "(a, b, c)".
+template <class Append>
+void AppendList(std::string& out, const uint8_t* data, size_t n, size_t width, Append one) {
+  out += '(';
+  for (size_t i = 0; i < n; ++i) {
+    if (i) out += ", ";
+    one(data + i * width);
+  }
+  out += ')';
+}
+
+}  // namespace
+
+void AppendShortNumber(std::string& out, double value) {
+  char buf[32];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 6);
+  if (ec != std::errc()) {
+    out += '?';
+    return;
+  }
+  out.append(buf, end);
+}
+
+void AppendCellText(std::string& out, uint32_t type, const uint8_t* data, size_t size) {
+  const size_t need = DataSize(type);
+  if (need == 0 || size < need) {
+    out += '-';
+    return;
+  }
+  switch (type) {
+    case fourcc("REAL"):
+    case fourcc("UREL"):
+      AppendShortNumber(out, Load<double>(data));
+      return;
+    case fourcc("CORD"):
+      AppendList(out, data, 3, sizeof(double), [&](const uint8_t* p) { AppendShortNumber(out, Load<double>(p)); });
+      return;
+    case fourcc("BOOL"):
+      AppendInteger(out, int(data[0]));
+      return;
+    case fourcc("SINT"):
+      AppendInteger(out, Load<int32_t>(data));
+      return;
+    case fourcc("UINT"):
+      AppendInteger(out, Load<uint32_t>(data));
+      return;
+    case fourcc("PSTR"):
+      out += '"';
+      out.append(reinterpret_cast<const char*>(data + 1), data[0]);
+      out += '"';
+      return;
+    default:
+      // Colours: 16-bit words.
+      AppendList(out, data, need / sizeof(uint16_t), sizeof(uint16_t),
+                 [&](const uint8_t* p) { AppendInteger(out, Load<uint16_t>(p)); });
+      return;
+  }
+}
+
+}  // namespace host
