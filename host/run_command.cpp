@@ -445,10 +445,9 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
   return report;
 }
 
-json RunReportToJson(const RunReport& report) {
-  json j;
-  j["frames"] = {{"from", report.from}, {"to", report.to}};
-  j["result"] = OverallResult(report);
+namespace {
+
+json WritesJson(const RunReport& report) {
   json writes = json::array();
   for (const WrittenValue& w : report.writes) {
     const WriteTarget& t = report.targets[w.target];
@@ -462,6 +461,62 @@ json RunReportToJson(const RunReport& report) {
     e["value"] = WrittenValueJson(t.type, w.data, w.size);
     writes.push_back(std::move(e));
   }
+  return writes;
+}
+
+// The written values as the document's writer lays out its "writes" list, at the
+// key's indent: a long run writes them by the thousand, too many for a document each.
+void AppendWritesText(std::string& out, const RunReport& report, size_t indent) {
+  if (report.writes.empty()) {
+    out += "[]";
+    return;
+  }
+  const std::string item(indent + 2, ' '), field(indent + 4, ' ');
+  // Each target's fields, as text, made when it is first written.
+  std::vector<std::string> targetFields(report.targets.size());
+  out += "[\n";
+  for (size_t i = 0; i < report.writes.size(); ++i) {
+    const WrittenValue& w = report.writes[i];
+    const WriteTarget& t = report.targets[w.target];
+    if (i) out += ",\n";
+    out += item;
+    out += "{\n";
+    out += field;
+    out += "\"kind\": ";
+    out += json(WriteKindText(w.kind)).dump();
+    out += ",\n";
+    out += field;
+    out += "\"frame\": ";
+    out += std::to_string(w.frame);
+    out += ",\n";
+    if (w.kind != WriteKind::Value) {
+      out += field;
+      out += "\"time\": ";
+      AppendJsonNumber(out, w.time);
+      out += ",\n";
+    }
+    std::string& fields = targetFields[w.target];
+    if (fields.empty()) {
+      fields = field + "\"object\": " + json(t.objectName).dump() + ",\n" + field + "\"channel\": " +
+               json(t.channel).dump() + ",\n" + field + "\"type\": " + json(FourccText(t.type)).dump() + ",\n" +
+               field + "\"value\": ";
+    }
+    out += fields;
+    AppendJsonValue(out, t.type, w.data, w.size, indent + 4);
+    out += '\n';
+    out += item;
+    out += '}';
+  }
+  out += '\n';
+  out.append(indent, ' ');
+  out += ']';
+}
+
+// The document of a report, its written values given apart.
+json ReportJson(const RunReport& report, json writes) {
+  json j;
+  j["frames"] = {{"from", report.from}, {"to", report.to}};
+  j["result"] = OverallResult(report);
   j["writes"] = std::move(writes);
   j["created"] = report.created;
   json instances = json::array();
@@ -483,6 +538,22 @@ json RunReportToJson(const RunReport& report) {
   j["warnings"] = std::move(warnings);
   j["diagnostics"] = report.diagnostics;
   return j;
+}
+
+}  // namespace
+
+json RunReportToJson(const RunReport& report) { return ReportJson(report, WritesJson(report)); }
+
+std::string RunReportJsonText(const RunReport& report) {
+  // A mark no report text holds stands in the document for the written values.
+  const std::string mark = "\x01writes\x01";
+  std::string text = ReportJson(report, mark).dump(2);
+  const std::string placeholder = "\"writes\": " + json(mark).dump();
+  const size_t at = text.find(placeholder);
+  std::string writes = "\"writes\": ";
+  AppendWritesText(writes, report, 2);
+  text.replace(at, placeholder.size(), writes);
+  return text;
 }
 
 std::string ResetWarning(const InstanceOutcome& outcome) {

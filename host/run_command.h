@@ -104,6 +104,9 @@ std::string ResetWarning(const InstanceOutcome& outcome);
 // The report as kvhost prints it.
 void PrintRunTable(const RunReport& report, std::FILE* out);
 nlohmann::ordered_json RunReportToJson(const RunReport& report);
+// The document as text, indented by two: RunReportToJson(report).dump(2), written
+// without a document per written value.
+std::string RunReportJsonText(const RunReport& report);
 
 // A value as the JSON document gives it: a number, a list of numbers or a text.
 nlohmann::ordered_json WrittenValueJson(uint32_t type, const Bytes& data);

@@ -1,7 +1,10 @@
 #include "host/value_text.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/kv_types.h"
 #include "host/channel_format.h"
@@ -79,6 +82,59 @@ void AppendCellText(std::string& out, uint32_t type, const uint8_t* data, size_t
       // Colours: 16-bit words.
       AppendList(out, data, need / sizeof(uint16_t), sizeof(uint16_t),
                  [&](const uint8_t* p) { AppendInteger(out, Load<uint16_t>(p)); });
+      return;
+  }
+}
+
+void AppendJsonNumber(std::string& out, double value) {
+  if (!std::isfinite(value)) {
+    out += "null";
+    return;
+  }
+  char buf[64];
+  out.append(buf, nlohmann::detail::to_chars(buf, buf + sizeof buf, value));
+}
+
+void AppendJsonValue(std::string& out, uint32_t type, const uint8_t* data, size_t size, size_t indent) {
+  const size_t need = DataSize(type);
+  if (need == 0 || size < need) {
+    out += "null";
+    return;
+  }
+  auto list = [&](size_t n, size_t width, auto one) {
+    out += "[\n";
+    for (size_t i = 0; i < n; ++i) {
+      if (i) out += ",\n";
+      out.append(indent + 2, ' ');
+      one(data + i * width);
+    }
+    out += '\n';
+    out.append(indent, ' ');
+    out += ']';
+  };
+  switch (type) {
+    case fourcc("REAL"):
+    case fourcc("UREL"):
+      AppendJsonNumber(out, Load<double>(data));
+      return;
+    case fourcc("CORD"):
+      list(3, sizeof(double), [&](const uint8_t* p) { AppendJsonNumber(out, Load<double>(p)); });
+      return;
+    case fourcc("BOOL"):
+      AppendInteger(out, int(data[0]));
+      return;
+    case fourcc("SINT"):
+      AppendInteger(out, Load<int32_t>(data));
+      return;
+    case fourcc("UINT"):
+      AppendInteger(out, Load<uint32_t>(data));
+      return;
+    case fourcc("PSTR"):
+      // Text is escaped, and refused when it is no valid UTF-8, as the document does.
+      out += nlohmann::ordered_json(std::string(reinterpret_cast<const char*>(data + 1), data[0])).dump();
+      return;
+    default:
+      list(need / sizeof(uint16_t), sizeof(uint16_t), [&](const uint8_t* p) { AppendInteger(out, Load<uint16_t>(p)); });
       return;
   }
 }

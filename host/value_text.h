@@ -18,4 +18,15 @@ void AppendShortNumber(std::string& out, double value);
 // type that carries no value.
 void AppendCellText(std::string& out, uint32_t type, const uint8_t* data, size_t size);
 
+// A value of the data type as the report's JSON document holds it, laid out as the
+// document's writer indents by two: a list has one element per line, each indented
+// two past `indent`, its closing bracket at `indent`. Doubles are written by the
+// document writer's own routine, so that a value reads the same whichever way it was
+// written; "null" for a double that is no number, for data too short for its type and
+// for a type that carries no value.
+void AppendJsonValue(std::string& out, uint32_t type, const uint8_t* data, size_t size, size_t indent);
+
+// A double as the document writer writes it ("null" when it is no number).
+void AppendJsonNumber(std::string& out, double value);
+
 }  // namespace host

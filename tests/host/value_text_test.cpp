@@ -92,4 +92,53 @@ TEST(CellText, AgreesWithTheJsonView) {
   }
 }
 
+// The report's text, written value by value, is the document's own layout to the
+// byte: values of every kind and type, keys with their times, numbers the shortest
+// form of which is long, and a report without values.
+TEST(ReportText, IsTheDocumentAsItsWriterLaysItOut) {
+  const host::Bytes position = host_test::Coord(116.05656573862029, -0.0, 1e22);
+  const host::Bytes real = host_test::Double(2.5177795440463832e+16);
+  const host::Bytes colour = {0x64, 0x64, 0x00, 0x00, 0xFF, 0xFF};
+  const host::Bytes flag = {1};
+  const host::Bytes count = Int32(-7);
+  const host::Bytes text = Text("caf\xc3\xa9 \"quoted\"\n");
+  const host::Bytes shortData = {1, 2};
+  struct Target {
+    const char* object;
+    const char* channel;
+    const char* type;
+    const host::Bytes* data;
+  };
+  const Target targets[] = {
+      {"Moon", "Position", "CORD", &position}, {"Earth \"big\"", "Size", "REAL", &real},
+      {"Lamp", "Colour", "CRGB", &colour},     {"Lamp", "On", "BOOL", &flag},
+      {"Ctr", "Count", "SINT", &count},        {"Sign", "Text", "PSTR", &text},
+      {"Odd", "#7", "REAL", &shortData},
+  };
+  host::RunReport report;
+  report.from = 0;
+  report.to = 3;
+  EXPECT_EQ(host::RunReportJsonText(report), host::RunReportToJson(report).dump(2)) << "no values";
+  for (const Target& t : targets) {
+    host::WriteTarget target;
+    target.objectName = t.object;
+    target.channel = t.channel;
+    target.type = fourcc(t.type);
+    report.targets.push_back(target);
+  }
+  for (int32_t frame = 0; frame < 3; ++frame) {
+    for (uint32_t i = 0; i < report.targets.size(); ++i) {
+      host::WrittenValue w;
+      w.kind = frame == 1 ? host::WriteKind::Key : frame == 2 ? host::WriteKind::SetupKey : host::WriteKind::Value;
+      w.frame = frame;
+      w.time = frame / 30.0;
+      w.target = i;
+      w.data = targets[i].data->data();
+      w.size = uint32_t(targets[i].data->size());
+      report.writes.push_back(w);
+    }
+  }
+  EXPECT_EQ(host::RunReportJsonText(report), host::RunReportToJson(report).dump(2));
+}
+
 }  // namespace
