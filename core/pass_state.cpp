@@ -2,13 +2,15 @@
 
 #include <unordered_map>
 
-namespace {
-
-struct Kept {
+struct KeptPassState {
   std::unique_ptr<PassState> state;
   bool held = false;
   bool forgetWhenReleased = false;
 };
+
+namespace {
+
+using Kept = KeptPassState;
 
 // By instance. A node keeps its place while others come and go, and a held state is
 // never erased, so a hold's pointer stays good.
@@ -40,6 +42,7 @@ PassStateHold::PassStateHold(const PluginInfoRec* instance) {
       if (!kept.state) kept.state = NewPassState();
       kept.held = true;
       instance_ = instance;
+      kept_ = &kept;
       held_ = kept.state.get();
       return;
     }
@@ -48,12 +51,11 @@ PassStateHold::PassStateHold(const PluginInfoRec* instance) {
   held_ = own_.get();
 }
 
+// A held state is never erased, so the hold's entry is still there.
 PassStateHold::~PassStateHold() {
-  if (instance_ == nullptr) return;
-  const auto it = g_kept.find(instance_);
-  if (it == g_kept.end()) return;
-  it->second.held = false;
-  if (discard_ || it->second.forgetWhenReleased) g_kept.erase(it);
+  if (kept_ == nullptr) return;
+  kept_->held = false;
+  if (discard_ || kept_->forgetWhenReleased) g_kept.erase(instance_);
 }
 
 void ForgetPassStateOf(const PluginInfoRec* instance) {

@@ -21,6 +21,8 @@ struct PassState {
   calcDataRec state;  // its CalcData points to calcdata
 };
 
+struct KeptPassState;
+
 // A pass's hold on a state: the one kept for its instance, or, without an instance
 // or while that one is held (a pass started from inside another pass of the same
 // instance), one of its own that ends with the hold.
@@ -40,6 +42,7 @@ class PassStateHold {
  private:
   PassState* held_ = nullptr;
   const PluginInfoRec* instance_ = nullptr;  // whose kept state is held; null for an own one
+  KeptPassState* kept_ = nullptr;            // its entry among the kept states
   std::unique_ptr<PassState> own_;
   bool discard_ = false;
 };
