@@ -5,9 +5,13 @@
 //
 // The scene has four objects a, b, c and x, one number channel each, bound as the
 // sources a, b, c and x; the stub host hands out a, b and c of a frame as the other
-// engines get them, and keeps what is written into x. A "GENM" of a played scene
-// evaluates its frame and the one after it, so the minimal pass does two frames:
-// per frame one "GCHF" per source and one "ACHF" for x, then one "SYNC". Times are
+// engines get them, keeps what is written into x, and answers the questions about
+// objects and channels as the substitute host answered them once. A "GENM" of a
+// played scene evaluates its frame and the one after it, so the minimal pass does two
+// frames: per frame one "GCHF" per source and one "ACHF" for x, then one "SYNC". The
+// plug-in's pass makes more calls, which the protocol asks for (its own
+// object, the rate, the value array, each source's channel type, the current data
+// before a write); host_calls_per_genm counts them. Times are
 // processor nanoseconds per "GENM"; the tables print them beside calc, CallDLL,
 // muParser and Lua per evaluation (bench/main.cpp).
 #include <benchmark/benchmark.h>
@@ -43,15 +47,61 @@ constexpr uint32_t kFirstSourceHandle = 2;  // the plug-in's own object is 1
 constexpr int32_t kFrames = 1000;
 constexpr double kFps = 25;
 
+// One answer the substitute host gave while the scene was set up: the selector, the
+// index or owner asked for, the record it filled in and its result.
+struct KeptAnswer {
+  uint32_t selector = 0;
+  intptr_t key = 0;
+  std::vector<unsigned char> record;
+  int32_t result = 0;
+};
+
 // The stub host: each source's value at the frame last asked, what was written into x,
-// and the calls it answered. Anything else goes to the substitute host, counted.
+// the answers about objects and channels kept from the substitute host, and the calls
+// it could not answer, which go to the substitute host, counted.
 struct Stub {
   double values[kSources] = {};
   double written = 0;
+  int64_t calls = 0;
   int64_t forwarded = 0;
   std::vector<void*> blocks;  // the pass's own value arrays, from "MMAL"
+  std::vector<KeptAnswer> answers;
 };
 Stub g_stub;
+
+// The key of a question about objects ("UOBJ", "KOBJ": the index) or a channel
+// ("GCHI": the owner).
+intptr_t KeyOf(uint32_t selector, const void* record) {
+  if (selector == fourcc("GCHI"))
+    return reinterpret_cast<intptr_t>(static_cast<const HostGetChannelInfoRec*>(record)->theChannelOwner);
+  return static_cast<const HostObjectInfoRec*>(record)->theReferenceIndex;
+}
+
+// Asks the substitute host once and keeps its answer for the stub.
+template <class Rec>
+void KeepAnswer(host::Instance& instance, uint32_t selector, Rec rec) {
+  rec.theReference = &instance;
+  KeptAnswer a;
+  a.selector = selector;
+  a.key = KeyOf(selector, &rec);
+  a.result = host::HostCallback(selector, int32_t(sizeof rec), &rec);
+  a.record.resize(sizeof rec);
+  std::memcpy(a.record.data(), &rec, sizeof rec);
+  g_stub.answers.push_back(std::move(a));
+}
+
+// A kept answer copied into the record, all but the host reference at its head.
+bool AnswerFromMemory(uint32_t selector, int32_t size, void* record, int32_t* result) {
+  const intptr_t key = KeyOf(selector, record);
+  for (const KeptAnswer& a : g_stub.answers) {
+    if (a.selector != selector || a.key != key || size_t(size) != a.record.size()) continue;
+    std::memcpy(static_cast<unsigned char*>(record) + sizeof(void*), a.record.data() + sizeof(void*),
+                a.record.size() - sizeof(void*));
+    *result = a.result;
+    return true;
+  }
+  return false;
+}
 
 int SourceOf(ObjectHandle owner) {
   const auto handle = uint32_t(reinterpret_cast<uintptr_t>(owner));
@@ -59,6 +109,7 @@ int SourceOf(ObjectHandle owner) {
 }
 
 int32_t StubHostProc(uint32_t selector, int32_t size, void* record) {
+  ++g_stub.calls;
   switch (selector) {
     case fourcc("GCHF"): {
       auto* r = static_cast<HostGetChannelFrameRec*>(record);
@@ -76,7 +127,15 @@ int32_t StubHostProc(uint32_t selector, int32_t size, void* record) {
       std::memcpy(&g_stub.written, r->theData, sizeof g_stub.written);
       return 0;
     }
-    case fourcc("SYNC"): return 0;
+    case fourcc("SYNC"):
+    case fourcc("RSET"): return 0;
+    case fourcc("UOBJ"):
+    case fourcc("KOBJ"):
+    case fourcc("GCHI"): {
+      int32_t result = 0;
+      if (AnswerFromMemory(selector, size, record, &result)) return result;
+      break;
+    }
     case fourcc("TINF"): {
       auto* r = static_cast<HostGetTimingInfoRec*>(record);
       r->theTimingFPS = kFps;
@@ -184,6 +243,19 @@ struct PassScene {
       host->Send(instance(), fourcc("LCHN"));
       if (!Compiled()) error = "the expression was not compiled (is the compiler package in the home folder?)";
     }
+    g_stub = Stub{};
+    HostObjectInfoRec object{};
+    KeepAnswer(instance(), fourcc("UOBJ"), object);  // index 0: the plug-in's own object
+    for (int32_t index = 1; index <= kSources + 2; ++index) {
+      object.theReferenceIndex = index;
+      KeepAnswer(instance(), fourcc("KOBJ"), object);
+    }
+    for (int i = 0; i < kSources; ++i) {
+      HostGetChannelInfoRec channel{};
+      channel.theChannelOwner = reinterpret_cast<ObjectHandle>(uintptr_t(kFirstSourceHandle + uint32_t(i)));
+      channel.theChannelReference = ChannelReferenceFromNumber(kValueChannel);
+      KeepAnswer(instance(), fourcc("GCHI"), channel);
+    }
   }
   ~PassScene() {
     if (host && host->PluginLoaded()) host->Send(instance(), fourcc("FINI"));
@@ -229,7 +301,8 @@ void PluginPass(benchmark::State& st, const Case& c, bool compile) {
     st.SkipWithError(scene.error.c_str());
     return;
   }
-  g_stub = Stub{};
+  g_stub.forwarded = 0;
+  g_stub.calls = 0;
   int32_t frame = 0;
   const auto t0 = comparison::Clock::now();
   for (auto _ : st) {
@@ -249,11 +322,13 @@ void PluginPass(benchmark::State& st, const Case& c, bool compile) {
     return;
   }
   const int64_t iterations = st.iterations();
-  const int64_t forwarded = g_stub.forwarded;
+  const int64_t forwarded = g_stub.forwarded, calls = g_stub.calls;
   const auto t1 = comparison::Clock::now();
   for (int64_t i = 0; i < iterations; ++i) scene.Setup(int32_t(i % kFrames));
   const auto setup = comparison::Clock::now() - t1;
   comparison::note(c.name, compile ? "pass_compiled" : "pass_interpreted", both - setup, iterations);
+  // The calls of "GENM" alone: those of the "SETM" round taken off.
+  st.counters["host_calls_per_genm"] = double(calls - (g_stub.calls - calls)) / double(iterations);
   st.counters["forwarded_calls_per_genm"] = double(forwarded) / double(iterations);
 }
 // The host calls a "GENM" of a played frame must make, through the same stub host,
@@ -302,6 +377,7 @@ void MinimalPass(benchmark::State& st, const Case& c) {
     frame = (frame + 1) % (kFrames - 1);
   }
   comparison::note(c.name, "minimal_pass", comparison::Clock::now() - t0, st.iterations());
+  st.counters["host_calls_per_genm"] = double(g_stub.calls) / double(st.iterations());
   if (g_stub.forwarded != 0) st.SkipWithError("the minimal pass made a call the stub does not answer");
 }
 

@@ -106,14 +106,14 @@ TEST(ReportText, IsTheDocumentAsItsWriterLaysItOut) {
   struct Target {
     const char* object;
     const char* channel;
-    const char* type;
+    uint32_t type;
     const host::Bytes* data;
   };
   const Target targets[] = {
-      {"Moon", "Position", "CORD", &position}, {"Earth \"big\"", "Size", "REAL", &real},
-      {"Lamp", "Colour", "CRGB", &colour},     {"Lamp", "On", "BOOL", &flag},
-      {"Ctr", "Count", "SINT", &count},        {"Sign", "Text", "PSTR", &text},
-      {"Odd", "#7", "REAL", &shortData},
+      {"Moon", "Position", fourcc("CORD"), &position}, {"Earth \"big\"", "Size", fourcc("REAL"), &real},
+      {"Lamp", "Colour", fourcc("CRGB"), &colour},     {"Lamp", "On", fourcc("BOOL"), &flag},
+      {"Ctr", "Count", fourcc("SINT"), &count},        {"Sign", "Text", fourcc("PSTR"), &text},
+      {"Odd", "#7", fourcc("REAL"), &shortData},
   };
   host::RunReport report;
   report.from = 0;
@@ -123,7 +123,7 @@ TEST(ReportText, IsTheDocumentAsItsWriterLaysItOut) {
     host::WriteTarget target;
     target.objectName = t.object;
     target.channel = t.channel;
-    target.type = fourcc(t.type);
+    target.type = t.type;
     report.targets.push_back(target);
   }
   for (int32_t frame = 0; frame < 3; ++frame) {
