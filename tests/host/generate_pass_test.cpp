@@ -169,6 +169,36 @@ TEST_F(DriverTest, FailedReadOfOneNumberSignObjectStillWritesItsValue) {
   EXPECT_EQ(ExpressionStatus(), 1);
 }
 
+// A source's current data is read again before its value is written; when that read
+// fails, the value is compared with what this frame's read pass found.
+struct RefusedRereadCase {
+  const char* name;
+  const char* text;
+  bool sent;
+};
+
+class RefusedReread : public DriverTest, public ::testing::WithParamInterface<RefusedRereadCase> {};
+
+TEST_P(RefusedReread, ComparesWithTheDataOfTheReadPass) {
+  const uint32_t obj = AddObject("Obj", 5.0).handle;
+  Start({GetParam().text, {{"Obj.value", "Obj"}}});
+  // The read pass's "GCHF" goes through, the write-back's is refused.
+  host_->faults().Refuse(fourcc("GCHF"), 4, 1, 1);
+
+  ASSERT_EQ(GenerateFrame(3), 0);
+  std::vector<int32_t> frames;
+  for (const Write& w : Writes())
+    if (w.owner == obj) frames.push_back(w.frame);
+  EXPECT_EQ(frames.empty(), !GetParam().sent) << "frames written: " << frames.size();
+  EXPECT_EQ(lastError().ID, 44);
+  EXPECT_STREQ(lastError().explanationString, "could not read channel value: Obj.value");
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, RefusedReread,
+                         ::testing::Values(RefusedRereadCase{"Unchanged", "Obj.value = 5;", false},
+                                           RefusedRereadCase{"Changed", "Obj.value = 7;", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // --- binding, reading and writing failures
 
 struct FailureCase {
