@@ -41,6 +41,7 @@ void printTable() {
               "/muparser", "/lua", "/c++");
   for (const std::string& name : order()) {
     const Row& r = rows()[name];
+    if (name.rfind("job/", 0) == 0) continue;  // whole jobs have a table of their own
     if (std::none_of(std::begin(engines), std::end(engines), [&](const char* e) { return r.ns.count(e) > 0; })) continue;
     std::printf("%-12s", name.c_str());
     for (const char* e : engines) {
@@ -68,8 +69,9 @@ void printPassTable() {
   // A "GENM" of a played frame evaluates that frame and the one after it: the pass
   // is set against the minimal pass and two evaluations alone.
   std::printf("\nwhole pass, processor ns per \"GENM\" (two evaluated frames); calc, CallDLL, muParser, Lua per evaluation\n");
-  std::printf("%-12s %10s %10s %10s %10s %10s %10s %10s %10s %14s %10s\n", "case", "pass int", "pass comp",
-              "minimal", "calc", "CallDLL", "muparser", "lua 5.4", "int/mup", "int/(min+2calc)", "comp/min");
+  std::printf("%-12s %10s %10s %10s %10s %10s %10s %10s %10s %10s %14s %10s %10s\n", "case", "pass int",
+              "pass comp", "minimal", "+protocol", "calc", "CallDLL", "muparser", "lua 5.4", "int/mup",
+              "int/(min+2calc)", "comp/min", "comp/+prot");
   for (const std::string& name : order()) {
     const Row& r = rows()[name];
     auto get = [&](const char* e) {
@@ -77,10 +79,11 @@ void printPassTable() {
       return it == r.ns.end() ? -1.0 : it->second;
     };
     const double pi = get("pass_interpreted"), pc = get("pass_compiled"), mp = get("minimal_pass"),
-                 calc = get("kelvane"), dll = get("calldll"), mu = get("muparser"), lua = get("lua");
+                 calc = get("kelvane"), dll = get("calldll"), mu = get("muparser"), lua = get("lua"),
+                 pp = get("protocol_pass");
     if (pi < 0 && pc < 0) continue;
     std::printf("%-12s", name.c_str());
-    for (double v : {pi, pc, mp, calc, dll, mu, lua}) {
+    for (double v : {pi, pc, mp, pp, calc, dll, mu, lua}) {
       if (v < 0) std::printf(" %10s", "-");
       else std::printf(" %10.1f", v);
     }
@@ -91,10 +94,12 @@ void printPassTable() {
     ratio(pi, mu, 10);
     ratio(pi, mp < 0 || calc < 0 ? -1 : mp + 2 * calc, 14);
     ratio(pc, mp, 10);
+    ratio(pc, pp, 10);
     std::printf("\n");
   }
   std::printf("targets: compiled pass within 2x the minimal pass for every case; interpreted pass for sin within\n"
-              "15x muparser and within 1.5x of the minimal pass plus calc\n");
+              "15x muparser and within 1.5x of the minimal pass plus calc. +protocol: the minimal pass with every\n"
+              "other call the plug-in's pass makes (its own object, rate, value array, channel types, re-reads)\n");
 }
 
 void printJobTable() {

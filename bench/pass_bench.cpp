@@ -332,29 +332,39 @@ void PluginPass(benchmark::State& st, const Case& c, bool compile) {
   st.counters["forwarded_calls_per_genm"] = double(forwarded) / double(iterations);
 }
 // The host calls a "GENM" of a played frame must make, through the same stub host,
-// around the same arithmetic in C++: the frame and the one after it.
-void MinimalPass(benchmark::State& st, const Case& c) {
-  host::Host h;  // for the calls the stub does not answer; none are expected
-  h.transcript().SetEnabled(false);
-  g_stub = Stub{};
-  int dummy = 0;
+// around the same arithmetic in C++: the frame and the one after it. With `protocol`
+// it also makes the other calls the plug-in's pass makes, in the same numbers: its
+// own object twice, the rate, the value array taken and given back, each source's
+// channel type, and the current data read again before a write. The difference
+// between the two is the price of the protocol, whatever does the evaluating.
+void MinimalPass(benchmark::State& st, const Case& c, bool protocol) {
+  PassScene scene(c.kelvane, false);  // the stub's kept answers about objects and channels
+  if (!scene.error.empty()) {
+    st.SkipWithError(scene.error.c_str());
+    return;
+  }
+  g_stub.calls = g_stub.forwarded = 0;
   PluginInfoRec info{};
   info.theHostProc = &StubHostProc;
-  info.theHostReference = &dummy;
+  info.theHostReference = &scene.instance();
   auto owner = [](int i) { return reinterpret_cast<ObjectHandle>(uintptr_t(kFirstSourceHandle + uint32_t(i))); };
+  auto read = [&](int i, int32_t F) {
+    HostGetChannelFrameRec r{};
+    r.theReference = info.theHostReference;
+    r.theChannelOwner = owner(i);
+    r.theChannelReference = ChannelReferenceFromNumber(kValueChannel);
+    r.theDataType = fourcc("REAL");
+    r.theFrameIndex = F;
+    info.theHostProc(fourcc("GCHF"), int32_t(sizeof r), &r);
+    double v;
+    std::memcpy(&v, r.theData, sizeof v);
+    return v;
+  };
   auto onePass = [&](int32_t F) {
     double values[kSources];
-    for (int i = 0; i < kSources; ++i) {
-      HostGetChannelFrameRec r{};
-      r.theReference = info.theHostReference;
-      r.theChannelOwner = owner(i);
-      r.theChannelReference = ChannelReferenceFromNumber(kValueChannel);
-      r.theDataType = fourcc("REAL");
-      r.theFrameIndex = F;
-      info.theHostProc(fourcc("GCHF"), int32_t(sizeof r), &r);
-      std::memcpy(&values[i], r.theData, sizeof(double));
-    }
+    for (int i = 0; i < kSources; ++i) values[i] = read(i, F);
     double x = c.cpp(Inputs{values[0], values[1], values[2]});
+    if (protocol) benchmark::DoNotOptimize(read(3, F));
     HostAddChannelFrameRec w{};
     w.theReference = info.theHostReference;
     w.theChannelOwner = owner(3);
@@ -364,19 +374,44 @@ void MinimalPass(benchmark::State& st, const Case& c) {
     w.theFrameIndex = F - 1;
     info.theHostProc(fourcc("ACHF"), int32_t(sizeof w), &w);
   };
+  auto ask = [&](uint32_t selector, auto rec) {
+    rec.theReference = info.theHostReference;
+    info.theHostProc(selector, int32_t(sizeof rec), &rec);
+    return rec;
+  };
   int32_t frame = 0;
   const auto t0 = comparison::Clock::now();
   for (auto _ : st) {
+    void* block = nullptr;
+    if (protocol) {
+      ask(fourcc("UOBJ"), HostObjectInfoRec{});
+      ask(fourcc("UOBJ"), HostObjectInfoRec{});
+      ask(fourcc("TINF"), HostGetTimingInfoRec{});
+      HostMemMallocRec m{};
+      m.theSize = uint32_t(kSources * sizeof(NamedValueRec));
+      block = ask(fourcc("MMAL"), m).thePtr;
+      for (int i = 0; i < kSources; ++i) {
+        HostGetChannelInfoRec ci{};
+        ci.theChannelOwner = owner(i);
+        ci.theChannelReference = ChannelReferenceFromNumber(kValueChannel);
+        ask(fourcc("GCHI"), ci);
+      }
+    }
     onePass(frame + 1);
     onePass(frame + 2);
+    if (protocol) {
+      HostMemFreeRec f{};
+      f.thePtr = block;
+      ask(fourcc("MFRE"), f);
+    }
     HostSynchronizeRec sync{};
-    sync.theReference = info.theHostReference;
     sync.theTimingType = 1;
     sync.theTimingFrame = frame;
-    info.theHostProc(fourcc("SYNC"), int32_t(sizeof sync), &sync);
+    ask(fourcc("SYNC"), sync);
     frame = (frame + 1) % (kFrames - 1);
   }
-  comparison::note(c.name, "minimal_pass", comparison::Clock::now() - t0, st.iterations());
+  comparison::note(c.name, protocol ? "protocol_pass" : "minimal_pass", comparison::Clock::now() - t0,
+                   st.iterations());
   st.counters["host_calls_per_genm"] = double(g_stub.calls) / double(st.iterations());
   if (g_stub.forwarded != 0) st.SkipWithError("the minimal pass made a call the stub does not answer");
 }
@@ -437,7 +472,8 @@ int registerAll() {
     const std::string n = c.name;
     benchmark::RegisterBenchmark(("pass/" + n + "/interpreted").c_str(), PluginPass, c, false);
     benchmark::RegisterBenchmark(("pass/" + n + "/compiled").c_str(), PluginPass, c, true);
-    benchmark::RegisterBenchmark(("pass/" + n + "/minimal").c_str(), MinimalPass, c);
+    benchmark::RegisterBenchmark(("pass/" + n + "/minimal").c_str(), MinimalPass, c, false);
+    benchmark::RegisterBenchmark(("pass/" + n + "/minimal_with_protocol").c_str(), MinimalPass, c, true);
     benchmark::RegisterBenchmark(("pass/" + n + "/calldll").c_str(), CallDllAlone, c)->Iterations(200000);
   }
   return 0;
