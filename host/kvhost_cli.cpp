@@ -110,6 +110,7 @@ const OptionSpec kOptionSpecs[] = {
 };
 constexpr int kOptionCount = int(sizeof kOptionSpecs / sizeof kOptionSpecs[0]);
 constexpr int kHelpShort = 'h';
+constexpr int kFirstLongCode = 0x100;  // above every short option's character
 
 // Why getopt_long refused the argument `arg`: the long options its name could stand
 // for decide between unknown, ambiguous and a value given to an option that takes none.
@@ -144,10 +145,12 @@ void TellRefused(const char* arg, int shortOption, std::FILE* err) {
 // name cut short as long as it stays unambiguous, "--" ends the options. A refused
 // option is a usage error even beside --help.
 bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err) {
+  // Each option answers its own code: getopt_long takes a cut-short name shared by
+  // options that answer alike for one of them instead of calling it ambiguous.
   std::vector<option> longOptions;
   for (int i = 0; i < kOptionCount; ++i)
     longOptions.push_back({kOptionSpecs[i].name, kOptionSpecs[i].takesValue ? required_argument : no_argument,
-                           nullptr, 0});
+                           nullptr, kFirstLongCode + i});
   longOptions.push_back({nullptr, 0, nullptr, 0});
 
   // getopt_long keeps its place in globals: 0 starts it afresh (a test may parse twice).
@@ -155,13 +158,12 @@ bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err) {
   opterr = 0;
   bool ok = true;
   for (;;) {
-    int index = -1;
-    const int c = getopt_long(argc, argv, ":h", longOptions.data(), &index);
+    const int c = getopt_long(argc, argv, ":h", longOptions.data(), nullptr);
     if (c == -1) break;
     if (c == kHelpShort) {
       options.help = true;
-    } else if (c == 0 && index >= 0) {
-      ok = kOptionSpecs[index].apply(options, optarg, err) && ok;
+    } else if (c >= kFirstLongCode && c < kFirstLongCode + kOptionCount) {
+      ok = kOptionSpecs[c - kFirstLongCode].apply(options, optarg, err) && ok;
     } else {
       TellRefused(argv[optind - 1], optopt, err);
       ok = false;
