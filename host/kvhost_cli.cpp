@@ -115,8 +115,10 @@ constexpr int kFirstLongCode = 0x100;  // above every short option's character
 // Why getopt_long refused the argument `arg`: the long options its name could stand
 // for decide between unknown, ambiguous and a value given to an option that takes none.
 void TellRefused(const char* arg, int shortOption, std::FILE* err) {
-  if (std::strncmp(arg, "--", 2) != 0) {
-    std::fprintf(err, "kvhost: unknown option -%c\n", shortOption != 0 ? shortOption : '?');
+  // getopt_long names a refused short option by its character, a long one by nothing
+  // or by the option's own code.
+  if (shortOption > 0 && shortOption < kFirstLongCode) {
+    std::fprintf(err, "kvhost: unknown option -%c\n", shortOption);
     return;
   }
   const std::string_view given(arg + 2, std::strcspn(arg + 2, "="));

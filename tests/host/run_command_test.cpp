@@ -276,6 +276,8 @@ TEST_F(KvhostRun, OptionsFollowTheGnuRules) {
       {{"run", scene, "--json=yes"}, "kvhost: --json takes no value\n"},
       {{"run", scene, "--from=-1"}, "kvhost: --from needs a frame number from 0, not -1\n"},
       {{"run", scene, "-x"}, "kvhost: unknown option -x\n"},
+      {{"run", scene, "--json", "-hx"}, "kvhost: unknown option -x\n"},
+      {{"run", scene, "--bogus=1"}, "kvhost: unknown option --bogus\n"},
   };
   for (const auto& c : refused) {
     const Outcome o = Run(c.args);
