@@ -12,7 +12,7 @@ SANITIZED := build/sanitized
 SCENE     ?= examples/default.json
 ARGS      ?=
 
-.PHONY: run test bench fuzz deps build-release build-sanitized clean
+.PHONY: run test bench fuzz deps build-release build-sanitized clean reference
 
 deps:
 	@./scripts/install-deps.sh
@@ -48,3 +48,9 @@ fuzz:
 
 clean:
 	rm -rf build
+
+# make reference  rewrites docs/builtins.md, the built-in reference the README links,
+#                 from engine/builtins/builtin_reference.cpp.
+reference: deps
+	@cmake -S . -B $(SANITIZED) -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZED) -j $(JOBS) --target kv_reference_page

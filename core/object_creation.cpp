@@ -244,26 +244,27 @@ bool end_setup(value* args, int32_t, calcDataRec* data) {
   return true;
 }
 
-void registerObjectCreationBuiltins() {
-  const struct {
-    const char* name;
-    FunctionHandler handler;
-  } builtins[] = {
-      {"begin_setup", begin_setup},
-      {"end_setup", end_setup},
-      {"create_cross", create_cross},
-      {"create_box", create_box},
-      {"create_joint", create_joint},
-      {"create_bone", create_bone},
-      {"create_camera", create_camera},
-      {"create_cameralight", create_cameralight},
-      {"create_parallellight", create_parallellight},
-      {"create_radiallight", create_radiallight},
-      {"create_ambientlight", create_ambientlight},
-      {"create_spotlight", create_spotlight},
-      {"create_tubelight", create_tubelight},
-      {"create_radialdomeilluminator", create_radialdomeilluminator},
-      {"create_radialboxilluminator", create_radialboxilluminator},
-  };
-  for (const auto& b : builtins) registerSystemFunction(symbol_FUNCTION, b.name, b.handler);
-}
+namespace {
+// Each handler checks its own count and names it in error 19.
+constexpr BuiltinEntry kObjectCreationBuiltins[] = {
+    Builtin("begin_setup", begin_setup, AtLeast(0)),
+    Builtin("end_setup", end_setup, AtLeast(0)),
+    Builtin("create_cross", create_cross, Exactly(4)),
+    Builtin("create_box", create_box, Exactly(5)),
+    Builtin("create_joint", create_joint, Exactly(5)),
+    Builtin("create_bone", create_bone, Exactly(5)),
+    Builtin("create_camera", create_camera, Exactly(5)),
+    Builtin("create_cameralight", create_cameralight, Exactly(4)),
+    Builtin("create_parallellight", create_parallellight, Exactly(4)),
+    Builtin("create_radiallight", create_radiallight, Exactly(3)),
+    Builtin("create_ambientlight", create_ambientlight, Exactly(3)),
+    Builtin("create_spotlight", create_spotlight, Exactly(4)),
+    Builtin("create_tubelight", create_tubelight, Exactly(4)),
+    Builtin("create_radialdomeilluminator", create_radialdomeilluminator, Exactly(4)),
+    Builtin("create_radialboxilluminator", create_radialboxilluminator, Exactly(4)),
+};
+}  // namespace
+
+std::span<const BuiltinEntry> objectCreationEntries() { return kObjectCreationBuiltins; }
+
+void registerObjectCreationBuiltins() { registerBuiltinEntries(kObjectCreationBuiltins); }

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "core/host_records.h"
+#include "engine/builtins/builtin_entry.h"
 #include "engine/kv_types.h"
 
 class value;
@@ -52,3 +54,5 @@ bool end_setup(value* args, int32_t argc, calcDataRec* data);
 
 // Enters the fifteen built-ins into the system symbol table.
 void registerObjectCreationBuiltins();
+// The built-ins registerObjectCreationBuiltins enters, in its order.
+std::span<const BuiltinEntry> objectCreationEntries();

@@ -279,9 +279,15 @@ void skipexpression(calcDataRec* data, bool elseStatement) {
   }
 }
 
-void registerStatements() {
-  registerSystemFunction(symbol_STRUCTFUNC, "else", &_else);
-  registerSystemFunction(symbol_STRUCTFUNC, "for", &_for);
-  registerSystemFunction(symbol_STRUCTFUNC, "if", &_if);
-  registerSystemFunction(symbol_STRUCTFUNC, "while", &_while);
-}
+namespace {
+constexpr BuiltinEntry kStatements[] = {
+    Builtin("else", _else),
+    Builtin("for", _for),
+    Builtin("if", _if),
+    Builtin("while", _while),
+};
+}  // namespace
+
+std::span<const BuiltinEntry> statementEntries() { return kStatements; }
+
+void registerStatements() { registerBuiltinEntries(kStatements); }

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include <span>
+
+#include "engine/builtins/builtin_entry.h"
 #include "engine/eval_state.h"
 
 bool _if(char* buf, uint32_t* pos, calcDataRec* data);
@@ -19,3 +22,5 @@ constexpr int kMaxStatementDepth = 128;
 
 // Registers the four statements in the system table.
 void registerStatements();
+// The statements registerStatements enters, in its order.
+std::span<const BuiltinEntry> statementEntries();

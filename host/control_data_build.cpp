@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/control_data.h"
+#include "core/control_data_options.h"
 #include "host/control_data_fields.h"
 #include "host/scene_json_checks.h"
 
@@ -130,6 +131,9 @@ Bytes BuildControlData(const json& readable, const std::string& where) {
             {key::kFormat, key::kFrames, key::kUpdate, key::kOptions, key::kCustomChannels, key::kSources,
              key::kExpression});
   ControlDataRec h = DefaultHeader();
+  // A block written today has its options in the option bits: only a readable form
+  // that says "convertedOptions": false asks for an old-style block.
+  h.options = uint16_t(h.options | (1u << kOptionConvertedOptions));
   if (readable.contains(key::kFormat)) {
     const json& f = readable[key::kFormat];
     if (f == FormatName(kControlVersion12))

@@ -302,6 +302,7 @@ bool Host::KeyDown(int32_t key) const {
 }
 
 void Host::DebugLine(const char* line) {
+  if (dropDebugLines_) return;
   std::string text = line ? line : "";
   Event e;
   e.kind = EventKind::DebugLine;

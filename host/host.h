@@ -178,6 +178,9 @@ class Host {
   const std::vector<std::string>& debugLines() const { return debugLines_; }
   int32_t beeps() const { return beeps_; }
   void SetDebugSink(std::function<void(const std::string&)> sink) { debugSink_ = std::move(sink); }
+  // While dropped, the plug-in's diagnostic lines are neither kept nor passed on: for a
+  // question whose answer the host reports itself and the plug-in also writes as a line.
+  void DropDebugLines(bool drop) { dropDebugLines_ = drop; }
 
   // --- dialogs and choosers, headless
   // The item a dialog run reports; 0 means the dialog's first button (1 without one).
@@ -251,6 +254,7 @@ class Host {
   std::vector<std::string> debugLines_;
   int32_t beeps_ = 0;
   std::function<void(const std::string&)> debugSink_;
+  bool dropDebugLines_ = false;
 
   int32_t dialogAnswer_ = 0;
   std::vector<DialogRun> dialogRuns_;

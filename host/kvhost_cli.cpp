@@ -1,6 +1,8 @@
 #include "host/kvhost_cli.h"
 
 #include <charconv>
+#include <getopt.h>
+#include <string_view>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -45,20 +47,14 @@ void PrintUsage(std::FILE* to) {
                "         scene's only instance); --save writes the scene file back when it closes\n"
                "       kvhost info [--json] [--plugin PATH]\n"
                "  info   print what the plug-in tells about itself\n"
-               "       kvhost --help\n");
+               "       kvhost --help | --version\n"
+               "Options may come anywhere, as --opt value or --opt=value, and a long name may be\n"
+               "cut short while it stays unambiguous (--fr 3 is --from 3).\n");
 }
 
 int Usage(std::FILE* err) {
   PrintUsage(err);
   return 2;
-}
-
-bool AsksForHelp(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") return true;
-  }
-  return false;
 }
 
 struct Options {
@@ -68,64 +64,116 @@ struct Options {
   Folders folders = DefaultFolders();
   RunOptions run;
   std::string instance;
+  bool help = false;
+  bool version = false;
 };
 
 Host::ChooserHandler g_chooser;
 
 // A frame number of the command line: a whole number from 0.
-bool ParseFrame(const std::string& text, std::optional<int32_t>& frame) {
+bool ParseFrame(const char* text, std::optional<int32_t>& frame) {
   int32_t value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  const char* end = text + std::strlen(text);
+  auto [ptr, ec] = std::from_chars(text, end, value);
   if (ec != std::errc() || ptr != end || value < 0) return false;
   frame = value;
   return true;
 }
 
-bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err) {
-  std::vector<std::string> positional;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&](std::string& target) {
-      if (i + 1 >= argc) return false;
-      target = argv[++i];
-      return true;
-    };
-    bool ok = true;
-    if (arg == "--plugin") {
-      ok = value(options.plugin);
-    } else if (arg == "--home") {
-      ok = value(options.folders.home);
-    } else if (arg == "--prefs") {
-      ok = value(options.folders.preferences);
-    } else if (arg == "--temp") {
-      ok = value(options.folders.temporary);
-    } else if (arg == "--instance") {
-      ok = value(options.instance);
-    } else if (arg == "--json") {
-      options.run.json = true;
-    } else if (arg == "--save") {
-      options.run.save = true;
-    } else if (arg == "--renderer") {
-      options.run.renderer = true;
-    } else if (arg == "--from" || arg == "--to") {
-      std::string text;
-      ok = value(text);
-      if (ok && !ParseFrame(text, arg == "--from" ? options.run.from : options.run.to)) {
-        std::fprintf(err, "kvhost: %s needs a frame number from 0, not %s\n", arg.c_str(), text.c_str());
-        return false;
-      }
-    } else if (arg.rfind("--", 0) == 0) {
-      std::fprintf(err, "kvhost: unknown option %s\n", arg.c_str());
-      return false;
-    } else {
-      positional.push_back(arg);
+// One option of the command line: its long name, whether it takes a value, and what
+// it does to the options. `apply` tells on `err` why a value is refused.
+struct OptionSpec {
+  const char* name;
+  bool takesValue;
+  bool (*apply)(Options& o, const char* value, std::FILE* err);
+};
+
+bool FrameOption(const char* name, std::optional<int32_t>& frame, const char* value, std::FILE* err) {
+  if (ParseFrame(value, frame)) return true;
+  std::fprintf(err, "kvhost: --%s needs a frame number from 0, not %s\n", name, value);
+  return false;
+}
+
+const OptionSpec kOptionSpecs[] = {
+    {"plugin", true, [](Options& o, const char* v, std::FILE*) { return o.plugin = v, true; }},
+    {"home", true, [](Options& o, const char* v, std::FILE*) { return o.folders.home = v, true; }},
+    {"prefs", true, [](Options& o, const char* v, std::FILE*) { return o.folders.preferences = v, true; }},
+    {"temp", true, [](Options& o, const char* v, std::FILE*) { return o.folders.temporary = v, true; }},
+    {"instance", true, [](Options& o, const char* v, std::FILE*) { return o.instance = v, true; }},
+    {"json", false, [](Options& o, const char*, std::FILE*) { return o.run.json = true; }},
+    {"save", false, [](Options& o, const char*, std::FILE*) { return o.run.save = true; }},
+    {"renderer", false, [](Options& o, const char*, std::FILE*) { return o.run.renderer = true; }},
+    {"from", true, [](Options& o, const char* v, std::FILE* e) { return FrameOption("from", o.run.from, v, e); }},
+    {"to", true, [](Options& o, const char* v, std::FILE* e) { return FrameOption("to", o.run.to, v, e); }},
+    {"help", false, [](Options& o, const char*, std::FILE*) { return o.help = true; }},
+    {"version", false, [](Options& o, const char*, std::FILE*) { return o.version = true; }},
+};
+constexpr int kOptionCount = int(sizeof kOptionSpecs / sizeof kOptionSpecs[0]);
+constexpr int kHelpShort = 'h';
+constexpr int kFirstLongCode = 0x100;  // above every short option's character
+
+// Why getopt_long refused the argument `arg`: the long options its name could stand
+// for decide between unknown, ambiguous and a value given to an option that takes none.
+void TellRefused(const char* arg, int shortOption, std::FILE* err) {
+  // getopt_long names a refused short option by its character, a long one by nothing
+  // or by the option's own code.
+  if (shortOption > 0 && shortOption < kFirstLongCode) {
+    std::fprintf(err, "kvhost: unknown option -%c\n", shortOption);
+    return;
+  }
+  const std::string_view given(arg + 2, std::strcspn(arg + 2, "="));
+  std::vector<const OptionSpec*> matches;
+  for (const OptionSpec& spec : kOptionSpecs) {
+    if (given == spec.name) {
+      matches.assign(1, &spec);
+      break;
     }
-    if (!ok) {
-      std::fprintf(err, "kvhost: %s needs a value\n", arg.c_str());
-      return false;
+    if (std::string_view(spec.name).substr(0, given.size()) == given) matches.push_back(&spec);
+  }
+  if (matches.empty()) {
+    std::fprintf(err, "kvhost: unknown option --%.*s\n", int(given.size()), given.data());
+  } else if (matches.size() > 1) {
+    std::string names;
+    for (const OptionSpec* m : matches) names += std::string(names.empty() ? "" : ", ") + "--" + m->name;
+    std::fprintf(err, "kvhost: option --%.*s is ambiguous: %s\n", int(given.size()), given.data(), names.c_str());
+  } else if (matches[0]->takesValue) {
+    std::fprintf(err, "kvhost: --%s needs a value\n", matches[0]->name);
+  } else {
+    std::fprintf(err, "kvhost: --%s takes no value\n", matches[0]->name);
+  }
+}
+
+// GNU rules: options anywhere among the words, "--opt value" or "--opt=value", a long
+// name cut short as long as it stays unambiguous, "--" ends the options. A refused
+// option is a usage error even beside --help.
+bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err) {
+  // Each option answers its own code: getopt_long takes a cut-short name shared by
+  // options that answer alike for one of them instead of calling it ambiguous.
+  std::vector<option> longOptions;
+  for (int i = 0; i < kOptionCount; ++i)
+    longOptions.push_back({kOptionSpecs[i].name, kOptionSpecs[i].takesValue ? required_argument : no_argument,
+                           nullptr, kFirstLongCode + i});
+  longOptions.push_back({nullptr, 0, nullptr, 0});
+
+  // getopt_long keeps its place in globals: 0 starts it afresh (a test may parse twice).
+  optind = 0;
+  opterr = 0;
+  bool ok = true;
+  for (;;) {
+    const int c = getopt_long(argc, argv, ":h", longOptions.data(), nullptr);
+    if (c == -1) break;
+    if (c == kHelpShort) {
+      options.help = true;
+    } else if (c >= kFirstLongCode && c < kFirstLongCode + kOptionCount) {
+      ok = kOptionSpecs[c - kFirstLongCode].apply(options, optarg, err) && ok;
+    } else {
+      TellRefused(argv[optind - 1], optopt, err);
+      ok = false;
     }
   }
+  if (!ok) return false;
+  std::vector<std::string> positional(argv + optind, argv + argc);
+  if (options.help || options.version) return true;
   if (!positional.empty() && positional[0] == "info") {
     options.command = positional[0];
     return positional.size() == 1;  // info takes no scene
@@ -283,12 +331,13 @@ int Edit(const Options& options, std::FILE* out, std::FILE* err) {
 void SetKvhostChooser(Host::ChooserHandler chooser) { g_chooser = std::move(chooser); }
 
 int KvhostMain(int argc, char** argv, std::FILE* out, std::FILE* err) {
-  if (AsksForHelp(argc, argv)) {
+  Options options;
+  if (!ParseOptions(argc, argv, options, err)) return Usage(err);
+  if (options.help) {
     PrintUsage(out);
     return 0;
   }
-  Options options;
-  if (!ParseOptions(argc, argv, options, err)) return Usage(err);
+  if (options.version) return RunVersion(options.plugin, options.folders, out, err);
   if (options.command == "info") return RunInfo(options.plugin, options.folders, options.run.json, out, err);
   if (options.command == "run") {
     auto previous = std::signal(SIGINT, OnInterrupt);

@@ -14,6 +14,7 @@
 #include "core/host_records.h"
 #include "core/plugin_data.h"
 #include "host/command_record.h"
+#include "host/error_place.h"
 #include "host/fourcc_text.h"
 #include "host/value_text.h"
 
@@ -200,7 +201,12 @@ std::string Describe(Host& h, Instance& instance, int32_t result) {
   CommandRecord rec(fourcc("DESC"));
   auto* describe = rec.As<PluginDescribeRec>();
   describe->theResult = result;
-  if (h.Send(instance, rec) != 0) return {};
+  // The plug-in also writes the description as a diagnostic line; the report shows it
+  // beside the instance, and for a failed binding the line was written already.
+  h.DropDebugLines(true);
+  const int32_t answered = h.Send(instance, rec);
+  h.DropDebugLines(false);
+  if (answered != 0) return {};
   return std::string(reinterpret_cast<const char*>(describe->theDescription + 1), describe->theDescription[0]);
 }
 
@@ -226,12 +232,36 @@ std::vector<std::string> FailedBuildLogs(const Instance& instance) {
   return logs;
 }
 
+// The expression text of the instance's block, as stored; empty when the block does
+// not hold what its counts say.
+std::string ExpressionText(const Instance& instance) {
+  const ControlDataRec* c = ControlOf(instance);
+  if (c == nullptr) return {};
+  const uint64_t offset = ExpressionOffset(c->__counttempchannels, c->__countsources);
+  const uint64_t size = uint64_t(instance.controlDataSize);
+  if (offset >= size) return {};
+  const char* text = static_cast<const char*>(instance.controlData) + offset;
+  return std::string(text, strnlen(text, std::min<uint64_t>(size - offset, c->__expressionsize)));
+}
+
+// The column (from 1) of an error's start in its line, when the text holds it.
+// An error the core finds while binding the sources has no line: it lies in no text.
+std::optional<ErrorPlace> PlaceOf(const ExpressionErrorRec& e, const std::string& expression) {
+  if (e.ID <= 0 || e.textLineNum == 0) return std::nullopt;
+  return LocateError(expression, e.textStartOfs, e.textEndOfs);
+}
+
+json ColumnJson(const ExpressionErrorRec& e, const std::string& expression) {
+  const auto place = PlaceOf(e, expression);
+  return place ? json(place->column) : json(nullptr);
+}
+
 std::string OutcomeOf(const Instance& instance, const ExpressionErrorRec& error) {
   if (!PassFailed(instance)) return "ok";
   return error.ID == kInterruptedId ? "interrupted" : "error";
 }
 
-json ErrorJson(const ExpressionErrorRec& e) {
+json ErrorJson(const ExpressionErrorRec& e, const std::string& expression) {
   if (e.ID == 0) return nullptr;
   json j;
   j["id"] = e.ID;
@@ -239,6 +269,7 @@ json ErrorJson(const ExpressionErrorRec& e) {
   j["start"] = e.textStartOfs;
   j["end"] = e.textEndOfs;
   j["line"] = e.textLineNum;
+  j["column"] = ColumnJson(e, expression);
   // The record counts a failed evaluation's frame from 1; frames here count from 0.
   j["frame"] = e.frame > 0 ? json(e.frame - 1) : json(nullptr);
   return j;
@@ -253,6 +284,7 @@ json FailureJson(const InstanceOutcome& o) {
   j["start"] = nullptr;
   j["end"] = nullptr;
   j["line"] = nullptr;
+  j["column"] = nullptr;
   j["frame"] = o.failureFrame >= 0 ? json(o.failureFrame) : json(nullptr);
   return j;
 }
@@ -266,6 +298,25 @@ std::string OverallResult(const RunReport& report) {
   if (any("interrupted") || report.interrupted) return "interrupted";
   if (any("skipped")) return "skipped";
   return "ok";
+}
+
+// Below an error's line: its frame, line and column, the expression's line and a
+// caret under the place, and for the errors whose text does not say it, how to mend.
+void PrintErrorPlace(const ExpressionErrorRec& e, const std::string& expression, std::FILE* out) {
+  const auto place = PlaceOf(e, expression);
+  std::string where;
+  if (e.frame > 0) where = "frame " + std::to_string(e.frame - 1);
+  if (place) {
+    where += where.empty() ? "" : ", ";
+    where += "line " + std::to_string(e.textLineNum) + ", column " + std::to_string(place->column);
+  }
+  if (!where.empty()) {
+    std::fprintf(out, "  at %s\n", where.c_str());
+  } else if (e.ID > 0) {
+    std::fprintf(out, "  in the instance's \"sources\", before any frame was evaluated\n");
+  }
+  if (place && !place->line.empty()) std::fprintf(out, "  %s\n  %s\n", place->line.c_str(), place->marker.c_str());
+  if (const char* hint = MendHint(e.ID)) std::fprintf(out, "  to mend: %s\n", hint);
 }
 
 }  // namespace
@@ -326,6 +377,8 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
   RunReport report;
   report.from = options.from.value_or(0);
   report.to = options.to.value_or(h.scene().timing.frames - 1);
+  report.sceneFrames = h.scene().timing.frames;
+  const size_t dialogsBefore = h.dialogRuns().size();
 
   std::set<uint32_t> before;
   for (const Object& o : h.scene().objects) before.insert(o.handle);
@@ -408,6 +461,7 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
     Instance& instance = *instances[i];
     InstanceOutcome& outcome = outcomes[i];
     outcome.buildLogs = FailedBuildLogs(instance);
+    outcome.expression = ExpressionText(instance);
     outcome.name = h.InstanceName(instance);
     outcome.object = instance.object;
     if (const PluginDataRec* data = PluginDataOf(instance)) outcome.error = data->lastCalculatorError;
@@ -442,6 +496,7 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
         {{"object", o.name}, {"type", FourccText(o.type)}, {"parent", parent ? json(parent->name) : json(nullptr)}});
   }
   report.diagnostics = h.debugLines();
+  report.dialogs.assign(h.dialogRuns().begin() + std::ptrdiff_t(dialogsBefore), h.dialogRuns().end());
   return report;
 }
 
@@ -459,6 +514,7 @@ json WritesJson(const RunReport& report) {
     e["channel"] = t.channel;
     e["type"] = FourccText(t.type);
     e["value"] = WrittenValueJson(t.type, w.data, w.size);
+    if (w.frame >= report.sceneFrames) e["pastEnd"] = true;
     writes.push_back(std::move(e));
   }
   return writes;
@@ -522,7 +578,7 @@ json ReportJson(const RunReport& report, json writes) {
   json instances = json::array();
   json warnings = json::array();
   for (const InstanceOutcome& o : report.instances) {
-    json entry = {{"object", o.name}, {"result", o.result}, {"error", ErrorJson(o.error)}};
+    json entry = {{"object", o.name}, {"result", o.result}, {"error", ErrorJson(o.error, o.expression)}};
     if (!o.failure.empty()) entry["error"] = FailureJson(o);
     if (!o.description.empty()) entry["description"] = o.description;
     if (o.initResult != 0) entry["initResult"] = o.initResult;
@@ -537,6 +593,14 @@ json ReportJson(const RunReport& report, json writes) {
   j["instances"] = std::move(instances);
   j["warnings"] = std::move(warnings);
   j["diagnostics"] = report.diagnostics;
+  json dialogs = json::array();
+  for (const DialogRun& d : report.dialogs) {
+    json controls = json::array();
+    for (const DialogControl& c : d.controls)
+      controls.push_back({{"id", c.id}, {"text", c.text}, {"shown", c.visible}});
+    dialogs.push_back({{"resourceId", d.resourceId}, {"title", d.title}, {"controls", std::move(controls)}});
+  }
+  j["dialogs"] = std::move(dialogs);
   return j;
 }
 
@@ -604,6 +668,7 @@ void PrintRunTable(const RunReport& report, std::FILE* out) {
         auto it = cells.find(columns[i]);
         cell(i, it == cells.end() ? std::string() : it->second);
       }
+      if (frame >= report.sceneFrames) std::fprintf(out, "  (past the scene's end: evaluated ahead by the last pass)");
       std::fprintf(out, "\n");
     }
   } else {
@@ -642,10 +707,7 @@ void PrintRunTable(const RunReport& report, std::FILE* out) {
                                  ? o.description
                                  : std::string(e.explanationString, strnlen(e.explanationString, sizeof e.explanationString));
     std::fprintf(out, "%s: %s %d: %s\n", o.name.c_str(), o.result.c_str(), int(e.ID), text.c_str());
-    if (e.frame > 0) {
-      std::fprintf(out, "  at frame %d, line %u, offsets %u to %u\n", int(e.frame - 1), unsigned(e.textLineNum),
-                   unsigned(e.textStartOfs), unsigned(e.textEndOfs));
-    }
+    PrintErrorPlace(e, o.expression, out);
   }
   if (report.interrupted) std::fprintf(out, "interrupted\n");
 }

@@ -75,6 +75,7 @@ struct InstanceOutcome {
   int32_t interpretedPasses = 0;  // "GENM" sent without one
   bool compiledAtStart = false;   // a library was loaded once "INIT" and "LCHN" were answered
   std::vector<std::string> buildLogs;  // the logs of the instance's last build, when it failed
+  std::string expression;  // the stored text the error's offsets count in ('\r' line ends)
   // "compiled", "interpreted", or "compiled, then interpreted" when a library was dropped.
   std::string Evaluation() const;
 };
@@ -82,12 +83,16 @@ struct InstanceOutcome {
 struct RunReport {
   int32_t from = 0;
   int32_t to = -1;
+  // The scene's frame count: every pass also evaluates the frame after its own, so
+  // the last pass writes a frame the scene does not have.
+  int32_t sceneFrames = 0;
   std::deque<WrittenValue> writes;  // grows without moving what it holds
   std::vector<WriteTarget> targets;
   ValueStore values;
   std::vector<InstanceOutcome> instances;
   std::vector<std::string> diagnostics;
   nlohmann::ordered_json created = nlohmann::ordered_json::array();
+  std::vector<DialogRun> dialogs;  // the plug-in's dialogs, in the order it raised them
   bool interrupted = false;
   bool Failed() const;
 };

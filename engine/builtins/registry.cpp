@@ -21,80 +21,91 @@ using namespace builtins;
 
 namespace {
 
-// Each form's handler type is spelled out so that a handler of the wrong shape
-// fails to compile instead of being called through the wrong signature.
-void f1(const char* name, FFunc1 h) { registerSystemFunction(symbol_FFUNC1, name, h); }
-void f2(const char* name, FFunc2 h) { registerSystemFunction(symbol_FFUNC2, name, h); }
-void f3(const char* name, FFunc3 h) { registerSystemFunction(symbol_FFUNC3, name, h); }
-void fv1(const char* name, FVFunc1 h) { registerSystemFunction(symbol_FVFUNC1, name, h); }
-void fv2(const char* name, FVFunc2 h) { registerSystemFunction(symbol_FVFUNC2, name, h); }
-void fv3(const char* name, FVFunc3 h) { registerSystemFunction(symbol_FVFUNC3, name, h); }
-void vv1(const char* name, VVFunc1 h) { registerSystemFunction(symbol_VVFUNC1, name, h); }
-void vv2(const char* name, VVFunc2 h) { registerSystemFunction(symbol_VVFUNC2, name, h); }
-void vf3(const char* name, VFFunc3 h) { registerSystemFunction(symbol_VFFUNC3, name, h); }
-void v4f4(const char* name, V4FFunc4 h) { registerSystemFunction(symbol_V4FFUNC4, name, h); }
-void fn(const char* name, FunctionHandler h) { registerSystemFunction(symbol_FUNCTION, name, h); }
-
-}  // namespace
-
 // In the order of registration. The statements (if, else, for, while) are entered
 // with their own code, the object-creating built-ins with the scene object cache
 // they work on.
-void registerBuiltinFunctions() {
-  f1("abs", rt_fabs);
-  fn("alias", _alias);
-  fv2("angle", Angle);
-  fn("av", _average);
-  fn("beep", _beep);
-  f1("ceil", rt_ceil);
-  fn("console", _consolemsg);
-  fn("coord", _coord);
-  vv2("cross", Cross);
-  f1("deg", deg);
-  fn("delta", _delta);
-  fv2("distance", Distance);
-  vv1("dnoise", PerlinNoiseVector);
-  f1("exp", rt_exp);
-  f1("fact", _factorial);
-  f1("floor", rt_floor);
-  f2("fmod", rt_fmod);
-  fn("hermite", _hermite);
-  fv1("length", Length);
-  f3("linstep", _linstep);
-  f1("log", rt_log);
-  f1("log10", rt_log10);
-  fn("max", _max);
-  fn("min", _min);
-  f1("noise", PerlinNoise_1D);
-  fv1("noise2d", PerlinNoise_2D);
-  fv1("noise3d", PerlinNoise_3D);
-  fn("noise4d", PerlinNoise_4D_wrap);
-  f2("pow", rt_pow);
-  f1("rad", rad);
-  fn("random", _random);
-  fn("rand", _random);
-  f1("round", rt_round);
-  f1("seed", myseed);
-  fn("speed", _speed);
-  f1("sign", sign);
-  f3("smoothstep", _smoothstep);
-  fv3("spat", Spat);
-  f1("sqr", _sqrl);
-  f1("sqrt", _sqrtl);
-  fn("string", _num2str);
-  f1("trunc", rt_trunc);
-  vv1("unit", _unitvector);
-  vf3("vec", _vec);
-  v4f4("vec4", _vec4);
-  fn("vspeed", _speed);
-  f1("sin", _sinl);
-  f1("acos", _acosl);
-  f1("asin", _asinl);
-  f1("atan", _atanl);
-  f3("clamp", clamp);
-  f1("cos", _cosl);
-  f1("cosh", _coshl);
-  f1("sinh", _sinhl);
-  f1("tan", _tanl);
-  f1("tanh", _tanhl);
+constexpr BuiltinEntry kBuiltinFunctions[] = {
+    Builtin("abs", rt_fabs),
+    Builtin("alias", _alias, Exactly(2)),
+    Builtin("angle", Angle),
+    Builtin("av", _average, AtLeast(1)),
+    Builtin("beep", _beep, AtLeast(0)),
+    Builtin("ceil", rt_ceil),
+    Builtin("console", _consolemsg, AtLeast(0)),
+    Builtin("coord", _coord, Between(1, 2)),
+    Builtin("cross", Cross),
+    Builtin("deg", deg),
+    Builtin("delta", _delta, Exactly(1)),
+    Builtin("distance", Distance),
+    Builtin("dnoise", PerlinNoiseVector),
+    Builtin("exp", rt_exp),
+    Builtin("fact", _factorial),
+    Builtin("floor", rt_floor),
+    Builtin("fmod", rt_fmod),
+    Builtin("hermite", _hermite, Exactly(5)),
+    Builtin("length", Length),
+    Builtin("linstep", _linstep),
+    Builtin("log", rt_log),
+    Builtin("log10", rt_log10),
+    Builtin("max", _max, AtLeast(1)),
+    Builtin("min", _min, AtLeast(1)),
+    Builtin("noise", PerlinNoise_1D),
+    Builtin("noise2d", PerlinNoise_2D),
+    Builtin("noise3d", PerlinNoise_3D),
+    Builtin("noise4d", PerlinNoise_4D_wrap, Exactly(2)),
+    Builtin("pow", rt_pow),
+    Builtin("rad", rad),
+    Builtin("random", _random, Between(1, 2)),
+    Builtin("rand", _random, Between(1, 2)),
+    Builtin("round", rt_round),
+    Builtin("seed", myseed),
+    Builtin("speed", _speed, Exactly(1)),
+    Builtin("sign", sign),
+    Builtin("smoothstep", _smoothstep),
+    Builtin("spat", Spat),
+    Builtin("sqr", _sqrl),
+    Builtin("sqrt", _sqrtl),
+    Builtin("string", _num2str, AtLeast(0)),
+    Builtin("trunc", rt_trunc),
+    Builtin("unit", _unitvector),
+    Builtin("vec", _vec),
+    Builtin("vec4", _vec4),
+    Builtin("vspeed", _speed, Exactly(1)),
+    Builtin("sin", _sinl),
+    Builtin("acos", _acosl),
+    Builtin("asin", _asinl),
+    Builtin("atan", _atanl),
+    Builtin("clamp", clamp),
+    Builtin("cos", _cosl),
+    Builtin("cosh", _coshl),
+    Builtin("sinh", _sinhl),
+    Builtin("tan", _tanl),
+    Builtin("tanh", _tanhl),
+};
+
+}  // namespace
+
+std::span<const BuiltinEntry> builtinFunctionEntries() { return kBuiltinFunctions; }
+
+void registerBuiltinEntries(std::span<const BuiltinEntry> entries) {
+  for (const BuiltinEntry& e : entries) {
+    const BuiltinHandler& h = e.handler;
+    switch (e.form) {
+      case symbol_FFUNC1: registerSystemFunction(e.form, e.name, h.f1); break;
+      case symbol_FFUNC2: registerSystemFunction(e.form, e.name, h.f2); break;
+      case symbol_FFUNC3: registerSystemFunction(e.form, e.name, h.f3); break;
+      case symbol_FVFUNC1: registerSystemFunction(e.form, e.name, h.fv1); break;
+      case symbol_FVFUNC2: registerSystemFunction(e.form, e.name, h.fv2); break;
+      case symbol_FVFUNC3: registerSystemFunction(e.form, e.name, h.fv3); break;
+      case symbol_VVFUNC1: registerSystemFunction(e.form, e.name, h.vv1); break;
+      case symbol_VVFUNC2: registerSystemFunction(e.form, e.name, h.vv2); break;
+      case symbol_VFFUNC3: registerSystemFunction(e.form, e.name, h.vf3); break;
+      case symbol_V4FFUNC4: registerSystemFunction(e.form, e.name, h.v4f4); break;
+      case symbol_FUNCTION: registerSystemFunction(e.form, e.name, h.function); break;
+      case symbol_STRUCTFUNC: registerSystemFunction(e.form, e.name, h.statement); break;
+      default: break;
+    }
+  }
 }
+
+void registerBuiltinFunctions() { registerBuiltinEntries(kBuiltinFunctions); }

@@ -141,9 +141,11 @@ TEST(ControlDataBuild, BytesBuiltFromADescribedBlockEqualTheBlock) {
 }
 
 TEST(ControlDataBuild, FieldsLeftOutTakeTheValuesOfAFreshBlock) {
+  // A block written today: the converted option set, so "INIT" has nothing to convert.
   BlockPlan fresh;
-  fresh.options = 0;
+  fresh.options = 0x8000;
   EXPECT_EQ(Build(json::object()), BuildBlock(fresh));
+  EXPECT_EQ(Build({{"options", json::object()}}), BuildBlock(fresh));
   EXPECT_EQ(Build(json::object()).size(), 30u);
 
   BlockPlan expected = fresh;
@@ -161,17 +163,21 @@ TEST(ControlDataBuild, FieldsLeftOutTakeTheValuesOfAFreshBlock) {
 TEST(ControlDataBuild, SettingsOfABlockNotYetConvertedGoWhereTheInstanceStartReadsThem) {
   // Without the converted option, "INIT" takes keyframes and update-all-frames from
   // header bytes 15 and 17 and drops option bits 7 and 8.
-  const Bytes block = Build({{"options", {{"keyframes", true}}}});
+  const Bytes block = Build({{"options", {{"keyframes", true}, {"convertedOptions", false}}}});
   ControlDataRec h;
   std::memcpy(&h, block.data(), sizeof h);
   EXPECT_EQ(h.__unused1, 1);
   EXPECT_EQ(h.__unused3, 0);
   EXPECT_EQ(h.options & 0x0180, 0);
+  EXPECT_EQ(h.options & 0x8000, 0);
 
-  const Bytes converted = Build({{"options", {{"keyframes", true}, {"convertedOptions", true}}}});
-  std::memcpy(&h, converted.data(), sizeof h);
-  EXPECT_EQ(h.__unused1, 0);
-  EXPECT_EQ(h.options, 0x8080);
+  // Said or left out, the converted option puts the settings in the option bits.
+  for (const json& options : {json{{"keyframes", true}, {"convertedOptions", true}}, json{{"keyframes", true}}}) {
+    const Bytes converted = Build({{"options", options}});
+    std::memcpy(&h, converted.data(), sizeof h);
+    EXPECT_EQ(h.__unused1, 0) << options;
+    EXPECT_EQ(h.options, 0x8080) << options;
+  }
 }
 
 TEST(ControlDataBuild, LineEndsOfAnyKindAreStoredAsCR) {

@@ -2,6 +2,7 @@
 // frame range, saving, failures and interruption.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -243,6 +244,171 @@ TEST_F(KvhostRun, BadCommandLinesAreUsageErrors) {
     EXPECT_EQ(o.status, 2) << line;
     EXPECT_NE(o.err.find("usage:"), std::string::npos);
   }
+}
+
+TEST_F(KvhostRun, OptionsFollowTheGnuRules) {
+  const std::string scene = WriteScene("Obj.value = frame;", 10);
+  const struct {
+    std::vector<std::string> args;
+    int from, to;
+  } accepted[] = {
+      {{"run", scene, "--from", "3", "--to", "5"}, 3, 5},
+      {{"run", scene, "--from=3", "--to=5"}, 3, 5},
+      {{"--fr=2", "run", "--to", "4", scene}, 2, 4},
+      {{"run", scene, "--f", "1", "--js", "--sa", "--to=2"}, 1, 2},
+      {{"run", scene, "--json", "--from", "7"}, 7, 9},
+  };
+  for (const auto& c : accepted) {
+    auto args = c.args;
+    if (std::find(args.begin(), args.end(), "--json") == args.end()) args.push_back("--json");
+    const json doc = RunJson(args);
+    EXPECT_EQ(last_.status, 0) << args[0] << " " << last_.err;
+    EXPECT_EQ(doc["frames"], json({{"from", c.from}, {"to", c.to}})) << args[0];
+  }
+
+  const struct {
+    std::vector<std::string> args;
+    const char* said;
+  } refused[] = {
+      {{"run", scene, "--form", "3"}, "kvhost: unknown option --form\n"},
+      {{"run", scene, "--p", "x"}, "kvhost: option --p is ambiguous: --plugin, --prefs\n"},
+      {{"run", scene, "--t", "4"}, "kvhost: option --t is ambiguous: --temp, --to\n"},
+      {{"run", scene, "--json=yes"}, "kvhost: --json takes no value\n"},
+      {{"run", scene, "--from=-1"}, "kvhost: --from needs a frame number from 0, not -1\n"},
+      {{"run", scene, "-x"}, "kvhost: unknown option -x\n"},
+      {{"run", scene, "--json", "-hx"}, "kvhost: unknown option -x\n"},
+      {{"run", scene, "--bogus=1"}, "kvhost: unknown option --bogus\n"},
+  };
+  for (const auto& c : refused) {
+    const Outcome o = Run(c.args);
+    EXPECT_EQ(o.status, 2) << c.said;
+    EXPECT_EQ(o.err.rfind(c.said, 0), 0u) << o.err;
+    EXPECT_NE(o.err.find("usage:"), std::string::npos) << o.err;
+  }
+}
+
+TEST_F(KvhostRun, VersionNamesKvhostAndThePlugin) {
+  const Outcome o = Run({"--version"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out.rfind("kvhost 1.0\n", 0), 0u) << o.out;
+  EXPECT_NE(o.out.find("Kelvane version "), std::string::npos) << o.out;
+
+  std::vector<std::string> args = {"kvhost", "--version", "--plugin", temp_ + "/missing.plm"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  EXPECT_EQ(host::KvhostMain(int(argv.size()), argv.data(), out, err), 1);
+  EXPECT_EQ(host_test::ReadAll(out), "kvhost 1.0\n");
+  EXPECT_NE(host_test::ReadAll(err), "");
+}
+
+TEST_F(KvhostRun, AnErrorShowsItsLineWithACaretUnderThePlace) {
+  const struct {
+    const char* expression;
+    std::vector<std::string> lines;  // consecutive lines of the table
+    int column;
+  } cases[] = {
+      {"Obj.value = 1;\n\tObj.value = 10 / (frame - 3);",
+       {"Kelvane: error 10: division by zero", "  at frame 3, line 2, column 14",
+        "  \tObj.value = 10 / (frame - 3);", "  \t            ^" + std::string(14, '~')},
+       14},
+      {"x = 1;\ny = foo(1);",
+       {"Kelvane: error 8: operator expected", "  at frame 0, line 2, column 8", "  y = foo(1);", "         ^"},
+       8},
+      {"y = Obj.valu;",
+       {"  y = Obj.valu;", "      ^~~~~~~~",
+        "  to mend: check the channel's name against the object's \"channels\""},
+       5},
+  };
+  for (const auto& c : cases) {
+    const std::string scene = WriteScene(c.expression);
+    const Outcome o = Run({"run", scene});
+    EXPECT_EQ(o.status, host::kExitExpressionError) << c.expression;
+    std::string expected;
+    for (const std::string& line : c.lines) expected += line + (&line == &c.lines.back() ? "" : "\n");
+    EXPECT_NE(o.out.find(expected), std::string::npos) << o.out << "\n---\n" << expected;
+    const json doc = RunJson({"run", scene});
+    EXPECT_EQ(doc["instances"][0]["error"]["column"], c.column) << c.expression;
+  }
+}
+
+// A scene whose instance lists a source on an object the scene does not have.
+constexpr const char* kMissingObjectScene = R"({"version": 1, "timing": {"fps": 25, "frames": 3},
+  "objects": [{"id": 1, "name": "Kelvane", "type": "PLUG", "instance": {"readable": {
+    "sources": [{"variable": "Ghost.Position", "object": "Ghost", "channel": 101}],
+    "expression": "x = Ghost.Position;"}}}]})";
+
+TEST_F(KvhostRun, ABindingErrorSaysHowToMendItAndIsSaidOnce) {
+  const std::string scene = temp_ + "/ghost.json";
+  std::ofstream(scene) << kMissingObjectScene;
+  const Outcome o = Run({"run", scene});
+  EXPECT_EQ(o.status, host::kExitExpressionError);
+  EXPECT_NE(o.out.find("Kelvane: error 37: object not found: Ghost\n"
+                       "  in the instance's \"sources\", before any frame was evaluated\n"
+                       "  to mend: check the object's name"),
+            std::string::npos)
+      << o.out;
+  const std::string line = "debug: object not found: Ghost\n";
+  const size_t first = o.err.find(line);
+  EXPECT_NE(first, std::string::npos) << o.err;
+  EXPECT_EQ(o.err.find(line, first + 1), std::string::npos) << "said twice:\n" << o.err;
+
+  const json doc = RunJson({"run", scene});
+  EXPECT_EQ(doc["diagnostics"], json({"object not found: Ghost"}));
+  EXPECT_EQ(doc["instances"][0]["error"]["column"], nullptr);
+  EXPECT_EQ(doc["instances"][0]["description"], "object not found: Ghost");
+}
+
+TEST_F(KvhostRun, AReadableFormWithoutConvertedOptionsNeedsNoConversion) {
+  const struct {
+    const char* options;
+    bool converted;
+  } cases[] = {{"", false}, {R"(, "options": {"keyframes": false})", false},
+               {R"(, "options": {"convertedOptions": false})", true}};
+  for (const auto& c : cases) {
+    const std::string scene = temp_ + "/options.json";
+    std::ofstream(scene) << R"({"version": 1, "timing": {"fps": 25, "frames": 2},
+      "objects": [{"id": 1, "name": "Kelvane", "type": "PLUG", "instance": {"readable": {
+        "expression": "x = 1;")" << c.options << "}}}]}";
+    const Outcome o = Run({"run", scene});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err.find("converted old-style options") != std::string::npos, c.converted) << c.options << o.err;
+  }
+}
+
+TEST_F(KvhostRun, TheFramePastTheScenesEndIsMarked) {
+  const std::string scene = WriteScene("Obj.value = frame + 1;", 3);
+  const Outcome table = Run({"run", scene});
+  ASSERT_EQ(table.status, 0) << table.err;
+  EXPECT_NE(table.out.find("     3  4  (past the scene's end"), std::string::npos) << table.out;
+  EXPECT_EQ(table.out.find("     2  3  (past"), std::string::npos) << table.out;
+
+  const json doc = RunJson({"run", scene});
+  for (const json& w : doc["writes"]) {
+    if (w["frame"] == 3)
+      EXPECT_EQ(w["pastEnd"], true) << w;
+    else
+      EXPECT_FALSE(w.contains("pastEnd")) << w;
+  }
+}
+
+TEST_F(KvhostRun, JsonListsTheDialogsWithTheirHiddenControls) {
+  const json doc = RunJson({"run", WriteScene("Obj.value = 1 / 0;")});
+  ASSERT_EQ(doc["dialogs"].size(), 1u) << doc["dialogs"];
+  const json& dialog = doc["dialogs"][0];
+  EXPECT_EQ(dialog["resourceId"], 4715);
+  EXPECT_EQ(dialog["title"], "Kelvane");
+  bool shownText = false, hidden = false;
+  for (const json& c : dialog["controls"]) {
+    ASSERT_TRUE(c["id"].is_number_integer() && c["text"].is_string() && c["shown"].is_boolean()) << c;
+    shownText = shownText || (c["shown"] == true && c["text"] == "error in expression. Kelvane turned off");
+    hidden = hidden || c["shown"] == false;
+  }
+  EXPECT_TRUE(shownText) << dialog;
+  EXPECT_TRUE(hidden) << dialog;
+
+  EXPECT_EQ(RunJson({"run", WriteScene("Obj.value = 1;")})["dialogs"], json::array());
 }
 
 TEST_F(KvhostRun, HelpPrintsTheUsageAndSucceeds) {
