@@ -559,6 +559,11 @@ void AppendWritesText(std::string& out, const RunReport& report, size_t indent) 
     }
     out += fields;
     AppendJsonValue(out, t.type, w.data, w.size, indent + 4);
+    if (w.frame >= report.sceneFrames) {
+      out += ",\n";
+      out += field;
+      out += "\"pastEnd\": true";
+    }
     out += '\n';
     out += item;
     out += '}';

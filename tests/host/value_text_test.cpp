@@ -94,7 +94,7 @@ TEST(CellText, AgreesWithTheJsonView) {
 
 // The report's text, written value by value, is the document's own layout to the
 // byte: values of every kind and type, keys with their times, numbers the shortest
-// form of which is long, and a report without values.
+// form of which is long, writes past the scene's end, and a report without values.
 TEST(ReportText, IsTheDocumentAsItsWriterLaysItOut) {
   const host::Bytes position = host_test::Coord(116.05656573862029, -0.0, 1e22);
   const host::Bytes real = host_test::Double(2.5177795440463832e+16);
@@ -118,6 +118,7 @@ TEST(ReportText, IsTheDocumentAsItsWriterLaysItOut) {
   host::RunReport report;
   report.from = 0;
   report.to = 3;
+  report.sceneFrames = 2;  // the last frame's writes lie past the scene's end
   EXPECT_EQ(host::RunReportJsonText(report), host::RunReportToJson(report).dump(2)) << "no values";
   for (const Target& t : targets) {
     host::WriteTarget target;
