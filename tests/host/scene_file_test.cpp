@@ -5,6 +5,7 @@
 #include "host/byte_text.h"
 #include "host/fourcc_text.h"
 #include "host/scene_file.h"
+#include "host/scene_json_parse.h"
 #include "host_test_support.h"
 
 using namespace host;
@@ -268,10 +269,33 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"BadHex",
                  R"({"objects": [{"name": "k", "type": "PLUG", "instance": {"controlData": {"hex": "0g"}}}]})",
                  "not valid hexadecimal"},
+        BadScene{"NestedPastTheLimit",
+                 R"({"objects": [{"name": "k", "type": "PLUG", "instance": {"readable": )" + std::string(300, '[') +
+                     std::string(300, ']') + "}}]}",
+                 "objects[0].instance.readable[0][0][0][0][0][0][0][0][0][0]...: nested deeper than 256 levels"},
+        BadScene{"NestedFarPastTheLimit", std::string(150000, '['), "[0][0]...: nested deeper than 256 levels"},
         BadScene{"BothEncodings",
                  R"({"objects": [{"name": "k", "type": "PLUG", "instance": {"controlData": {"hex": "", "base64": ""}}}]})",
                  "either"}),
     [](const ::testing::TestParamInfo<BadScene>& info) { return info.param.name; });
+
+// The limit itself is still read; one level more is refused before anything else
+// looks at the text.
+TEST(SceneFile, NestingIsReadUpToItsLimit) {
+  const struct {
+    size_t levels;
+    bool read;
+  } cases[] = {{kMaxSceneNesting - 1, true}, {kMaxSceneNesting, true}, {kMaxSceneNesting + 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.levels);
+    const std::string text = std::string(c.levels, '[') + std::string(c.levels, ']');
+    if (c.read) {
+      EXPECT_NO_THROW(ParseSceneJson(text));
+    } else {
+      EXPECT_THROW(ParseSceneJson(text), SceneFileError);
+    }
+  }
+}
 
 TEST(SceneFile, MissingFileIsNamed) {
   try {
