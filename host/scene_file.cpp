@@ -12,6 +12,7 @@
 
 #include "host/byte_text.h"
 #include "host/control_data_build.h"
+#include "host/control_data_fields.h"
 #include "host/control_data_view.h"
 #include "host/fourcc_text.h"
 #include "host/json_layout.h"
@@ -372,8 +373,43 @@ nlohmann::ordered_json SceneToJson(const Scene& scene) {
   return j;
 }
 
+namespace {
+
+// The object of `original` that `fresh` (an object of a saved scene) was read from:
+// the one of its id, or, where ids were left out and given in order, the one at its place.
+const nlohmann::ordered_json* OriginalObject(const nlohmann::ordered_json& original, const nlohmann::ordered_json& fresh,
+                                             size_t place) {
+  if (!original.is_object() || !original.contains("objects") || !original["objects"].is_array()) return nullptr;
+  const nlohmann::ordered_json& objects = original["objects"];
+  for (const auto& o : objects)
+    if (o.is_object() && o.contains("id") && o["id"] == fresh["id"]) return &o;
+  if (place < objects.size() && objects[place].is_object() && !objects[place].contains("id")) return &objects[place];
+  return nullptr;
+}
+
+// A block the host cannot show (damaged, or another format) is saved as the bytes the
+// file held; the readable form the user wrote beside them stays too, rather than a
+// note that the bytes cannot be read taking its place.
+void KeepUnreadableForms(nlohmann::ordered_json& document, const nlohmann::ordered_json& original) {
+  auto& objects = document["objects"];
+  for (size_t i = 0; i < objects.size(); ++i) {
+    auto& o = objects[i];
+    if (!o.contains("instance")) continue;
+    const auto& readable = o["instance"]["readable"];
+    if (readable.size() != 1 || !readable.contains(key::kFormat)) continue;
+    const nlohmann::ordered_json* was = OriginalObject(original, o, i);
+    if (was == nullptr || !was->contains("instance") || !(*was)["instance"].is_object() ||
+        !(*was)["instance"].contains("readable"))
+      continue;
+    o["instance"]["readable"] = (*was)["instance"]["readable"];
+  }
+}
+
+}  // namespace
+
 std::string SceneToText(const Scene& scene, const nlohmann::ordered_json* original) {
   nlohmann::ordered_json document = SceneToJson(scene);
+  if (original != nullptr) KeepUnreadableForms(document, *original);
   if (original != nullptr) FollowKeyOrder(document, *original);
   // Names the plug-in wrote may be 8-bit text that is no valid UTF-8; such bytes are
   // replaced rather than failing the save.

@@ -237,10 +237,34 @@ TEST_F(RunSafety, ARangeEndingAtTheLargestFrameEnds) {
   EXPECT_EQ(report.to, INT32_MAX);
 }
 
+// A scene as long as its format allows plays its last frames, one at a time or with
+// the whole scene evaluated at once.
+TEST_F(RunSafety, TheLargestFrameNumbersRunToTheEnd) {
+  const struct {
+    const char* options;
+    std::vector<std::string> range;
+  } cases[] = {
+      {"{}", {"--from", "2147483646"}},
+      {"{}", {"--from", "2147483645", "--to", "2147483646"}},
+      {R"({"updateAllFrames": true})", {"--from", "2147483646"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options + (" " + c.range[1]));
+    std::vector<std::string> args = {"run", Scene("s.json", SceneText("Obj.value = frame;", INT32_MAX, c.options)), "--json"};
+    args.insert(args.end(), c.range.begin(), c.range.end());
+    const Outcome o = Run(args);
+    ASSERT_EQ(o.status, 0) << o.err << o.out;
+    const json report = json::parse(o.out);
+    EXPECT_EQ(report["instances"][0]["result"], "ok") << o.out;
+    EXPECT_NE(o.out.find("2147483646"), std::string::npos) << o.out;
+  }
+}
+
 TEST_F(RunSafety, ADamagedBlockIsReportedAndItsBytesSurviveASave) {
   json doc = json::parse(SceneText("Obj.value = frame;"));
   const std::string damaged = "4b565253ffffffff00000000000000000000000000000000000000000000";
-  doc["objects"][1]["instance"] = {{"controlData", {{"hex", damaged}}}};
+  const json readable = doc["objects"][1]["instance"]["readable"];
+  doc["objects"][1]["instance"] = {{"controlData", {{"hex", damaged}}}, {"readable", readable}};
   const std::string scene = Scene("s.json", doc.dump(1));
   const host::Bytes original = host::LoadSceneFile(scene).instances.at(0).controlData;
 
@@ -253,6 +277,7 @@ TEST_F(RunSafety, ADamagedBlockIsReportedAndItsBytesSurviveASave) {
   EXPECT_EQ(report["warnings"][0]["object"], "Kelvane");
   EXPECT_FALSE(report["warnings"][0]["plugin"].empty()) << "what the plug-in said about it";
   EXPECT_EQ(host::LoadSceneFile(scene).instances.at(0).controlData, original);
+  EXPECT_EQ(json::parse(ReadFile(scene))["objects"][1]["instance"]["readable"], readable) << "the user's readable form";
 
   const Outcome table = Run({"run", scene});
   EXPECT_NE(table.out.find("Kelvane: warning: its control data is damaged"), std::string::npos) << table.out;
