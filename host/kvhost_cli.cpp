@@ -16,6 +16,8 @@
 #include "host/fourcc_text.h"
 #include "host/host.h"
 #include "host/info_command.h"
+#include "host/json_teardown.h"
+#include "host/memory_reserve.h"
 #include "host/run_command.h"
 #include "host/scene_file.h"
 #include "platform/host_hooks.h"
@@ -29,6 +31,9 @@ namespace host {
 namespace {
 
 volatile std::sig_atomic_t g_interrupted = 0;
+
+// Enough for the way out of a failed allocation: the error's text, the lists freed.
+constexpr size_t kRoomToFail = 1 << 20;
 
 void OnInterrupt(int) { g_interrupted = 1; }
 
@@ -194,6 +199,7 @@ Scene SceneToSave(const Host& h, const Scene& loaded, const RunReport& report, s
 int Run(const Options& options, std::FILE* out, std::FILE* err) {
   Scene scene;
   nlohmann::ordered_json document;
+  TakenApartAtEnd<nlohmann::ordered_json> doneDocument(document);
   std::vector<std::string> warnings;
   try {
     scene = LoadSceneFile(options.scene, &document, &warnings);
@@ -215,7 +221,12 @@ int Run(const Options& options, std::FILE* out, std::FILE* err) {
   h.SetScene(std::move(scene));
 
   std::string error;
-  if (!h.LoadPlugin(options.plugin, &error)) {
+  bool pluginLoaded = false;
+  {
+    EndWhenMemoryRunsOut inLoader(err);
+    pluginLoaded = h.LoadPlugin(options.plugin, &error);
+  }
+  if (!pluginLoaded) {
     std::fprintf(err, "kvhost: %s\n", error.c_str());
     return 1;
   }
@@ -224,14 +235,18 @@ int Run(const Options& options, std::FILE* out, std::FILE* err) {
   for (const InstanceOutcome& o : report.instances)
     if (o.controlDataReset) std::fprintf(err, "kvhost: warning: %s: %s\n", o.name.c_str(), ResetWarning(o).c_str());
   if (options.run.json) {
-    std::fprintf(out, "%s\n", RunReportToJson(report).dump(2).c_str());
+    nlohmann::ordered_json printed = RunReportToJson(report);
+    TakenApartAtEnd<nlohmann::ordered_json> donePrinted(printed);
+    std::fprintf(out, "%s\n", printed.dump(2).c_str());
   } else {
     PrintRunTable(report, out);
   }
   const bool written = Flushed(out, err);
   if (options.run.save) {
     try {
-      SaveSceneFile(SceneToSave(h, loaded, report, err), options.scene, &document);
+      std::vector<std::string> left;
+      SaveSceneFile(SceneToSave(h, loaded, report, err), options.scene, &document, &left);
+      for (const std::string& w : left) std::fprintf(err, "kvhost: warning: %s\n", w.c_str());
     } catch (const SceneFileError& e) {
       std::fprintf(err, "kvhost: %s\n", e.what());
       return 1;
@@ -252,7 +267,12 @@ bool Prepare(Host& h, const Options& options, nlohmann::ordered_json* document, 
   }
   h.SetScene(std::move(scene));
   std::string error;
-  if (!h.LoadPlugin(options.plugin, &error)) {
+  bool pluginLoaded = false;
+  {
+    EndWhenMemoryRunsOut inLoader(err);
+    pluginLoaded = h.LoadPlugin(options.plugin, &error);
+  }
+  if (!pluginLoaded) {
     std::fprintf(err, "kvhost: %s\n", error.c_str());
     return false;
   }
@@ -271,6 +291,7 @@ int Edit(const Options& options, std::FILE* out, std::FILE* err) {
   h.SetDialogSink([err](const DialogRun& run) { PrintDialog(run, err); });
   if (g_chooser) h.SetChooserHandler(g_chooser);
   nlohmann::ordered_json document;
+  TakenApartAtEnd<nlohmann::ordered_json> doneDocument(document);
   if (!Prepare(h, options, &document, err)) return 1;
   Instance* instance = PickInstance(h, options.instance, err);
   if (instance == nullptr) return 1;
@@ -282,7 +303,9 @@ int Edit(const Options& options, std::FILE* out, std::FILE* err) {
 
 void SetKvhostChooser(Host::ChooserHandler chooser) { g_chooser = std::move(chooser); }
 
-int KvhostMain(int argc, char** argv, std::FILE* out, std::FILE* err) {
+namespace {
+
+int Command(int argc, char** argv, std::FILE* out, std::FILE* err) {
   if (AsksForHelp(argc, argv)) {
     PrintUsage(out);
     return 0;
@@ -309,6 +332,19 @@ int KvhostMain(int argc, char** argv, std::FILE* out, std::FILE* err) {
   if (options.command == "edit") return Edit(options, out, err);
   std::fprintf(err, "kvhost: unknown command %s\n", options.command.c_str());
   return Usage(err);
+}
+
+}  // namespace
+
+int KvhostMain(int argc, char** argv, std::FILE* out, std::FILE* err) {
+  // Memory may run out anywhere, reading the command line included.
+  try {
+    MemoryReserve room(kRoomToFail);
+    return Command(argc, argv, out, err);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(err, "kvhost: out of memory\n");
+    return 1;
+  }
 }
 
 }  // namespace host

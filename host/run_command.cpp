@@ -16,6 +16,7 @@
 #include "core/plugin_data.h"
 #include "host/command_record.h"
 #include "host/fourcc_text.h"
+#include "host/json_teardown.h"
 
 namespace host {
 
@@ -465,10 +466,13 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
 }
 
 json RunReportToJson(const RunReport& report) {
+  // A long run's lists are freed without taking memory when it runs out (json_teardown.h).
   json j;
+  TakenApartAtEnd<json> doneJ(j);
   j["frames"] = {{"from", report.from}, {"to", report.to}};
   j["result"] = OverallResult(report);
   json writes = json::array();
+  TakenApartAtEnd<json> doneWrites(writes);
   for (const WrittenValue& w : report.writes) {
     const WriteTarget& t = report.targets[w.target];
     json e;
@@ -501,7 +505,8 @@ json RunReportToJson(const RunReport& report) {
   j["instances"] = std::move(instances);
   j["warnings"] = std::move(warnings);
   j["diagnostics"] = report.diagnostics;
-  return j;
+  json done = std::move(j);
+  return done;
 }
 
 std::string ResetWarning(const InstanceOutcome& outcome) {

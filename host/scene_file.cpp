@@ -16,6 +16,8 @@
 #include "host/control_data_view.h"
 #include "host/fourcc_text.h"
 #include "host/json_layout.h"
+#include "host/json_teardown.h"
+#include "host/leftover_saves.h"
 #include "host/readable_check.h"
 #include "host/scene_json_checks.h"
 #include "host/scene_json_parse.h"
@@ -23,7 +25,7 @@
 
 namespace host {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 namespace {
 
@@ -308,7 +310,9 @@ Scene ParseScene(const json& j, std::vector<std::string>* warnings) {
 }
 
 Scene ParseSceneText(std::string_view text, std::vector<std::string>* warnings) {
-  return ParseScene(json(ParseSceneJson(text)), warnings);
+  json document = ParseSceneJson(text);
+  TakenApartAtEnd<json> done(document);
+  return ParseScene(document, warnings);
 }
 
 Scene LoadSceneFile(const std::string& path, nlohmann::ordered_json* document, std::vector<std::string>* warnings) {
@@ -317,8 +321,9 @@ Scene LoadSceneFile(const std::string& path, nlohmann::ordered_json* document, s
   if (!platform::ReadRegularFile(path, kMaxSceneFile, &text, &error))
     throw SceneFileError("scene file " + path + ": " + error);
   try {
-    nlohmann::ordered_json parsed = ParseSceneJson(text);
-    Scene scene = ParseScene(json(parsed), warnings);
+    json parsed = ParseSceneJson(text);
+    TakenApartAtEnd<json> done(parsed);
+    Scene scene = ParseScene(parsed, warnings);
     if (document != nullptr) *document = std::move(parsed);
     return scene;
   } catch (const SceneFileError& e) {
@@ -328,17 +333,22 @@ Scene LoadSceneFile(const std::string& path, nlohmann::ordered_json* document, s
 
 nlohmann::ordered_json SceneToJson(const Scene& scene) {
   using json = nlohmann::ordered_json;
+  // Whatever is left of the lists when memory runs out is freed without taking more.
   json j;
+  TakenApartAtEnd<json> doneJ(j);
   j["version"] = kSceneVersion;
   j["timing"] = {{"fps", scene.timing.fps}, {"frames", scene.timing.frames}, {"current", scene.timing.current}};
   json objects = json::array();
+  TakenApartAtEnd<json> doneObjects(objects);
   for (const Object& o : scene.objects) {
     json jo;
+    TakenApartAtEnd<json> doneJo(jo);
     jo["id"] = o.handle;
     jo["name"] = o.name;
     jo["type"] = FourccText(o.type);
     if (o.parent) jo["parent"] = o.parent;
     json channels = json::array();
+    TakenApartAtEnd<json> doneChannels(channels);
     for (const Channel& c : o.channels) {
       json jc;
       jc["number"] = c.number;
@@ -351,13 +361,15 @@ nlohmann::ordered_json SceneToJson(const Scene& scene) {
         jc["value"] = ValueToJson(c.type, c.value);
         if (!c.frames.empty()) {
           json frames = json::array();
+          TakenApartAtEnd<json> doneFrames(frames);
           for (auto& [frame, value] : c.frames) frames.push_back({{"frame", frame}, {"value", ValueToJson(c.type, value)}});
-          jc["frames"] = frames;
+          jc["frames"] = std::move(frames);
         }
         if (!c.keys.empty()) {
           json keys = json::array();
+          TakenApartAtEnd<json> doneKeys(keys);
           for (auto& k : c.keys) keys.push_back({{"time", k.time}, {"value", ValueToJson(c.type, k.value)}});
-          jc["keys"] = keys;
+          jc["keys"] = std::move(keys);
         }
       }
       channels.push_back(std::move(jc));
@@ -370,7 +382,8 @@ nlohmann::ordered_json SceneToJson(const Scene& scene) {
     objects.push_back(std::move(jo));
   }
   j["objects"] = std::move(objects);
-  return j;
+  json done = std::move(j);
+  return done;
 }
 
 namespace {
@@ -409,6 +422,7 @@ void KeepUnreadableForms(nlohmann::ordered_json& document, const nlohmann::order
 
 std::string SceneToText(const Scene& scene, const nlohmann::ordered_json* original) {
   nlohmann::ordered_json document = SceneToJson(scene);
+  TakenApartAtEnd<nlohmann::ordered_json> done(document);
   if (original != nullptr) KeepUnreadableForms(document, *original);
   if (original != nullptr) FollowKeyOrder(document, *original);
   // Names the plug-in wrote may be 8-bit text that is no valid UTF-8; such bytes are
@@ -416,13 +430,16 @@ std::string SceneToText(const Scene& scene, const nlohmann::ordered_json* origin
   return LayOutJson(document);
 }
 
-void SaveSceneFile(const Scene& scene, const std::string& path, const nlohmann::ordered_json* original) {
+void SaveSceneFile(const Scene& scene, const std::string& path, const nlohmann::ordered_json* original,
+                   std::vector<std::string>* warnings) {
   platform::ReplaceOptions options;
   options.throughLink = true;
   options.newFileMode = 0644;
   std::string error;
   if (!platform::ReplaceFile(path, SceneToText(scene, original), options, &error))
     throw SceneFileError("scene file " + path + ": cannot be written: " + error);
+  std::vector<std::string> left = RemoveLeftoverSaves(path);
+  if (warnings != nullptr) warnings->insert(warnings->end(), left.begin(), left.end());
 }
 
 }  // namespace host

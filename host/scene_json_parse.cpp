@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/json_teardown.h"
 #include "host/scene_file.h"
 
 namespace host {
@@ -105,6 +106,8 @@ class StrictReader {
 
 nlohmann::ordered_json ParseSceneJson(std::string_view text) {
   json result;
+  // A document given up half-read is freed without taking memory (json_teardown.h).
+  TakenApartAtEnd<json> unfinished(result);
   StrictReader reader(result);
   try {
     json::sax_parse(text, &reader);
@@ -115,7 +118,8 @@ nlohmann::ordered_json ParseSceneJson(std::string_view text) {
     if (auto pos = what.find("] "); pos != std::string::npos) what = what.substr(pos + 2);
     throw SceneFileError(what);
   }
-  return result;
+  json read = std::move(result);
+  return read;
 }
 
 }  // namespace host
