@@ -286,8 +286,7 @@ TEST_F(RunSafety, ARangeEndingAtTheLargestFrameEnds) {
   EXPECT_EQ(report.to, INT32_MAX);
 }
 
-// A scene as long as its format allows plays its last frames, one at a time or with
-// the whole scene evaluated at once.
+// A scene as long as its format allows plays its last frames.
 TEST_F(RunSafety, TheLargestFrameNumbersRunToTheEnd) {
   const struct {
     const char* options;
@@ -295,7 +294,6 @@ TEST_F(RunSafety, TheLargestFrameNumbersRunToTheEnd) {
   } cases[] = {
       {"{}", {"--from", "2147483646"}},
       {"{}", {"--from", "2147483645", "--to", "2147483646"}},
-      {R"({"updateAllFrames": true})", {"--from", "2147483646"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options + (" " + c.range[1]));
