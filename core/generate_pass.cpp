@@ -303,7 +303,8 @@ int32_t DoGenerate_(PluginInfoRec* theInfo, int32_t startFrame, int32_t endFrame
                      !syntaxCheck && !theData->AutoUpdateTimerFunc && startFrame == endFrame);
   const bool useCompiledDLL = theData->compiledKelvation != nullptr;
   ControlPlace place = ControlPlace::Of(theInfo);
-  const int64_t lastPassFrame = int64_t(endFrame) + framesAhead;
+  // The host numbers frames in 32 bits: past the largest there is no frame ahead to read.
+  const int64_t lastPassFrame = std::min<int64_t>(int64_t(endFrame) + framesAhead, INT32_MAX);
   for (int64_t F = startFrame; F <= lastPassFrame && theResult == 0; ++F) {
     if (FrameTakesPart(theControl, F - 1)) {
       if (!useCompiledDLL) freeUserVars();

@@ -12,7 +12,7 @@ namespace host {
 
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 std::string Sub(const std::string& where, const char* field) { return where + "." + field; }
 std::string Item(const std::string& where, size_t i) { return where + "[" + std::to_string(i) + "]"; }

@@ -18,6 +18,6 @@ inline constexpr uint64_t kMaxSceneControlData = 16u << 20;
 // Throws SceneFileError naming `where` and the faulty field for an unknown key, a
 // wrong type, a value out of its field's range, a name longer than its field, a text
 // holding a NUL, or more records than the block can hold.
-Bytes BuildControlData(const nlohmann::json& readable, const std::string& where);
+Bytes BuildControlData(const nlohmann::ordered_json& readable, const std::string& where);
 
 }  // namespace host

@@ -18,6 +18,8 @@
 #include "host/fourcc_text.h"
 #include "host/host.h"
 #include "host/info_command.h"
+#include "host/json_teardown.h"
+#include "host/memory_reserve.h"
 #include "host/run_command.h"
 #include "host/scene_file.h"
 #include "platform/host_hooks.h"
@@ -31,6 +33,9 @@ namespace host {
 namespace {
 
 volatile std::sig_atomic_t g_interrupted = 0;
+
+// Enough for the way out of a failed allocation: the error's text, the lists freed.
+constexpr size_t kRoomToFail = 1 << 20;
 
 void OnInterrupt(int) { g_interrupted = 1; }
 
@@ -242,6 +247,7 @@ Scene SceneToSave(const Host& h, const Scene& loaded, const RunReport& report, s
 int Run(const Options& options, std::FILE* out, std::FILE* err) {
   Scene scene;
   nlohmann::ordered_json document;
+  TakenApartAtEnd<nlohmann::ordered_json> doneDocument(document);
   std::vector<std::string> warnings;
   try {
     scene = LoadSceneFile(options.scene, &document, &warnings);
@@ -263,7 +269,12 @@ int Run(const Options& options, std::FILE* out, std::FILE* err) {
   h.SetScene(std::move(scene));
 
   std::string error;
-  if (!h.LoadPlugin(options.plugin, &error)) {
+  bool pluginLoaded = false;
+  {
+    EndWhenMemoryRunsOut inLoader(err);
+    pluginLoaded = h.LoadPlugin(options.plugin, &error);
+  }
+  if (!pluginLoaded) {
     std::fprintf(err, "kvhost: %s\n", error.c_str());
     return 1;
   }
@@ -279,7 +290,9 @@ int Run(const Options& options, std::FILE* out, std::FILE* err) {
   const bool written = Flushed(out, err);
   if (options.run.save) {
     try {
-      SaveSceneFile(SceneToSave(h, loaded, report, err), options.scene, &document);
+      std::vector<std::string> left;
+      SaveSceneFile(SceneToSave(h, loaded, report, err), options.scene, &document, &left);
+      for (const std::string& w : left) std::fprintf(err, "kvhost: warning: %s\n", w.c_str());
     } catch (const SceneFileError& e) {
       std::fprintf(err, "kvhost: %s\n", e.what());
       return 1;
@@ -300,7 +313,12 @@ bool Prepare(Host& h, const Options& options, nlohmann::ordered_json* document, 
   }
   h.SetScene(std::move(scene));
   std::string error;
-  if (!h.LoadPlugin(options.plugin, &error)) {
+  bool pluginLoaded = false;
+  {
+    EndWhenMemoryRunsOut inLoader(err);
+    pluginLoaded = h.LoadPlugin(options.plugin, &error);
+  }
+  if (!pluginLoaded) {
     std::fprintf(err, "kvhost: %s\n", error.c_str());
     return false;
   }
@@ -319,6 +337,7 @@ int Edit(const Options& options, std::FILE* out, std::FILE* err) {
   h.SetDialogSink([err](const DialogRun& run) { PrintDialog(run, err); });
   if (g_chooser) h.SetChooserHandler(g_chooser);
   nlohmann::ordered_json document;
+  TakenApartAtEnd<nlohmann::ordered_json> doneDocument(document);
   if (!Prepare(h, options, &document, err)) return 1;
   Instance* instance = PickInstance(h, options.instance, err);
   if (instance == nullptr) return 1;
@@ -330,7 +349,9 @@ int Edit(const Options& options, std::FILE* out, std::FILE* err) {
 
 void SetKvhostChooser(Host::ChooserHandler chooser) { g_chooser = std::move(chooser); }
 
-int KvhostMain(int argc, char** argv, std::FILE* out, std::FILE* err) {
+namespace {
+
+int Command(int argc, char** argv, std::FILE* out, std::FILE* err) {
   Options options;
   if (!ParseOptions(argc, argv, options, err)) return Usage(err);
   if (options.help) {
@@ -358,6 +379,19 @@ int KvhostMain(int argc, char** argv, std::FILE* out, std::FILE* err) {
   if (options.command == "edit") return Edit(options, out, err);
   std::fprintf(err, "kvhost: unknown command %s\n", options.command.c_str());
   return Usage(err);
+}
+
+}  // namespace
+
+int KvhostMain(int argc, char** argv, std::FILE* out, std::FILE* err) {
+  // Memory may run out anywhere, reading the command line included.
+  try {
+    MemoryReserve room(kRoomToFail);
+    return Command(argc, argv, out, err);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(err, "kvhost: out of memory\n");
+    return 1;
+  }
 }
 
 }  // namespace host

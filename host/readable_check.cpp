@@ -6,7 +6,7 @@
 
 namespace host {
 
-std::optional<std::string> ReadableDisagreement(const nlohmann::json& readable, const Bytes& bytes,
+std::optional<std::string> ReadableDisagreement(const nlohmann::ordered_json& readable, const Bytes& bytes,
                                                 const std::string& where) {
   const std::string used = "; the controlData bytes are used (remove controlData to use the readable form)";
   const nlohmann::ordered_json fromBytes = DescribeControlData(bytes);

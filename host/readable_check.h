@@ -14,7 +14,7 @@ namespace host {
 
 // A warning naming `where` and the fields that differ, or nothing when the readable
 // form holds what the bytes hold.
-std::optional<std::string> ReadableDisagreement(const nlohmann::json& readable, const Bytes& bytes,
+std::optional<std::string> ReadableDisagreement(const nlohmann::ordered_json& readable, const Bytes& bytes,
                                                 const std::string& where);
 
 }  // namespace host

@@ -16,6 +16,7 @@
 #include "host/command_record.h"
 #include "host/error_place.h"
 #include "host/fourcc_text.h"
+#include "host/json_teardown.h"
 #include "host/value_text.h"
 
 namespace host {
@@ -503,7 +504,9 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
 namespace {
 
 json WritesJson(const RunReport& report) {
+  // A long run's lists are freed without taking memory when it runs out (json_teardown.h).
   json writes = json::array();
+  TakenApartAtEnd<json> doneWrites(writes);
   for (const WrittenValue& w : report.writes) {
     const WriteTarget& t = report.targets[w.target];
     json e;
@@ -517,7 +520,8 @@ json WritesJson(const RunReport& report) {
     if (w.frame >= report.sceneFrames) e["pastEnd"] = true;
     writes.push_back(std::move(e));
   }
-  return writes;
+  json done = std::move(writes);
+  return done;
 }
 
 // The written values as the document's writer lays out its "writes" list, at the
@@ -576,6 +580,7 @@ void AppendWritesText(std::string& out, const RunReport& report, size_t indent) 
 // The document of a report, its written values given apart.
 json ReportJson(const RunReport& report, json writes) {
   json j;
+  TakenApartAtEnd<json> doneJ(j);
   j["frames"] = {{"from", report.from}, {"to", report.to}};
   j["result"] = OverallResult(report);
   j["writes"] = std::move(writes);
@@ -606,7 +611,8 @@ json ReportJson(const RunReport& report, json writes) {
     dialogs.push_back({{"resourceId", d.resourceId}, {"title", d.title}, {"controls", std::move(controls)}});
   }
   j["dialogs"] = std::move(dialogs);
-  return j;
+  json done = std::move(j);
+  return done;
 }
 
 }  // namespace
@@ -616,7 +622,9 @@ json RunReportToJson(const RunReport& report) { return ReportJson(report, Writes
 std::string RunReportJsonText(const RunReport& report) {
   // A mark no report text holds stands in the document for the written values.
   const std::string mark = "\x01writes\x01";
-  std::string text = ReportJson(report, mark).dump(2);
+  json document = ReportJson(report, mark);
+  TakenApartAtEnd<json> doneDocument(document);
+  std::string text = document.dump(2);
   const std::string placeholder = "\"writes\": " + json(mark).dump();
   const size_t at = text.find(placeholder);
   std::string writes = "\"writes\": ";

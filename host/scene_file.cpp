@@ -12,9 +12,12 @@
 
 #include "host/byte_text.h"
 #include "host/control_data_build.h"
+#include "host/control_data_fields.h"
 #include "host/control_data_view.h"
 #include "host/fourcc_text.h"
 #include "host/json_layout.h"
+#include "host/json_teardown.h"
+#include "host/leftover_saves.h"
 #include "host/readable_check.h"
 #include "host/scene_json_checks.h"
 #include "host/scene_json_parse.h"
@@ -22,7 +25,7 @@
 
 namespace host {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 namespace {
 
@@ -307,7 +310,9 @@ Scene ParseScene(const json& j, std::vector<std::string>* warnings) {
 }
 
 Scene ParseSceneText(std::string_view text, std::vector<std::string>* warnings) {
-  return ParseScene(json(ParseSceneJson(text)), warnings);
+  json document = ParseSceneJson(text);
+  TakenApartAtEnd<json> done(document);
+  return ParseScene(document, warnings);
 }
 
 Scene LoadSceneFile(const std::string& path, nlohmann::ordered_json* document, std::vector<std::string>* warnings) {
@@ -316,8 +321,9 @@ Scene LoadSceneFile(const std::string& path, nlohmann::ordered_json* document, s
   if (!platform::ReadRegularFile(path, kMaxSceneFile, &text, &error))
     throw SceneFileError("scene file " + path + ": " + error);
   try {
-    nlohmann::ordered_json parsed = ParseSceneJson(text);
-    Scene scene = ParseScene(json(parsed), warnings);
+    json parsed = ParseSceneJson(text);
+    TakenApartAtEnd<json> done(parsed);
+    Scene scene = ParseScene(parsed, warnings);
     if (document != nullptr) *document = std::move(parsed);
     return scene;
   } catch (const SceneFileError& e) {
@@ -327,17 +333,22 @@ Scene LoadSceneFile(const std::string& path, nlohmann::ordered_json* document, s
 
 nlohmann::ordered_json SceneToJson(const Scene& scene) {
   using json = nlohmann::ordered_json;
+  // Whatever is left of the lists when memory runs out is freed without taking more.
   json j;
+  TakenApartAtEnd<json> doneJ(j);
   j["version"] = kSceneVersion;
   j["timing"] = {{"fps", scene.timing.fps}, {"frames", scene.timing.frames}, {"current", scene.timing.current}};
   json objects = json::array();
+  TakenApartAtEnd<json> doneObjects(objects);
   for (const Object& o : scene.objects) {
     json jo;
+    TakenApartAtEnd<json> doneJo(jo);
     jo["id"] = o.handle;
     jo["name"] = o.name;
     jo["type"] = FourccText(o.type);
     if (o.parent) jo["parent"] = o.parent;
     json channels = json::array();
+    TakenApartAtEnd<json> doneChannels(channels);
     for (const Channel& c : o.channels) {
       json jc;
       jc["number"] = c.number;
@@ -350,13 +361,15 @@ nlohmann::ordered_json SceneToJson(const Scene& scene) {
         jc["value"] = ValueToJson(c.type, c.value);
         if (!c.frames.empty()) {
           json frames = json::array();
+          TakenApartAtEnd<json> doneFrames(frames);
           for (auto& [frame, value] : c.frames) frames.push_back({{"frame", frame}, {"value", ValueToJson(c.type, value)}});
-          jc["frames"] = frames;
+          jc["frames"] = std::move(frames);
         }
         if (!c.keys.empty()) {
           json keys = json::array();
+          TakenApartAtEnd<json> doneKeys(keys);
           for (auto& k : c.keys) keys.push_back({{"time", k.time}, {"value", ValueToJson(c.type, k.value)}});
-          jc["keys"] = keys;
+          jc["keys"] = std::move(keys);
         }
       }
       channels.push_back(std::move(jc));
@@ -369,24 +382,64 @@ nlohmann::ordered_json SceneToJson(const Scene& scene) {
     objects.push_back(std::move(jo));
   }
   j["objects"] = std::move(objects);
-  return j;
+  json done = std::move(j);
+  return done;
 }
+
+namespace {
+
+// The object of `original` that `fresh` (an object of a saved scene) was read from:
+// the one of its id, or, where ids were left out and given in order, the one at its place.
+const nlohmann::ordered_json* OriginalObject(const nlohmann::ordered_json& original, const nlohmann::ordered_json& fresh,
+                                             size_t place) {
+  if (!original.is_object() || !original.contains("objects") || !original["objects"].is_array()) return nullptr;
+  const nlohmann::ordered_json& objects = original["objects"];
+  for (const auto& o : objects)
+    if (o.is_object() && o.contains("id") && o["id"] == fresh["id"]) return &o;
+  if (place < objects.size() && objects[place].is_object() && !objects[place].contains("id")) return &objects[place];
+  return nullptr;
+}
+
+// A block the host cannot show (damaged, or another format) is saved as the bytes the
+// file held; the readable form the user wrote beside them stays too, rather than a
+// note that the bytes cannot be read taking its place.
+void KeepUnreadableForms(nlohmann::ordered_json& document, const nlohmann::ordered_json& original) {
+  auto& objects = document["objects"];
+  for (size_t i = 0; i < objects.size(); ++i) {
+    auto& o = objects[i];
+    if (!o.contains("instance")) continue;
+    const auto& readable = o["instance"]["readable"];
+    if (readable.size() != 1 || !readable.contains(key::kFormat)) continue;
+    const nlohmann::ordered_json* was = OriginalObject(original, o, i);
+    if (was == nullptr || !was->contains("instance") || !(*was)["instance"].is_object() ||
+        !(*was)["instance"].contains("readable"))
+      continue;
+    o["instance"]["readable"] = (*was)["instance"]["readable"];
+  }
+}
+
+}  // namespace
 
 std::string SceneToText(const Scene& scene, const nlohmann::ordered_json* original) {
   nlohmann::ordered_json document = SceneToJson(scene);
+  TakenApartAtEnd<nlohmann::ordered_json> done(document);
+  if (original != nullptr) KeepUnreadableForms(document, *original);
   if (original != nullptr) FollowKeyOrder(document, *original);
   // Names the plug-in wrote may be 8-bit text that is no valid UTF-8; such bytes are
   // replaced rather than failing the save.
   return LayOutJson(document);
 }
 
-void SaveSceneFile(const Scene& scene, const std::string& path, const nlohmann::ordered_json* original) {
+void SaveSceneFile(const Scene& scene, const std::string& path, const nlohmann::ordered_json* original,
+                   std::vector<std::string>* warnings) {
   platform::ReplaceOptions options;
   options.throughLink = true;
   options.newFileMode = 0644;
   std::string error;
   if (!platform::ReplaceFile(path, SceneToText(scene, original), options, &error))
     throw SceneFileError("scene file " + path + ": cannot be written: " + error);
+  std::vector<std::string> left = RemoveLeftoverSaves(path);
+  if (warnings != nullptr) warnings->insert(warnings->end(), left.begin(), left.end());
 }
 
 }  // namespace host

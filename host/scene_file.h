@@ -25,7 +25,7 @@ constexpr uint64_t kMaxSceneFile = uint64_t(64) << 20;
 
 // `warnings`, when given, receives what the file holds that is used but probably not
 // meant (a readable form that disagrees with the bytes beside it).
-Scene ParseScene(const nlohmann::json& json, std::vector<std::string>* warnings = nullptr);
+Scene ParseScene(const nlohmann::ordered_json& json, std::vector<std::string>* warnings = nullptr);
 // Text with a key given twice in one object is refused.
 Scene ParseSceneText(std::string_view text, std::vector<std::string>* warnings = nullptr);
 // Only a regular file of at most kMaxSceneFile bytes is read. `document`, when given,
@@ -37,7 +37,10 @@ nlohmann::ordered_json SceneToJson(const Scene& scene);
 // Keys follow their order in `original` where it is given.
 std::string SceneToText(const Scene& scene, const nlohmann::ordered_json* original = nullptr);
 // Replaces the file whole, never in place: a failed save leaves it as it was. A link at
-// path is written through; the file keeps its mode, owner and group.
-void SaveSceneFile(const Scene& scene, const std::string& path, const nlohmann::ordered_json* original = nullptr);
+// path is written through; the file keeps its mode, owner and group. Files an
+// interrupted save of the same scene left are removed; `warnings`, when given, names
+// those that cannot be.
+void SaveSceneFile(const Scene& scene, const std::string& path, const nlohmann::ordered_json* original = nullptr,
+                   std::vector<std::string>* warnings = nullptr);
 
 }  // namespace host

@@ -7,7 +7,7 @@
 
 namespace host {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 void Fail(const std::string& where, const std::string& what) { throw SceneFileError(where + ": " + what); }
 

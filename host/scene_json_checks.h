@@ -13,10 +13,10 @@ namespace host {
 
 [[noreturn]] void Fail(const std::string& where, const std::string& what);
 // An object whose keys are all among `allowed`.
-void CheckKeys(const nlohmann::json& j, const std::string& where, std::initializer_list<const char*> allowed);
-int64_t Integer(const nlohmann::json& j, const std::string& where, int64_t lo, int64_t hi);
-double Number(const nlohmann::json& j, const std::string& where);
-bool Flag(const nlohmann::json& j, const std::string& where);
-std::string Text(const nlohmann::json& j, const std::string& where, size_t maxLength);
+void CheckKeys(const nlohmann::ordered_json& j, const std::string& where, std::initializer_list<const char*> allowed);
+int64_t Integer(const nlohmann::ordered_json& j, const std::string& where, int64_t lo, int64_t hi);
+double Number(const nlohmann::ordered_json& j, const std::string& where);
+bool Flag(const nlohmann::ordered_json& j, const std::string& where);
+std::string Text(const nlohmann::ordered_json& j, const std::string& where, size_t maxLength);
 
 }  // namespace host

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/json_teardown.h"
 #include "host/scene_file.h"
 
 namespace host {
@@ -29,6 +30,7 @@ class StrictReader {
 
   bool start_object(std::size_t n) {
     Value();
+    Open();
     open_.emplace_back().object = true;
     return dom_.start_object(n);
   }
@@ -47,6 +49,7 @@ class StrictReader {
   }
   bool start_array(std::size_t n) {
     Value();
+    Open();
     open_.emplace_back();
     return dom_.start_array(n);
   }
@@ -66,6 +69,16 @@ class StrictReader {
     size_t index = 0;  // lists: the index of the value being read
     size_t next = 0;   // lists: the index of the next value
   };
+
+  // Every later step over the document (the copy, the checks, the layout of a save)
+  // goes one call deeper per level: refusing deep text here bounds them all.
+  void Open() const {
+    if (open_.size() < kMaxSceneNesting) return;
+    std::string where = Path(open_.size());
+    if (where.size() > 60) where = where.substr(0, where.find_last_of("[.", 60)) + "...";
+    throw SceneFileError((where.empty() ? "scene" : where) + ": nested deeper than " +
+                         std::to_string(kMaxSceneNesting) + " levels");
+  }
 
   // A value begins: in a list it takes the next index.
   bool Value() {
@@ -93,6 +106,8 @@ class StrictReader {
 
 nlohmann::ordered_json ParseSceneJson(std::string_view text) {
   json result;
+  // A document given up half-read is freed without taking memory (json_teardown.h).
+  TakenApartAtEnd<json> unfinished(result);
   StrictReader reader(result);
   try {
     json::sax_parse(text, &reader);
@@ -103,7 +118,8 @@ nlohmann::ordered_json ParseSceneJson(std::string_view text) {
     if (auto pos = what.find("] "); pos != std::string::npos) what = what.substr(pos + 2);
     throw SceneFileError(what);
   }
-  return result;
+  json read = std::move(result);
+  return read;
 }
 
 }  // namespace host

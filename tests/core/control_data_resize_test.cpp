@@ -2,6 +2,8 @@
 // a block that stays whole when the host refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/control_data_resize.h"
 #include "core/plugin_data.h"
 #include "tests/core/control_data_fixture.h"
@@ -70,6 +72,26 @@ TEST_F(ResizeTest, GrowingCustomChannelsMovesTextThenSourcesUpAfterTheHostAgreed
   std::vector<TempPlan> temps = plan_.temps;
   temps.push_back({"", 0, 0, 0});  // the new record is the caller's to fill: cleared
   ExpectSections(host_.Control(), temps, plan_.sources, plan_.text);
+}
+
+// The host's fresh memory is not zero: every byte of the new source records must be
+// cleared by the plug-in, as for new custom channels.
+TEST_F(ResizeTest, GrowingSourcesClearsTheNewRecordsAndKeepsTheOthers) {
+  for (const int32_t count : {3, 5}) {
+    SCOPED_TRACE(count);
+    Give(TwoSourcesTenCharacters());
+    ASSERT_TRUE(NewChannelCount(&host_.info, nullptr, nullptr, count));
+    const Bytes& b = host_.Control();
+    ASSERT_EQ(Header(b).__countsources, count);
+    EXPECT_EQ(TextOf(b), plan_.text);
+    for (size_t i = 0; i < plan_.sources.size(); ++i)
+      EXPECT_EQ(NameOf(SourceAt(b, i).variablename), plan_.sources[i].variable) << i;
+    for (size_t i = plan_.sources.size(); i < size_t(count); ++i) {
+      const ChannelRec r = SourceAt(b, i);
+      const auto* bytes = reinterpret_cast<const unsigned char*>(&r);
+      EXPECT_EQ(std::count(bytes, bytes + sizeof r, 0), std::ptrdiff_t(sizeof r)) << "new record " << i;
+    }
+  }
 }
 
 TEST_F(ResizeTest, ShrinkingSourcesMovesTheTextDownBeforeTheHostShrinksTheBlock) {

@@ -154,6 +154,21 @@ TEST_F(InstanceTest, LastFiniReleasesEverythingAndTearsTheModuleDown) {
   EXPECT_NE(globalValidation1, kGlobalValidation1) << "the next command sets the module up again";
 }
 
+// A host may start one instance twice; it is still one live instance, and its one
+// "FINI" ends it and the module state with it.
+TEST_F(InstanceTest, InitTwiceCountsOneInstanceWhoseFiniEndsTheModuleState) {
+  ASSERT_EQ(Init(host_), 0);
+  ASSERT_EQ(Init(host_), 0);
+  EXPECT_EQ(kvmaincount, 1);
+  EXPECT_EQ(GetKVCount(), 1);
+  ASSERT_EQ(Fini(host_), 0);
+  EXPECT_EQ(kvmaincount, 0);
+  EXPECT_EQ(GetKVCount(), 0);
+  EXPECT_EQ(Data(host_)->permanentInfo, nullptr);
+  EXPECT_EQ(host_.LiveMemoryBlocks(), 0u) << "nothing of either start is left";
+  EXPECT_NE(globalValidation1, kGlobalValidation1) << "the module state is released";
+}
+
 TEST_F(InstanceTest, FiniOfUnusableControlDataStillEndsTheInstance) {
   ASSERT_EQ(Init(host_), 0);
   BlockHost other;

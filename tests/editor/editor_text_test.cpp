@@ -6,6 +6,7 @@
 #include <wx/textctrl.h>
 
 #include "core/control_data.h"
+#include "editor/text_codec.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace editor_test {
@@ -30,6 +31,24 @@ class EditorTextTest : public EditorTest {
   static std::pair<int, int> Selection() { return {Text()->GetSelectionStart(), Text()->GetSelectionEnd()}; }
 
 };
+
+// Every byte a stored text can hold is the character of its own number in the editor
+// and comes back as itself, the last one (0xFF) too; only characters past it, which no
+// byte stands for, come back as '?'.
+TEST(TextCodec, EveryByteComesBackUnchanged) {
+  std::string all;
+  for (int b = 1; b <= 255; ++b) all.push_back(char(b));
+  const wxString shown = StoredToEditorText(all.data(), all.size());
+  ASSERT_EQ(shown.length(), all.size());
+  for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(shown[i].GetValue(), wxUint32(i + 1)) << i + 1;
+  EXPECT_EQ(EditorToStoredText(shown), all);
+
+  const struct {
+    wxUint32 character;
+    std::string stored;
+  } cases[] = {{0xFE, "\xFE"}, {0xFF, "\xFF"}, {0x100, "?"}, {0x20AC, "?"}};
+  for (const auto& c : cases) EXPECT_EQ(EditorToStoredText(wxString(wxUniChar(c.character))), c.stored) << c.character;
+}
 
 TEST_F(EditorTextTest, FindNextFindsTheOccurrenceRightAfterTheSelection) {
   Start(Desc("aa xa aa"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -54,6 +55,35 @@ TEST_F(SourceListTest, FiltersShowRowsByChannelRangeAndCaseSensitiveNamePrefix) 
     EXPECT_EQ(c.row >= 8 ? 0 : c.row, shown);
     std::memcpy(Data()->lastSourceNameFilter, scene_test::P(c.prefix).data(), 256);
     EXPECT_EQ(c.rows, SourceListRows(Permanent())) << "row " << c.row << " prefix " << c.prefix;
+  }
+}
+
+// Each filter row's range holds both of its ends and nothing on either side of them.
+TEST_F(SourceListTest, EachTypeFilterRangeHoldsBothItsEnds) {
+  Open();
+  for (const int32_t n : {99, 100, 199, 200, 1999, 2000, 2999, 3000, 3999, 4000, 9999, 10000, 19999, 20000,
+                          99999, 100000, 1000000, 1000001})
+    Buffer({"o.c" + std::to_string(n)}, n);
+  const struct {
+    int32_t row;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {1, {"o.c100", "o.c199"}},
+      {2, {"o.c200", "o.c1999"}},
+      {3, {"o.c100000", "o.c1000000"}},
+      {4, {"o.c3000", "o.c3999"}},
+      {5, {"o.c4000", "o.c9999"}},
+      {6, {"o.c10000", "o.c19999"}},
+      {7, {"o.c2000", "o.c2999"}},
+  };
+  for (const auto& c : cases) {
+    SetSourceTypeFilter(Data(), c.row);
+    Data()->lastSourceNameFilter[0] = 0;
+    std::vector<std::string> rows = SourceListRows(Permanent());
+    std::sort(rows.begin(), rows.end());
+    std::vector<std::string> want = c.rows;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(want, rows) << "row " << c.row;
   }
 }
 
@@ -144,6 +174,17 @@ TEST_F(ChannelCacheTest, TheCacheNamesChannelsByTheirGroupsAndSortsWithinTheName
 
   Data()->actualChannelTypeFilter = ChannelTypeFilterForRow(5);  // "Display Morph"
   EXPECT_EQ((std::vector<std::string>{"Frown", "Smile"}), Rows());
+}
+
+// The kinds of the channel browser's type filter, at both ends of every number range.
+TEST(ChannelKinds, EveryRangeHoldsBothItsEnds) {
+  const struct {
+    int32_t number;
+    int32_t kind;
+  } cases[] = {{99, 0},       {100, 2},     {199, 2},     {200, 3},     {1999, 3},   {2000, 4},
+               {2999, 4},     {3000, 5},    {3999, 5},    {4000, 6},    {9999, 6},   {10000, 7},
+               {19999, 7},    {20000, 8},   {99999, 8},   {100000, 9},  {100999, 9}, {101000, 0}};
+  for (const auto& c : cases) EXPECT_EQ(ChannelKind(c.number), c.kind) << c.number;
 }
 
 TEST_F(ChannelCacheTest, AnimatableOnlyLeavesOutChannelsThatTakeNoKeys) {

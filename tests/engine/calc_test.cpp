@@ -284,6 +284,42 @@ TEST_F(Calc, AStateHandedOnReadsAndWritesEachPassesRecords) {
   EXPECT_EQ(lastError().ID, 34);
 }
 
+// A state handed on keeps its binding only for the same names: a name that differs from
+// the earlier one in its last character alone, at every length around the eight-byte
+// steps its names are compared in, is bound afresh and reads its own record.
+TEST_F(Calc, AHandedOnBindingIsNotTakenForANameDifferingInItsLastCharacter) {
+  const struct {
+    const char* earlier;
+    const char* later;
+  } cases[] = {
+      {"cube.ab", "cube.ac"},                    // 7 characters: one word with the length
+      {"cube.abc", "cube.abd"},                  // 8: the last one alone in the next word
+      {"cube.abcdefghij", "cube.abcdefghik"},    // 15
+      {"cube.abcdefghijk", "cube.abcdefghijl"},  // 16
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.later);
+    sources_.clear();
+    addSource({c.earlier, 1, 5});
+    addSource({"cube.out", 1, 0});
+    const std::string text = std::string("if (frame > 0) cube.out = ") + c.later + ";";
+    ASSERT_TRUE(run(text, 0)) << lastError().explanationString;
+
+    std::vector<NamedValueRec> next = records_;
+    next[0].name[0] = uint8_t(std::strlen(c.later));
+    std::memcpy(next[0].name + 1, c.later, std::strlen(c.later));
+    next[0].value[0] = 9;
+    CalculatorDataRec nextRun = calcData();
+    nextRun.sourceValues = next.data();
+    nextRun.frame = 2;
+    state_->CalcData = &nextRun;
+    freeUserVars();
+    ASSERT_TRUE(calc(state_.get())) << lastError().explanationString;
+    EXPECT_DOUBLE_EQ(next[1].value[0], 9);
+    EXPECT_TRUE(next[1].changed);
+  }
+}
+
 // A replaced part is normalised as the core normalises names: one implementation.
 TEST_F(Calc, DollarPartsAreNormalisedAsObjectAndChannelNames) {
   EXPECT_FALSE(run("$o = \"7 Cube.plm\"; $c = \"my.size!\"; $o.$c"));

@@ -85,6 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"c[1)", 7, "unmatched )", 3, 4}, ErrorCase{"c[(1)", 17, "] expected", 5, 5},
         ErrorCase{"c[1", 17, "] expected", 3, 3},
         ErrorCase{"else x = 1;", 26, "ELSE without IF", 0, 4},
+        // the first else belongs to the inner if, which leaves the second none
+        ErrorCase{"x = 0; if (0) if (1) x = 1; else x = 2; else x = 3;", 26, "ELSE without IF", 40, 44},
         ErrorCase{"y = if (1) x = 2;", 22, "void functions cannot be called as operands", 4, 6},
         ErrorCase{"a = 1; b = a + if (1) c = 2;", 22, "void functions cannot be called as operands", 15, 17},
         ErrorCase{"a = 1; b = -while (0) a = 2;", 22, "void functions cannot be called as operands", 12, 17},

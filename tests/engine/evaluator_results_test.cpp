@@ -101,7 +101,11 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"!0.5", 1}, NumberCase{"!2", 0}, NumberCase{"v = t_vec(1,5,2); v.Y > 3", 1},
                       NumberCase{"v = t_vec(1,5,2); (v.Y > 3) + 1", 2}, NumberCase{"v = t_vec(1,5,2); v.G", 5},
                       NumberCase{"v = t_vec(1,5,2); v.V * 2", 4}, NumberCase{"q = t_vec4(1,2,3,4); q.A", 4},
-                      NumberCase{"1e400 > 1", 1}));
+                      NumberCase{"1e400 > 1", 1},
+                      // plain numbers at the boundary of every comparison
+                      NumberCase{"1 >= 1", 1}, NumberCase{"2 <= 2", 1}, NumberCase{"1 > 1", 0}, NumberCase{"2 < 2", 0},
+                      NumberCase{"1 >= 1.5", 0}, NumberCase{"2 <= 1.5", 0}, NumberCase{"-3 >= -3", 1},
+                      NumberCase{"0.1 <= 0.1", 1}, NumberCase{"1 == 1", 1}, NumberCase{"1 != 1", 0}));
 
 INSTANTIATE_TEST_SUITE_P(
     IncrementAndDecrement, NumberResults,

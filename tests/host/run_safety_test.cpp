@@ -177,6 +177,55 @@ TEST_F(RunSafety, ARefusedSaveLeavesTheSceneWholeAndNoFileBehind) {
   EXPECT_EQ(FolderEntries(temp_.path()), (std::vector<std::string>{"s.json"}));
 }
 
+// Only what an interrupted save of this very scene left, by this user and before this
+// process began, is cleared away by the next save; a run without --save clears nothing.
+TEST_F(RunSafety, ALaterSaveClearsWhatAnInterruptedSaveOfTheSceneLeft) {
+  const std::string scene = Scene("s.json", SceneText("Obj.value = frame;"));
+  const std::string elsewhere = Scene("elsewhere.txt", "kept");
+  const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+  enum Kind { Old, New, OtherOwner, Link };
+  const struct {
+    std::string name;
+    bool removed;
+    Kind kind;
+  } cases[] = {
+      {"s.json.saving-Ab12Cd", true, Old},
+      {"s.json.saving-zzzzzz", true, Old},
+      {"s.json.saving-Ab12C", false, Old},
+      {"s.json.saving-Ab12Cd7", false, Old},
+      {"s.json.saving-Ab.2Cd", false, Old},
+      {"t.json.saving-Ab12Cd", false, Old},
+      {"s.json.saving-Ab12Cd.bak", false, Old},
+      {"s.json.saving-NewNew", false, New},
+      {"s.json.saving-Others", false, OtherOwner},
+      {"s.json.saving-LinkIt", false, Link},
+  };
+  for (const auto& c : cases) {
+    const std::string path = temp_ / c.name;
+    if (c.kind == Link) {
+      ASSERT_EQ(symlink(elsewhere.c_str(), path.c_str()), 0);
+      continue;
+    }
+    WriteFile(path, "{\"half\": ");
+    if (c.kind != New) ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
+    if (c.kind == OtherOwner && (getuid() != 0 || chown(path.c_str(), 54321, 54321) != 0))
+      fs::remove(path);  // only root can give a file away
+  }
+  const auto entries = FolderEntries(temp_.path());
+  ASSERT_EQ(Run({"run", scene}).status, 0);
+  EXPECT_EQ(FolderEntries(temp_.path()), entries) << "a run without --save";
+
+  const Outcome o = Run({"run", scene, "--save"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = temp_ / c.name;
+    if (c.kind == OtherOwner && getuid() != 0) continue;
+    EXPECT_EQ(fs::exists(fs::symlink_status(path)), !c.removed);
+  }
+  EXPECT_EQ(ReadFile(elsewhere), "kept");
+}
+
 TEST_F(RunSafety, WhatIsNoRegularFileOrTooLargeIsRefusedAsAScene) {
   const std::string fifo = temp_ / "pipe.json";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -237,10 +286,60 @@ TEST_F(RunSafety, ARangeEndingAtTheLargestFrameEnds) {
   EXPECT_EQ(report.to, INT32_MAX);
 }
 
+// A scene as long as its format allows plays its last frames.
+TEST_F(RunSafety, TheLargestFrameNumbersRunToTheEnd) {
+  const struct {
+    const char* options;
+    std::vector<std::string> range;
+  } cases[] = {
+      {"{}", {"--from", "2147483646"}},
+      {"{}", {"--from", "2147483645", "--to", "2147483646"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options + (" " + c.range[1]));
+    std::vector<std::string> args = {"run", Scene("s.json", SceneText("Obj.value = frame;", INT32_MAX, c.options)), "--json"};
+    args.insert(args.end(), c.range.begin(), c.range.end());
+    const Outcome o = Run(args);
+    ASSERT_EQ(o.status, 0) << o.err << o.out;
+    const json report = json::parse(o.out);
+    EXPECT_EQ(report["instances"][0]["result"], "ok") << o.out;
+    EXPECT_NE(o.out.find("2147483646"), std::string::npos) << o.out;
+  }
+}
+
+// The slowest and the fastest rate a scene may have are run; the plug-in counts whole
+// frames per second (at least one), and its time is the frame over that count.
+TEST_F(RunSafety, TheEdgesOfTheFrameRateRunWithTheRateAndTimeThePluginSees) {
+  const struct {
+    double fps;
+    const char* expression;
+    double seen;  // at frame 3
+  } cases[] = {
+      {0.1, "Obj.value = fps;", 1},     {0.1, "Obj.value = time;", 3},
+      {1000, "Obj.value = fps;", 1000}, {1000, "Obj.value = time;", 0.003},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.fps) + " " + c.expression);
+    json doc = json::parse(SceneText(c.expression, 10));
+    doc["timing"]["fps"] = c.fps;
+    const Outcome o = Run({"run", Scene("s.json", doc.dump(1)), "--json", "--from", "3", "--to", "3"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const json report = json::parse(o.out);
+    bool found = false;
+    for (const json& w : report["writes"]) {
+      if (w["frame"] != 3) continue;
+      EXPECT_DOUBLE_EQ(w["value"].get<double>(), c.seen) << w.dump();
+      found = true;
+    }
+    EXPECT_TRUE(found) << o.out;
+  }
+}
+
 TEST_F(RunSafety, ADamagedBlockIsReportedAndItsBytesSurviveASave) {
   json doc = json::parse(SceneText("Obj.value = frame;"));
   const std::string damaged = "4b565253ffffffff00000000000000000000000000000000000000000000";
-  doc["objects"][1]["instance"] = {{"controlData", {{"hex", damaged}}}};
+  const json readable = doc["objects"][1]["instance"]["readable"];
+  doc["objects"][1]["instance"] = {{"controlData", {{"hex", damaged}}}, {"readable", readable}};
   const std::string scene = Scene("s.json", doc.dump(1));
   const host::Bytes original = host::LoadSceneFile(scene).instances.at(0).controlData;
 
@@ -253,6 +352,7 @@ TEST_F(RunSafety, ADamagedBlockIsReportedAndItsBytesSurviveASave) {
   EXPECT_EQ(report["warnings"][0]["object"], "Kelvane");
   EXPECT_FALSE(report["warnings"][0]["plugin"].empty()) << "what the plug-in said about it";
   EXPECT_EQ(host::LoadSceneFile(scene).instances.at(0).controlData, original);
+  EXPECT_EQ(json::parse(ReadFile(scene))["objects"][1]["instance"]["readable"], readable) << "the user's readable form";
 
   const Outcome table = Run({"run", scene});
   EXPECT_NE(table.out.find("Kelvane: warning: its control data is damaged"), std::string::npos) << table.out;

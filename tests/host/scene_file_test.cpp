@@ -5,6 +5,7 @@
 #include "host/byte_text.h"
 #include "host/fourcc_text.h"
 #include "host/scene_file.h"
+#include "host/scene_json_parse.h"
 #include "host_test_support.h"
 
 using namespace host;
@@ -116,6 +117,28 @@ TEST(SceneFile, ASaveKeepsTheUsersOrderAndShortListsOnOneLine) {
   EXPECT_EQ(LoadSceneFile(path), scene);
 }
 
+// A BOOL channel is written as people write it where it holds 0 or 1, and as its
+// byte otherwise; each reads back as the byte it was.
+TEST(SceneFile, BoolChannelsAreSavedAsTrueFalseOrTheirByte) {
+  const struct {
+    uint8_t byte;
+    nlohmann::json saved;
+  } cases[] = {{0, false}, {1, true}, {2, 2}, {255, 255}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.byte));
+    Scene scene;
+    Object o;
+    o.handle = 1;
+    o.name = "o";
+    o.type = fourcc("GRUP");
+    o.channels.push_back(MakeChannel(101, "BOOL", {c.byte}));
+    scene.objects.push_back(o);
+    const std::string text = SceneToText(scene);
+    EXPECT_EQ(nlohmann::json::parse(text)["objects"][0]["channels"][0]["value"], c.saved) << text;
+    EXPECT_EQ(ParseSceneText(text).objects.at(0).channels.at(0).value, Bytes{c.byte});
+  }
+}
+
 TEST(SceneFile, ExampleSceneHasObjectsAndOneInstance) {
   const Scene scene = LoadSceneFile(host_test::ExampleScene("default.json"));
   ASSERT_EQ(scene.instances.size(), 1u);
@@ -192,6 +215,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"ZeroFps", R"({"timing": {"fps": 0}})", "timing.fps"},
         BadScene{"TinyFps", R"({"timing": {"fps": 5e-324}})",
                  "timing.fps: expected a rate from 0.1 to 1000 frames per second"},
+        BadScene{"FpsJustBelowATenth", R"({"timing": {"fps": 0.09999999999999999}})",
+                 "timing.fps: expected a rate from 0.1 to 1000 frames per second"},
+        BadScene{"FpsJustAbove1000", R"({"timing": {"fps": 1000.0000000000001}})",
+                 "timing.fps: expected a rate from 0.1 to 1000 frames per second"},
+        BadScene{"FramesZero", R"({"timing": {"frames": 0}})", "timing.frames"},
+        BadScene{"FramesPastTheLargest", R"({"timing": {"frames": 2147483648}})", "timing.frames"},
         BadScene{"TopKeyTwice", R"({"version": 1, "version": 1})", "scene: \"version\" given twice"},
         BadScene{"ObjectKeyTwice", R"({"objects": [{"name": "a", "type": "GRUP", "name": "b"}]})",
                  "objects[0]: \"name\" given twice"},
@@ -268,10 +297,33 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"BadHex",
                  R"({"objects": [{"name": "k", "type": "PLUG", "instance": {"controlData": {"hex": "0g"}}}]})",
                  "not valid hexadecimal"},
+        BadScene{"NestedPastTheLimit",
+                 R"({"objects": [{"name": "k", "type": "PLUG", "instance": {"readable": )" + std::string(300, '[') +
+                     std::string(300, ']') + "}}]}",
+                 "objects[0].instance.readable[0][0][0][0][0][0][0][0][0][0]...: nested deeper than 256 levels"},
+        BadScene{"NestedFarPastTheLimit", std::string(150000, '['), "[0][0]...: nested deeper than 256 levels"},
         BadScene{"BothEncodings",
                  R"({"objects": [{"name": "k", "type": "PLUG", "instance": {"controlData": {"hex": "", "base64": ""}}}]})",
                  "either"}),
     [](const ::testing::TestParamInfo<BadScene>& info) { return info.param.name; });
+
+// The limit itself is still read; one level more is refused before anything else
+// looks at the text.
+TEST(SceneFile, NestingIsReadUpToItsLimit) {
+  const struct {
+    size_t levels;
+    bool read;
+  } cases[] = {{kMaxSceneNesting - 1, true}, {kMaxSceneNesting, true}, {kMaxSceneNesting + 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.levels);
+    const std::string text = std::string(c.levels, '[') + std::string(c.levels, ']');
+    if (c.read) {
+      EXPECT_NO_THROW(ParseSceneJson(text));
+    } else {
+      EXPECT_THROW(ParseSceneJson(text), SceneFileError);
+    }
+  }
+}
 
 TEST(SceneFile, MissingFileIsNamed) {
   try {

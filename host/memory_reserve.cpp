@@ -1,0 +1,45 @@
+#include "host/memory_reserve.h"
+
+#include <unistd.h>
+
+namespace host {
+
+namespace {
+
+void* g_room = nullptr;
+
+void GiveUpRoom() {
+  ::operator delete(g_room);
+  g_room = nullptr;
+  throw std::bad_alloc();
+}
+
+std::FILE* g_err = nullptr;
+
+void EndNow() {
+  std::fputs("kvhost: out of memory\n", g_err);
+  std::fflush(g_err);
+  _exit(1);
+}
+
+}  // namespace
+
+MemoryReserve::MemoryReserve(size_t bytes) {
+  g_room = ::operator new(bytes, std::nothrow);
+  previous_ = std::set_new_handler(GiveUpRoom);
+}
+
+MemoryReserve::~MemoryReserve() {
+  std::set_new_handler(previous_);
+  ::operator delete(g_room);
+  g_room = nullptr;
+}
+
+EndWhenMemoryRunsOut::EndWhenMemoryRunsOut(std::FILE* err) {
+  g_err = err;
+  previous_ = std::set_new_handler(EndNow);
+}
+
+EndWhenMemoryRunsOut::~EndWhenMemoryRunsOut() { std::set_new_handler(previous_); }
+
+}  // namespace host

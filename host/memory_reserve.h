@@ -1,0 +1,38 @@
+// Room kept for the way out when memory runs out. The first allocation that cannot be
+// met frees the room and fails all the same, so what runs while the failure unwinds
+// (freeing what was built, the message) finds memory where it needs a little.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <new>
+
+namespace host {
+
+// Holds `bytes` from construction; puts the previous handler back when it ends.
+class MemoryReserve {
+ public:
+  explicit MemoryReserve(size_t bytes);
+  MemoryReserve(const MemoryReserve&) = delete;
+  MemoryReserve& operator=(const MemoryReserve&) = delete;
+  ~MemoryReserve();
+
+ private:
+  std::new_handler previous_;
+};
+
+// While it lives, memory that runs out ends the program at once with "kvhost: out of
+// memory" on `err` and status 1: for code no failure may unwind through, such as the
+// constructors of the libraries a plug-in brings, which run inside the system's loader.
+class EndWhenMemoryRunsOut {
+ public:
+  explicit EndWhenMemoryRunsOut(std::FILE* err);
+  EndWhenMemoryRunsOut(const EndWhenMemoryRunsOut&) = delete;
+  EndWhenMemoryRunsOut& operator=(const EndWhenMemoryRunsOut&) = delete;
+  ~EndWhenMemoryRunsOut();
+
+ private:
+  std::new_handler previous_;
+};
+
+}  // namespace host
