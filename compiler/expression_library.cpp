@@ -37,7 +37,7 @@ std::string ExpressionLibraryPath(const PluginDataRec* theData, const char* fold
   return std::string(folderPath) + baseName + ".bundle/Contents/Windows/" + ExpressionLibraryFileName(theData);
 }
 
-bool LoadDLL(PluginDataRec* theData, const char* folderPath, const char* baseName) {
+bool LoadDLL(PluginDataRec* theData, const char* folderPath, const char* baseName, const uint8_t* buildKey) {
   UnloadDLL(theData);
   if (theData->compilerDLL == nullptr || theData->callCompiler == nullptr) return false;
 
@@ -66,6 +66,14 @@ bool LoadDLL(PluginDataRec* theData, const char* folderPath, const char* baseNam
   // instance's library, say) as it is: the digest tells whether it is ours.
   if (std::memcmp(md5, theData->expression_md5, kDigestSize) != 0) {
     DebugMessageFormat("%s", "KV: LoadDLL: Compiled DLL not for this expression.");
+    UnloadDLL(theData);
+    return false;
+  }
+  // The digest covers the control data only: the channel types the library was built
+  // for are in the key of its files.
+  const auto* key = static_cast<const uint8_t*>(platform::LibrarySymbol(theData->compiledDLL, "kelvation_build_key"));
+  if (buildKey != nullptr && (key == nullptr || std::memcmp(key, buildKey, kDigestSize) != 0)) {
+    DebugMessageFormat("%s", "KV: LoadDLL: Compiled DLL built for other channel types.");
     UnloadDLL(theData);
     return false;
   }
