@@ -179,9 +179,12 @@ GateVerdict CheckTokens(Reader& r) {
   Lexeme previous;
   for (Lexeme l = lexemeAt(r.text, 0); l.kind != Lexeme::kEnd && l.start < r.end; l = lexemeAt(r.text, l.end)) {
     const std::string_view t = Text(r, l);
-    const std::string_view rest(r.text + l.start, r.end - l.start);
-    for (std::string_view run : kCppRuns)
-      if (rest.substr(0, run.size()) == run) return r.Refuse(GateRefusal::kCppTokenRun, l.start, std::string(run));
+    // A run may start anywhere outside a string: "x..." is one name to the scanner.
+    for (uint32_t at = l.start; l.kind != Lexeme::kString && at < l.end; ++at) {
+      const std::string_view rest(r.text + at, r.end - at);
+      for (std::string_view run : kCppRuns)
+        if (rest.substr(0, run.size()) == run) return r.Refuse(GateRefusal::kCppTokenRun, at, std::string(run));
+    }
     const unsigned char after = uint8_t(r.text[l.end]);
     switch (l.kind) {
       case Lexeme::kOther: return r.Refuse(GateRefusal::kForeignToken, l.start, std::string(t));
