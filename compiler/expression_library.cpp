@@ -13,6 +13,8 @@
 #include "core/host_call.h"
 #include "core/plugin_data.h"
 #include "engine/calculator_data.h"
+#include "engine/error_ids.h"
+#include "engine/expression_error.h"
 #include "platform/dynamic_library.h"
 #include "platform/private_path.h"
 
@@ -96,6 +98,15 @@ bool CallDLL(PluginDataRec* theData, CalculatorDataRec* calcData) {
   theData->compiledKelvation(calcData);
   if (calcData->result == 0) return true;
   DebugMessageFormat("KV: CallDLL: compiled expression returned %" PRId32, calcData->result);
+  // A run-time error of the language is reported as the interpreter reports it: its
+  // id and text (the pass adds the frame); compiled code knows no place in the text.
+  if (calcData->result > 0 && errorText(ErrorId(calcData->result))[0] != '\0') {
+    ExpressionErrorRec& e = theData->lastCalculatorError;
+    e.ID = calcData->result;
+    e.textStartOfs = e.textEndOfs = e.textLineNum = 0;
+    e.textExpressionBefore[0] = e.textExpressionMiddle[0] = e.textExpressionAfter[0] = 0;
+    std::snprintf(e.explanationString, sizeof e.explanationString, "%s", errorText(ErrorId(calcData->result)));
+  }
   UnloadDLL(theData);
   return false;
 }

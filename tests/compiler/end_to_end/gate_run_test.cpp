@@ -257,6 +257,17 @@ TEST_F(GateRun, ALibraryIsNotReusedOnceAChannelChangedItsType) {
   EXPECT_EQ(asVector["writes"][0]["value"], json::array({3, 6, 9})) << asVector["writes"].dump();
 }
 
+TEST_F(GateRun, AnErrorInCompiledCodeHasTheInterpretersIdAndFrame) {
+  const json scene = Scene({Instance("Out.c0 = 1 / (frame - 2);", {"REAL"})}, {"REAL"}, 5);
+  const json compiled = Run(scene);
+  const json interpreted = Run(WithCompile(scene, false));
+  ASSERT_EQ(interpreted["instances"][0]["error"]["id"], 10) << interpreted.dump(1);
+  EXPECT_EQ(compiled["instances"][0]["error"]["id"], 10) << compiled.dump(1);
+  EXPECT_EQ(compiled["instances"][0]["error"]["text"], interpreted["instances"][0]["error"]["text"]);
+  EXPECT_EQ(compiled["instances"][0]["error"]["frame"], interpreted["instances"][0]["error"]["frame"]);
+  EXPECT_EQ(compiled["writes"], interpreted["writes"]);
+}
+
 TEST_F(GateRun, ADozenRunsSharingATemporaryFolderAllRunCompiled) {
   const std::string scene = SceneFile(Scene({Instance("Out.c0 = frame * 3 + 1;", {"REAL"})}, {"REAL"}, 3));
   const std::string kvhost = (fs::read_symlink("/proc/self/exe").parent_path() / "kvhost").string();
