@@ -43,6 +43,10 @@ TEST_F(CompiledPass, AFailedFrameDropsTheLibraryAndLaterFramesAreInterpreted) {
   const auto* control = static_cast<const ControlDataRec*>(instance().controlData);
   EXPECT_EQ(control->options & 1, 1);
   SetExpressionStatus(0);
+  // The error was recorded as the interpreter records one, so generation pauses a
+  // moment after it, as it would interpreted.
+  EXPECT_EQ(static_cast<const PluginDataRec*>(instance().pluginData)->lastCalculatorError.ID, 46);
+  host_->SetClock(host_->Now() + 1000);
   GenerateFrame(8);
   EXPECT_FALSE(Compiled());
   EXPECT_EQ(ValueAt(o, kValueChannel, 8), 16.0);
