@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 #include <string_view>
+#include <utility>
 
 #include "engine/gate_names.h"
 #include "engine/scanner.h"
@@ -37,6 +38,8 @@ constexpr RefusalRow kRefusals[] = {
     {GateRefusal::kStringChannel, "string channel %s"},
     {GateRefusal::kUnheldChannel, "channel %s, whose values compiled code cannot hold"},
     {GateRefusal::kBadMember, "the member %s"},
+    {GateRefusal::kUnbalanced, "a \"%s\" without its partner, which would reach past the expression"},
+    {GateRefusal::kLambda, "a \"[\" after no operand, which C++ reads as a lambda"},
 };
 static_assert(std::size(kRefusals) == size_t(GateRefusal::kPassed));
 
@@ -175,6 +178,7 @@ bool IsConsoleCall(std::string_view name) { return name == "console"; }
 
 GateVerdict CheckTokens(Reader& r) {
   std::vector<std::string_view> calls;  // the name before each open parenthesis
+  std::vector<std::pair<char, uint32_t>> open;  // brackets not closed yet, and where
   std::string_view previousName;
   Lexeme previous;
   for (Lexeme l = lexemeAt(r.text, 0); l.kind != Lexeme::kEnd && l.start < r.end; l = lexemeAt(r.text, l.end)) {
@@ -216,14 +220,25 @@ GateVerdict CheckTokens(Reader& r) {
           if (t.size() != 2 || kMembers.find(t[1]) == std::string_view::npos || IsNameByte(after) || after == '$')
             return r.Refuse(GateRefusal::kBadMember, l.start, std::string(t));
         }
+        if (t == "[" && previous.kind != Lexeme::kName && Text(r, previous) != ")" && Text(r, previous) != "]")
+          return r.Refuse(GateRefusal::kLambda, l.start);
         if (t == "(") calls.push_back(previous.kind == Lexeme::kName ? previousName : std::string_view());
         if (t == ")" && !calls.empty()) calls.pop_back();
+        // The generated code around the text holds only if every bracket the text
+        // opens it also closes.
+        if (t == "(" || t == "[" || t == "{") open.push_back({t[0], l.start});
+        if (t == ")" || t == "]" || t == "}") {
+          const char partner = t == ")" ? '(' : t == "]" ? '[' : '{';
+          if (open.empty() || open.back().first != partner) return r.Refuse(GateRefusal::kUnbalanced, l.start, std::string(t));
+          open.pop_back();
+        }
         break;
       case Lexeme::kEnd: break;
     }
     if (l.kind == Lexeme::kName) previousName = t;
     previous = l;
   }
+  if (!open.empty()) return r.Refuse(GateRefusal::kUnbalanced, open.back().second, std::string(1, open.back().first));
   return {};
 }
 

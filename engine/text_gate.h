@@ -37,6 +37,8 @@ enum class GateRefusal : uint8_t {
   kStringChannel,
   kUnheldChannel,
   kBadMember,
+  kUnbalanced,
+  kLambda,
   kPassed,
 };
 

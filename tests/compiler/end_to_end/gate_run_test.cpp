@@ -138,7 +138,7 @@ TEST_F(GateRun, HostileTextsAreNeverBuiltAndSayWhy) {
        "a backslash at line 1"},
       {"comment joined to code", "Out.c0 = frame; // \\\nfloat r = std::system(\"touch MARK\");",
        "a backslash at line 1"},
-      {"lambda", "[&]{ std::system(\"touch MARK\"); }();", "\"&\", no token of the language"},
+      {"lambda", "[&]{ std::system(\"touch MARK\"); }();", "a \"[\" after no operand"},
       {"asm", "asm(\"call system\"); float r = std::system(\"touch MARK\");", "the C++ keyword asm"},
       {"generated record", "kelvation_data = 0; kelvation_data = kelvation_data + 4096; std::system(\"touch MARK\");",
        "the name kelvation_data, which the generated code uses itself"},
@@ -147,6 +147,8 @@ TEST_F(GateRun, HostileTextsAreNeverBuiltAndSayWhy) {
       {"header macro", "float alloca = 1; float r = std::system(\"touch MARK\");", "the name alloca"},
       {"string channel", "Ball.label = \"x\"; float r = std::system(\"touch MARK\");", "string channel Ball.label"},
       {"shift in a string", "console(\"<<\"); float r = std::system(\"touch MARK\");", "\"<<\" or \">>\" inside"},
+      {"leaving the generated function", "Out.c0 = frame; } } float r = std::system(\"touch MARK\"); { {",
+       "a \"}\" without its partner"},
       {"trigraph", "console(\"?\?/\"); float r = std::system(\"touch MARK\");", "\"??\", which C++ may read"},
   };
   std::vector<json> instances;
