@@ -13,6 +13,8 @@
 #include "core/host_call.h"
 #include "core/plugin_data.h"
 #include "engine/calculator_data.h"
+#include "engine/error_ids.h"
+#include "engine/expression_error.h"
 #include "platform/dynamic_library.h"
 #include "platform/private_path.h"
 
@@ -37,7 +39,7 @@ std::string ExpressionLibraryPath(const PluginDataRec* theData, const char* fold
   return std::string(folderPath) + baseName + ".bundle/Contents/Windows/" + ExpressionLibraryFileName(theData);
 }
 
-bool LoadDLL(PluginDataRec* theData, const char* folderPath, const char* baseName) {
+bool LoadDLL(PluginDataRec* theData, const char* folderPath, const char* baseName, const uint8_t* buildKey) {
   UnloadDLL(theData);
   if (theData->compilerDLL == nullptr || theData->callCompiler == nullptr) return false;
 
@@ -69,6 +71,14 @@ bool LoadDLL(PluginDataRec* theData, const char* folderPath, const char* baseNam
     UnloadDLL(theData);
     return false;
   }
+  // The digest covers the control data only: the channel types the library was built
+  // for are in the key of its files.
+  const auto* key = static_cast<const uint8_t*>(platform::LibrarySymbol(theData->compiledDLL, "kelvation_build_key"));
+  if (buildKey != nullptr && (key == nullptr || std::memcmp(key, buildKey, kDigestSize) != 0)) {
+    DebugMessageFormat("%s", "KV: LoadDLL: Compiled DLL built for other channel types.");
+    UnloadDLL(theData);
+    return false;
+  }
   return true;
 }
 
@@ -88,6 +98,15 @@ bool CallDLL(PluginDataRec* theData, CalculatorDataRec* calcData) {
   theData->compiledKelvation(calcData);
   if (calcData->result == 0) return true;
   DebugMessageFormat("KV: CallDLL: compiled expression returned %" PRId32, calcData->result);
+  // A run-time error of the language is reported as the interpreter reports it: its
+  // id and text (the pass adds the frame); compiled code knows no place in the text.
+  if (calcData->result > 0 && errorText(ErrorId(calcData->result))[0] != '\0') {
+    ExpressionErrorRec& e = theData->lastCalculatorError;
+    e.ID = calcData->result;
+    e.textStartOfs = e.textEndOfs = e.textLineNum = 0;
+    e.textExpressionBefore[0] = e.textExpressionMiddle[0] = e.textExpressionAfter[0] = 0;
+    std::snprintf(e.explanationString, sizeof e.explanationString, "%s", errorText(ErrorId(calcData->result)));
+  }
   UnloadDLL(theData);
   return false;
 }

@@ -18,9 +18,12 @@ std::string ExpressionLibraryFileName(const PluginDataRec* theData);
 std::string ExpressionLibraryPath(const PluginDataRec* theData, const char* folderPath,
                                   const char* baseName);
 // Unloads any library, then loads the one built from folderPath + baseName. True when
-// it is loaded, exports kelvation_md5 and kelvation, and carries expression_md5. False
-// without a word when the compiler package is not present.
-bool LoadDLL(PluginDataRec* theData, const char* folderPath, const char* baseName);
+// it is loaded, exports kelvation_md5 and kelvation, and carries expression_md5 (and,
+// with buildKey, exports kelvation_build_key holding it: the library was built from
+// the very files that give this key). False without a word when the compiler package
+// is not present.
+bool LoadDLL(PluginDataRec* theData, const char* folderPath, const char* baseName,
+             const uint8_t* buildKey = nullptr);
 // Releases the loaded library; afterwards passes use the interpreter.
 void UnloadDLL(PluginDataRec* theData);
 

@@ -21,6 +21,9 @@
 #include "core/scene_lookup.h"
 #include "core/strings/file_refs.h"
 #include "core/strings/lines.h"
+#include "engine/text_gate.h"
+#include "platform/file_lock.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -91,34 +94,46 @@ bool RememberedFile(PluginInfoRec* theInfo, bool saveAs) {
   return Data(theInfo)->lastCompiledFileRef != nullptr;
 }
 
-// Writes text as the whole content of the file name.extension in folder; false, after
-// a diagnostic line, when the file cannot be opened.
-bool WriteGeneratedFile(EI_DirectoryRef folder, const std::string& name, const char* extension,
+// Writes text as the whole content of the file name.extension in the folder at
+// folderPath (ending with its separator): a fresh file renamed into place, so that a
+// link planted there is replaced rather than written through, and a process building
+// the same name at the same time reads either file whole. False, after a diagnostic
+// line, when it cannot be written.
+bool WriteGeneratedFile(const std::string& folderPath, const std::string& name, const char* extension,
                         const std::string& text) {
-  EI_FileRef ref = EI_MakeFileRef(folder, name.c_str(), fourcc("TEXT"), extension);
-  FixFileRef(&ref);
-  EI_Stream stream = ref != nullptr ? EI_OpenFileStream(ref, kEIStreamWrite) : nullptr;
-  if (stream == nullptr) {
+  std::string error;
+  if (!platform::ReplaceFile(folderPath + name + "." + extension, text, {}, &error)) {
     DebugMessageFormat("KV: translateToCpp: cannot write %.180s.%s", name.c_str(), extension);
-    if (ref != nullptr) EI_DestroyFileRef(ref);
     return false;
   }
-  int32_t count = int32_t(text.size());
-  EI_WriteStream(stream, text.data(), &count);
-  EI_CloseStream(stream);
-  EI_DestroyFileRef(ref);
   return true;
 }
 
-// Steps 9 to 12: the two generated files of the instance; false when one cannot be written.
-bool WriteCppFiles(PluginInfoRec* theInfo, EI_DirectoryRef folder, const std::string& baseName,
-                   const char* text, uint32_t textSize, const std::vector<std::string>& names) {
-  if (global_IsCamera) DebugMessageFormat("%s", "KV: translateToCpp: Compiling expression in Camera.");
-  const std::vector<CppSource> sources = TypedSources(theInfo, names);
-  const std::string header = PrefixHeaderText(Data(theInfo)->expression_md5, sources);
-  const std::string source = SourceFileText(text, textSize, sources);
-  return WriteGeneratedFile(folder, baseName + "_prefix", "h", header) &&
-         WriteGeneratedFile(folder, baseName, "cpp", source);
+// The channel kinds compiled code holds: numbers, vectors and colours.
+bool HeldByCompiledCode(uint32_t type) {
+  switch (type) {
+    case fourcc("ARGB"): case fourcc("AHSV"): case fourcc("BOOL"): case fourcc("REAL"): case fourcc("SINT"):
+    case fourcc("UINT"): case fourcc("UREL"): case fourcc("CHSV"): case fourcc("CORD"): case fourcc("CRGB"):
+      return true;
+    default: return false;
+  }
+}
+
+std::vector<GateSource> GateSources(const std::vector<CppSource>& sources) {
+  std::vector<GateSource> gate;
+  for (const CppSource& s : sources) gate.push_back({s.name, HeldByCompiledCode(s.type), s.type == fourcc("PSTR")});
+  return gate;
+}
+
+// What a build of these two files is for: the digest of the control data, and beside
+// it everything else the files say (the channel types among it). The build tool puts
+// the same digest of the same bytes into the library.
+void BuildKey(const std::string& header, const std::string& source, uint8_t key[16]) {
+  md5_context ctx;
+  md5_starts(&ctx);
+  md5_update(&ctx, reinterpret_cast<const uint8_t*>(header.data()), uint32_t(header.size()));
+  md5_update(&ctx, reinterpret_cast<const uint8_t*>(source.data()), uint32_t(source.size()));
+  md5_finish(&ctx, key);
 }
 
 }  // namespace
@@ -131,7 +146,23 @@ bool translateToCpp(PluginInfoRec* theInfo, bool saveAs) {
 
   std::vector<std::string> names;
   if (!CheckedCppNames(Control(theInfo), &names)) return false;
-  if (!RememberedFile(theInfo, saveAs)) return false;
+
+  // The whole text is read before anything is written or loaded: the stored status
+  // may come from anywhere, and what is built runs natively.
+  uint32_t textSize = Control(theInfo)->__expressionsize;
+  char* text = PCLineBreaks(theInfo, GetExpressionPtr(Control(theInfo)), &textSize);
+  if (text == nullptr) return false;
+  const std::vector<CppSource> sources = TypedSources(theInfo, names);
+  const GateVerdict verdict = GateExpressionText(text, textSize, GateSources(sources));
+  if (!verdict.passed()) {
+    DebugMessageFormat("KV: translateToCpp: not built: %.300s", verdict.reason().c_str());
+    EIfree(theInfo, text);
+    return false;
+  }
+  if (!RememberedFile(theInfo, saveAs)) {
+    EIfree(theInfo, text);
+    return false;
+  }
 
   // Base name, folder path, and the path the editor finds the build logs from.
   EI_FileRef ref = Data(theInfo)->lastCompiledFileRef;
@@ -149,20 +180,28 @@ bool translateToCpp(PluginInfoRec* theInfo, bool saveAs) {
   if (full >= int(sizeof Data(theInfo)->compiled_DLL_path))
     DebugMessageFormat("%s", "KV: translateToCpp: the build folder's path is cut");
 
-  uint32_t textSize = Control(theInfo)->__expressionsize;
-  char* text = PCLineBreaks(theInfo, GetExpressionPtr(Control(theInfo)), &textSize);
   DigestControlData(Control(theInfo), Data(theInfo)->expression_md5);
+  const std::string header = PrefixHeaderText(Data(theInfo)->expression_md5, sources);
+  const std::string source = SourceFileText(text, textSize, sources);
+  EIfree(theInfo, text);
+  uint8_t key[16];
+  BuildKey(header, source, key);
 
   bool loaded = false;
-  if (text == nullptr || folder == nullptr) {
-    // no memory for the text, or no folder: nothing can be written
-  } else if (!Data(theInfo)->DoInterface && LoadDLL(Data(theInfo), folderPath, baseName)) {
-    loaded = true;
-  } else if (WriteCppFiles(theInfo, folder, baseName, text, textSize, names)) {
-    loaded = CompileDLL(theInfo, folderPath, baseName) && LoadDLL(Data(theInfo), folderPath, baseName);
+  if (folder != nullptr) {
+    // Processes building the same name here take turns: the later ones find the
+    // library the first one built.
+    const platform::FileLock lock(std::string(folderPath) + "." + baseName + ".lock");
+    if (!Data(theInfo)->DoInterface && LoadDLL(Data(theInfo), folderPath, baseName, key)) {
+      loaded = true;
+    } else if ((!global_IsCamera ||
+                (DebugMessageFormat("%s", "KV: translateToCpp: Compiling expression in Camera."), true)) &&
+               WriteGeneratedFile(folderPath, std::string(baseName) + "_prefix", "h", header) &&
+               WriteGeneratedFile(folderPath, baseName, "cpp", source)) {
+      loaded = CompileDLL(theInfo, folderPath, baseName) && LoadDLL(Data(theInfo), folderPath, baseName, key);
+    }
+    EI_DestroyDirectoryRef(folder);
   }
-  if (folder != nullptr) EI_DestroyDirectoryRef(folder);
-  if (text != nullptr) EIfree(theInfo, text);
   if (loaded) Options_SetCompile(Control(theInfo), true);
   return loaded;
 }

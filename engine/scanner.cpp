@@ -606,3 +606,53 @@ t_operator scanAfresh(calcDataRec* d, bool operand, CachedToken* kept, uint32_t 
 }
 
 }  // namespace
+
+Lexeme lexemeAt(const char* buf, uint32_t pos) {
+  skipBlanksAndComments(buf, pos);
+  Lexeme l;
+  l.start = pos;
+  const unsigned char c = uint8_t(buf[pos]);
+  if (c == 0) {
+    l.end = pos;
+    return l;
+  }
+  if (c == '"') {
+    uint32_t p = pos + 1;
+    while (buf[p] && buf[p] != '"') ++p;
+    l.kind = Lexeme::kString;
+    l.end = buf[p] ? p + 1 : p;
+    return l;
+  }
+  if (isDigit(c)) {
+    double unused = 0;
+    const size_t in = readInteger(buf + pos, unused);
+    const size_t fn = readFloat(buf + pos, unused);
+    l.kind = Lexeme::kNumber;
+    l.end = pos + uint32_t(in >= fn ? in : fn);
+    return l;
+  }
+  if (c == '.' && isLetter(uint8_t(buf[pos + 1]))) {
+    // A component letter after an operand: the scanner's member token.
+    l.kind = Lexeme::kPunctuation;
+    l.end = pos + 2;
+    return l;
+  }
+  if (c != '.' && isNameChar(c)) {
+    uint32_t p = pos;
+    while (isNameChar(uint8_t(buf[p]))) ++p;
+    l.kind = Lexeme::kName;
+    l.end = p;
+    return l;
+  }
+  if (isPunctuation(char(c))) {
+    const char c2 = buf[pos + 1];
+    const bool two = (c2 == '=' && std::strchr("=+-*/%^<>!", char(c))) || (c == '+' && c2 == '+') ||
+                     (c == '-' && c2 == '-') || (c == '&' && c2 == '&') || (c == '|' && c2 == '|');
+    l.kind = Lexeme::kPunctuation;
+    l.end = pos + (two ? 2 : 1);
+    return l;
+  }
+  l.kind = Lexeme::kOther;
+  l.end = pos + 1;
+  return l;
+}

@@ -14,3 +14,18 @@ t_operator scan(calcDataRec* data, bool operand);
 // The first character at or after pos that is not a blank (comments are not skipped).
 char next_char(const char* buf, uint32_t pos);
 
+
+// One token of the text as the scanner divides it, read without evaluating anything:
+// for checks that look at the whole text before it runs.
+struct Lexeme {
+  enum Kind : uint8_t { kEnd, kName, kNumber, kString, kPunctuation, kOther };
+  Kind kind = kEnd;
+  uint32_t start = 0;  // first byte, after blanks and comments
+  uint32_t end = 0;    // one past the last byte
+};
+
+// The token at or after pos in the NUL-terminated buf: a name takes every name
+// character (dots included), a number the longer of its integer and floating
+// readings, a string up to its closing quote or the text's end, punctuation its one or
+// two characters. Anything else is kOther, one byte long.
+Lexeme lexemeAt(const char* buf, uint32_t pos);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -227,11 +228,23 @@ std::string Host::TemporaryFolder() {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     const bool made = mkdir(path.c_str(), 0700) == 0;
+    const int madeError = errno;
     if (made) chmod(path.c_str(), 0700);
     struct stat st {};
-    if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() ||
-        (st.st_mode & 0077) != 0) {
-      Note("temporary folder " + folders_.temporary + " is not a private folder of this user");
+    std::string why;
+    if (lstat(path.c_str(), &st) != 0)
+      why = std::string("it is missing and cannot be made: ") + std::strerror(made ? errno : madeError);
+    else if (S_ISLNK(st.st_mode))
+      why = "it is a symbolic link";
+    else if (!S_ISDIR(st.st_mode))
+      why = "it is no folder";
+    else if (st.st_uid != geteuid())
+      why = "it belongs to another user";
+    else if ((st.st_mode & 0077) != 0)
+      why = "others may enter or change it";
+    if (!why.empty()) {
+      temporaryRefusal_ = "temporary folder " + folders_.temporary + " refused: " + why;
+      Note(temporaryRefusal_);
       return {};
     }
     temporaryChecked_ = true;

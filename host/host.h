@@ -152,6 +152,9 @@ class Host {
   std::string HomeFolder() const;
   std::string PreferencesFolder();
   std::string TemporaryFolder();
+  // Why the given temporary folder was refused (nothing is built then); empty when it
+  // was not.
+  const std::string& TemporaryRefusal() const { return temporaryRefusal_; }
 
   // --- clock and timers. The clock is virtual unless UseRealClock(true).
   void UseRealClock(bool real);
@@ -229,6 +232,7 @@ class Host {
   Folders folders_;
   std::string madeTemporary_;  // a private temporary folder this host made
   bool temporaryChecked_ = false;
+  std::string temporaryRefusal_;  // why the given temporary folder was refused
 
   Scene scene_;
   std::vector<std::unique_ptr<Instance>> instances_;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/kv_types.h"
+#include "host/cache_folder.h"
 #include "host/edit_command.h"
 #include "host/fourcc_text.h"
 #include "host/host.h"
@@ -280,6 +281,7 @@ int Run(const Options& options, std::FILE* out, std::FILE* err) {
   }
 
   const RunReport report = RunScene(h, options.run, &g_interrupted, err);
+  if (!h.TemporaryRefusal().empty()) std::fprintf(err, "kvhost: %s\n", h.TemporaryRefusal().c_str());
   for (const InstanceOutcome& o : report.instances)
     if (o.controlDataReset) std::fprintf(err, "kvhost: warning: %s: %s\n", o.name.c_str(), ResetWarning(o).c_str());
   if (options.run.json) {
@@ -360,6 +362,11 @@ int Command(int argc, char** argv, std::FILE* out, std::FILE* err) {
   }
   if (options.version) return RunVersion(options.plugin, options.folders, out, err);
   if (options.command == "info") return RunInfo(options.plugin, options.folders, options.run.json, out, err);
+  if (options.folders.temporary.empty()) {
+    std::string why;
+    options.folders.temporary = SceneCacheFolder(options.scene, &why);
+    if (!why.empty()) std::fprintf(err, "kvhost: no cache folder for builds (%s): a folder removed at exit is used\n", why.c_str());
+  }
   if (options.command == "run") {
     auto previous = std::signal(SIGINT, OnInterrupt);
     // Past a file-size limit a write should fail and be reported, not end the program.

@@ -211,6 +211,14 @@ std::string Describe(Host& h, Instance& instance, int32_t result) {
   return std::string(reinterpret_cast<const char*>(describe->theDescription + 1), describe->theDescription[0]);
 }
 
+// The plug-in's reason for not building an expression, from the lines it said since
+// `said`.
+void NoteRefusedBuild(const std::vector<std::string>& lines, size_t said, InstanceOutcome& outcome) {
+  static const std::string kNotBuilt = "KV: translateToCpp: not built: ";
+  for (size_t k = said; k < lines.size(); ++k)
+    if (lines[k].rfind(kNotBuilt, 0) == 0) outcome.notBuilt = lines[k].substr(kNotBuilt.size());
+}
+
 bool CompiledLoaded(const Instance& instance) {
   const PluginDataRec* data = PluginDataOf(instance);
   return data != nullptr && data->compiledKelvation != nullptr;
@@ -324,9 +332,8 @@ void PrintErrorPlace(const ExpressionErrorRec& e, const std::string& expression,
 
 std::string InstanceOutcome::Evaluation() const {
   if (compiledPasses > 0 && interpretedPasses > 0) return "compiled, then interpreted";
-  if (compiledPasses > 0) return "compiled";
-  if (interpretedPasses > 0) return "interpreted";
-  return compiledAtStart ? "compiled" : "interpreted";
+  if (compiledPasses > 0 || (interpretedPasses == 0 && compiledAtStart)) return "compiled";
+  return notBuilt.empty() ? "interpreted" : "interpreted (not built: " + notBuilt + ")";
 }
 
 bool RunReport::Failed() const {
@@ -408,6 +415,7 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
     const Bytes before = BlockOf(*instances[i]);
     const size_t said = h.debugLines().size();
     initResults.push_back(h.Send(*instances[i], fourcc("INIT")));
+    NoteRefusedBuild(h.debugLines(), said, outcomes[i]);
     active.push_back(initResults.back() == 0);
     if (initResults.back() == 0 && WasReset(before, BlockOf(*instances[i]))) {
       outcomes[i].controlDataReset = true;
@@ -419,8 +427,10 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
   // Once every instance has started, each hears that its channels are loaded.
   for (size_t i = 0; i < instances.size(); ++i) {
     if (!active[i]) continue;
+    const size_t said = h.debugLines().size();
     h.Send(*instances[i], fourcc("LCHN"));
     outcomes[i].compiledAtStart = CompiledLoaded(*instances[i]);
+    NoteRefusedBuild(h.debugLines(), said, outcomes[i]);
   }
 
   using Clock = std::chrono::steady_clock;
@@ -700,6 +710,7 @@ void PrintRunTable(const RunReport& report, std::FILE* out) {
       std::fprintf(out, "%s: ok (%s)\n", o.name.c_str(), o.Evaluation().c_str());
       continue;
     }
+    if (!o.notBuilt.empty()) std::fprintf(out, "%s: not built: %s\n", o.name.c_str(), o.notBuilt.c_str());
     if (o.result == "skipped") {
       std::fprintf(out, "%s: skipped: %s\n", o.name.c_str(), kSkippedNote);
       continue;

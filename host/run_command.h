@@ -76,7 +76,9 @@ struct InstanceOutcome {
   bool compiledAtStart = false;   // a library was loaded once "INIT" and "LCHN" were answered
   std::vector<std::string> buildLogs;  // the logs of the instance's last build, when it failed
   std::string expression;  // the stored text the error's offsets count in ('\r' line ends)
-  // "compiled", "interpreted", or "compiled, then interpreted" when a library was dropped.
+  std::string notBuilt;  // why the plug-in would not build the expression ("a backslash at line 2")
+  // "compiled", "interpreted", or "compiled, then interpreted" when a library was dropped;
+  // an expression the plug-in would not build adds why: "interpreted (not built: ...)".
   std::string Evaluation() const;
 };
 

@@ -452,13 +452,15 @@ using indexed_CHSV = indexed_vec;
 using indexed_ARGB = indexed_vec4;
 using indexed_AHSV = indexed_vec4;
 
-// A source whose channel the scene no longer has gets no type at all.
-template <class T = void>
-struct missing_channel {
-  static_assert(unavailable<T>::value,
-                "a source channel of this expression is missing from the scene (object or channel not found)");
+// A source compiled code cannot hold (a string channel), or whose channel the scene
+// no longer has (no type at all): declared so that its generated lines compile, and
+// never read or written. A text that names such a source is not built.
+struct unheld_channel {
+  void load_value(NamedValueRec*) {}
+  void save_value(NamedValueRec*) const {}
 };
-using indexed_ = missing_channel<>;
+using indexed_PSTR = unheld_channel;
+using indexed_ = unheld_channel;
 
 // ---------------------------------------------------------------------------
 // Built-in functions, under the language's names.

@@ -2,6 +2,10 @@
 // for one expression and answers only when the build has ended, successfully or
 // not. The tool runs in a process group of its own, so a build that outlasts the
 // time-out is stopped together with the compiler it started.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -25,11 +29,31 @@ constexpr int32_t kToolNotStarted = 2;
 constexpr int32_t kBuildFailed = 3;
 constexpr int32_t kTimedOut = 4;
 
+// Adds a line to the bundle's compiler log; the bundle folder is made when missing.
+// A link planted at the bundle or the log is never followed.
 void AppendToLog(const std::string& bundle, const std::string& text) {
+  mkdir(bundle.c_str(), 0700);
+  struct stat st {};
+  if (lstat(bundle.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return;
+  const std::string path = bundle + "/" + kv_package::kCompilerLog;
+  const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  const std::string line = text + "\n";
+  [[maybe_unused]] const ssize_t written = write(fd, line.data(), line.size());
+  close(fd);
+}
+
+// A build stopped at its time-out leaves the folder it was made in ("<bundle>.XXXXXX"):
+// the plug-in's builds of one name take turns, so no other build is using it.
+void RemoveStoppedBuilds(const std::string& folder, const std::string& base) {
+  const std::string prefix = base + ".bundle.";
   std::error_code ec;
-  std::filesystem::create_directories(bundle, ec);
-  std::ofstream log(bundle + "/" + kv_package::kCompilerLog, std::ios::app | std::ios::binary);
-  log << text << "\n";
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
+        entry.is_directory(ec) && !entry.is_symlink(ec))
+      std::filesystem::remove_all(entry.path(), ec);
+  }
 }
 
 int32_t TimeOutMs(int32_t seconds) {
@@ -65,14 +89,15 @@ extern "C" __attribute__((visibility("default"))) int32_t callCompiler(int32_t v
   const int32_t pid = platform::SpawnProgramGroup({tool, folder, base, package, library}, "");
   if (pid <= 0) {
     const std::string why = std::strerror(errno);
-    std::error_code ec;
-    std::filesystem::remove(bundle + "/" + kv_package::kCompilerLog, ec);
+    struct stat st {};
+    if (lstat(bundle.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) unlink((bundle + "/" + kv_package::kCompilerLog).c_str());
     AppendToLog(bundle, "Not built: the build tool " + std::string(tool) + " could not be started: " + why);
     return kToolNotStarted;
   }
   const int32_t seconds = timeOutSeconds > 0 ? timeOutSeconds : kDefaultTimeOutSeconds;
   const int32_t code = platform::WaitProgramGroup(pid, TimeOutMs(timeOutSeconds));
   if (code == platform::kProgramTimedOut) {
+    RemoveStoppedBuilds(folder, base);
     AppendToLog(bundle, "Build stopped: it took longer than the time-out of " + std::to_string(seconds) +
                             " seconds (preference CompilerTimeOut).");
     return kTimedOut;

@@ -246,7 +246,7 @@ TEST_F(CompiledRun, RefusedBuildsAndLibrariesLeaveTheInterpreter) {
     const char* line;            // the diagnostic line that says why
     bool buildLogs;              // a build ran and its logs are named
   } refusals[] = {
-      {"build error", "", "float x = 1; alias(z, x); Out.c0 = frame * 2;", "KV: CompileDLL: error while compiling", true},
+      {"build error", "", "float x = 1; Out.c0 = x(frame);", "KV: CompileDLL: error while compiling", true},
       {"build past its time-out", "sleep 20", "Out.c0 = frame * 2;", "KV: CompileDLL: error while compiling", true},
       {"variable name no C++ name", "", "Out.class = frame * 2;", "KV: translateToCpp: variable Out.class is no", false},
   };

@@ -1,0 +1,313 @@
+// What a scene file can make compiled code do: nothing the interpreter would not do
+// with the same text. Texts that would reach beyond the expression are never built;
+// texts that build write the interpreter's values; libraries are reused only for the
+// channel types they were built for; runs sharing a temporary folder all run compiled.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "host/byte_text.h"
+#include "host/control_data_build.h"
+#include "host/kvhost_cli.h"
+#include "platform/process_group.h"
+#include "platform/spawn.h"
+#include "tests/host/host_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// An output channel of the Out object: its type ("REAL" or "CORD").
+using OutTypes = std::vector<std::string>;
+
+json Readable(const std::string& expression, const OutTypes& outs, bool withLabel) {
+  json sources = {{{"variable", "Ball.Position"}, {"object", "Ball"}, {"channel", 101}},
+                  {{"variable", "Ball.Size"}, {"object", "Ball"}, {"channel", 115}}};
+  if (withLabel) sources.push_back({{"variable", "Ball.label"}, {"object", "Ball"}, {"channel", 120}});
+  for (size_t k = 0; k < outs.size(); ++k)
+    sources.push_back({{"variable", "Out.c" + std::to_string(k)}, {"object", "Out"}, {"channel", 200 + int(k)}});
+  return {{"format", "version 13"},
+          {"frames", {{"start", 0}, {"end", "open"}, {"every", 1}}},
+          {"update", {{"mode", 1}, {"periodSeconds", 0}}},
+          {"options", {{"compile", true}, {"expressionStatus", "clean"}, {"convertedOptions", true}}},
+          {"customChannels", json::array()},
+          {"sources", sources},
+          {"expression", expression}};
+}
+
+// Ball (a position, a size and a string label), Out with the given channels, and one
+// instance per entry of `instances` (its "instance" member as the scene file has it).
+json Scene(const std::vector<json>& instances, const OutTypes& outs, int frames) {
+  json outChannels = json::array();
+  for (size_t k = 0; k < outs.size(); ++k)
+    outChannels.push_back({{"number", 200 + int(k)}, {"name", "c" + std::to_string(k)}, {"type", outs[k]},
+                           {"value", outs[k] == "CORD" ? json::array({0, 0, 0}) : json(0)}});
+  json ball = json::parse(R"([
+    {"number": 101, "name": "Position", "type": "CORD", "value": [0, 0, 0],
+     "keys": [{"time": 0, "value": [1, 2, 3]}, {"time": 1, "value": [10, -5, 2]}]},
+    {"number": 115, "name": "Size", "type": "REAL", "value": 1,
+     "keys": [{"time": 0, "value": 1}, {"time": 1, "value": 4}]},
+    {"number": 120, "name": "label", "type": "PSTR", "value": "ball"}])");
+  json objects = {{{"id", 1}, {"name", "Ball"}, {"type", "GRUP"}, {"channels", ball}},
+                  {{"id", 2}, {"name", "Out"}, {"type", "GRUP"}, {"channels", outChannels}}};
+  for (size_t i = 0; i < instances.size(); ++i)
+    objects.push_back({{"id", 10 + int(i)}, {"name", "KV" + std::to_string(i + 1)}, {"type", "PLUG"},
+                       {"channels", json::array()}, {"instance", instances[i]}});
+  return {{"version", 1}, {"timing", {{"fps", 10}, {"frames", frames}, {"current", 0}}}, {"objects", objects}};
+}
+
+json Instance(const std::string& expression, const OutTypes& outs, bool withLabel = true) {
+  return {{"readable", Readable(expression, outs, withLabel)}};
+}
+
+json WithCompile(json scene, bool compile) {
+  for (auto& o : scene["objects"])
+    if (o.contains("instance") && o["instance"].contains("readable"))
+      o["instance"]["readable"]["options"]["compile"] = compile;
+  return scene;
+}
+
+class GateRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/kv-gate-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    fs::create_directories(root_ + "/prefs");
+  }
+  void TearDown() override {
+    unsetenv("KV_COMPILER");
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  std::string Temp() const { return root_ + "/tmp"; }
+  std::string SceneFile(const json& scene) const {
+    const std::string path = root_ + "/scene.json";
+    std::ofstream(path) << scene.dump(1);
+    return path;
+  }
+  std::vector<std::string> Arguments(const std::string& scenePath) const {
+    return {"kvhost", "run", scenePath, "--json", "--plugin", host_test::TestPlugin(), "--home", host_test::TestHome(),
+            "--prefs", root_ + "/prefs", "--temp", Temp()};
+  }
+  json Run(const json& scene) {
+    std::vector<std::string> all = Arguments(SceneFile(scene));
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    host::KvhostMain(int(argv.size()), argv.data(), out, err);
+    const std::string text = host_test::ReadAll(out);
+    const std::string errors = host_test::ReadAll(err);
+    json j = json::parse(text, nullptr, false);
+    EXPECT_FALSE(j.is_discarded()) << text << errors;
+    return j;
+  }
+  static bool HasLine(const json& report, const std::string& start) {
+    for (const auto& line : report["diagnostics"])
+      if (line.get<std::string>().rfind(start, 0) == 0) return true;
+    return false;
+  }
+  std::string root_;
+};
+
+// One text per kind of refusal; each would touch its marker file if it ran natively.
+struct Hostile {
+  const char* kind;
+  std::string text;  // "MARK" stands for the marker's path
+  const char* reason;
+};
+
+TEST_F(GateRun, HostileTextsAreNeverBuiltAndSayWhy) {
+  const Hostile hostile[] = {
+      {"unknown function", "float r = system(\"touch MARK\");", "the name system, which is no declared"},
+      {"include line", "#include <cstdlib>\nfloat r = std::system(\"touch MARK\");", "a \"#\" at line 1"},
+      {"digraph directive", "%:include <cstdlib>\nfloat r = std::system(\"touch MARK\");", "\"%:\", which C++"},
+      {"string C++ ends early", "console(\"\\\"); float r = std::system(\"touch MARK\"); //\");",
+       "a backslash at line 1"},
+      {"comment joined to code", "Out.c0 = frame; // \\\nfloat r = std::system(\"touch MARK\");",
+       "a backslash at line 1"},
+      {"lambda", "[&]{ std::system(\"touch MARK\"); }();", "a \"[\" after no operand"},
+      {"asm", "asm(\"call system\"); float r = std::system(\"touch MARK\");", "the C++ keyword asm"},
+      {"generated record", "kelvation_data = 0; kelvation_data = kelvation_data + 4096; std::system(\"touch MARK\");",
+       "the name kelvation_data, which the generated code uses itself"},
+      {"alternative token", "float r = 1 and std::system(\"touch MARK\");", "the C++ keyword and"},
+      {"reserved name", "float r = __builtin_system(\"touch MARK\");", "the reserved name __builtin_system"},
+      {"header macro", "float alloca = 1; float r = std::system(\"touch MARK\");", "the name alloca"},
+      {"string channel", "Ball.label = \"x\"; float r = std::system(\"touch MARK\");", "string channel Ball.label"},
+      {"shift in a string", "console(\"<<\"); float r = std::system(\"touch MARK\");", "\"<<\" or \">>\" inside"},
+      {"leaving the generated function", "Out.c0 = frame; } } float r = std::system(\"touch MARK\"); { {",
+       "a \"}\" without its partner"},
+      {"trigraph", "console(\"?\?/\"); float r = std::system(\"touch MARK\");", "\"??\", which C++ may read"},
+  };
+  std::vector<json> instances;
+  std::vector<std::string> markers;
+  for (size_t i = 0; i < std::size(hostile); ++i) {
+    markers.push_back(root_ + "/marker" + std::to_string(i));
+    std::string text = hostile[i].text;
+    text.replace(text.find("MARK"), 4, markers.back());
+    instances.push_back(Instance(text, {"REAL"}));
+  }
+  // A stored block whose text goes on after a NUL: the interpreter reads up to it, a
+  // copy of the stored size would not stop there.
+  json readable = Readable("Out.c0 = frame;@float r = std::system(\"touch MARK\");", {"REAL"}, true);
+  markers.push_back(root_ + "/marker-nul");
+  std::string text = readable["expression"];
+  text.replace(text.find("MARK"), 4, markers.back());
+  readable["expression"] = text;
+  host::Bytes block = host::BuildControlData(readable, "test");
+  const auto at = std::find(block.begin(), block.end(), uint8_t('@'));
+  ASSERT_NE(at, block.end());
+  *at = 0;
+  instances.push_back({{"controlData", {{"base64", host::EncodeBase64(block)}}}});
+
+  const json report = Run(Scene(instances, {"REAL"}, 2));
+  ASSERT_EQ(report["instances"].size(), instances.size()) << report.dump(1);
+  for (size_t i = 0; i < instances.size(); ++i) {
+    const std::string kind = i < std::size(hostile) ? hostile[i].kind : "text after a NUL in the stored block";
+    const std::string reason = i < std::size(hostile) ? hostile[i].reason : "text after a NUL byte";
+    SCOPED_TRACE(kind);
+    const std::string evaluation = report["instances"][i]["evaluation"];
+    EXPECT_EQ(evaluation.rfind("interpreted (not built: " + reason, 0), 0u) << evaluation;
+    EXPECT_FALSE(fs::exists(markers[i]));
+  }
+  EXPECT_FALSE(fs::exists(Temp() + "/Kelvation_#0000000A.cpp")) << "nothing is written for a refused text";
+}
+
+// Statements that build, each writing its own channel; compiled and interpreted
+// writes must agree to the bit over every frame.
+struct Agreeing {
+  const char* type;
+  const char* statement;  // OUT is its channel
+};
+const Agreeing kAgreeing[] = {
+    {"REAL", "OUT = frame * 3.5 - 2 / 7.0;"},
+    {"REAL", "OUT = fmod(frame, 4) * pow(1.5, 2) - -frame;"},
+    {"CORD", "OUT = vec(frame, Ball.Size * 2, -1) + Ball.Position * 0.5;"},
+    {"CORD", "OUT = vec(1, frame, 3) * 2;"},
+    {"REAL", "OUT = Ball.Position.X * 2 + Ball.Position.Z - Ball.Position.Y;"},
+    {"CORD", "OUT = cross(Ball.Position, vec(0, 0, 1)) + unit(vec(1, frame + 1, 2));"},
+    {"REAL", "OUT = sin(frame) + cos(frame * 7) + sqrt(abs(frame - 5)) + floor(frame / 3.0);"},
+    {"REAL", "OUT = round(frame * 0.7) + exp(frame * 0.1) + log10(frame + 1) + atan(frame * 0.3);"},
+    {"REAL", "OUT = min(frame, 3) + max(frame, 4) + clamp(0, 2, frame) + sign(frame - 1);"},
+    {"REAL", "{ float r = random(1); OUT = r + random(frame, frame + 10) * 2; }"},
+    {"REAL", "OUT = noise(frame * 0.37) + noise3d(vec(frame * 0.1, 0.5, 0.25));"},
+    {"REAL", "OUT = Ball.Size[frame + 1] - Ball.Size[0] + Ball.Position[frame].X;"},
+    {"REAL", "{ float s = 0; float i; for (i = 0; i < frame; i++) { if (fmod(i, 2) == 0) s += i; else s -= 1; } OUT = s; }"},
+    {"REAL", "{ float n = 0; while (n < frame) n += 2; OUT = n; }"},
+    {"REAL", "OUT = vec(3, 4, 0) >= vec(0, 0, 5);"},
+    {"REAL", "OUT = (vec(3, 4, 0) > vec(0, 0, 5)) + (vec(1, 2, 3) == vec(1, 2, 3)) * 2;"},
+    {"REAL", "OUT = frame % 3 + (frame + 5) % 4;"},
+    {"REAL", "{ float m = frame * 1.5; m %= 4; OUT = m; }"},
+    {"CORD", "OUT = -vec(frame, -frame, 1) / 4 - 1;"},
+    {"REAL", "OUT = pi * earth_grav + golden_ratio - deg_per_rad;"},
+    {"REAL", "OUT = time + fps + isanimator * 2 + iscamera;"},
+    {"CORD", "{ vec v = Ball.Position; v.Y = frame; OUT = v; }"},
+    {"REAL", "{ float a = 1; float b = frame; OUT = a / (b + 1) + length(Ball.Position) + distance(Ball.Position, vec(0, 0, 0)); }"},
+    {"REAL", "OUT = hermite(0, 10, 2, 3, frame / 10.0) + av(frame, 2, 7);"},
+    {"REAL", "{ bool b = frame > 2; int n = 7; OUT = b * n + linstep(0, 10, frame) + smoothstep(0, 10, frame); }"},
+    {"REAL", "OUT = fact(frame) + sqr(frame) + deg(1) + rad(90);"},
+};
+
+TEST_F(GateRun, TextsThatBuildWriteTheInterpretersValuesEvenWithAnUnusedStringSource) {
+  OutTypes outs;
+  std::string text;
+  for (size_t k = 0; k < std::size(kAgreeing); ++k) {
+    outs.push_back(kAgreeing[k].type);
+    std::string statement = kAgreeing[k].statement;
+    statement.replace(statement.find("OUT"), 3, "Out.c" + std::to_string(k));
+    text += statement + "\n";
+  }
+  // Ball.label, a string channel, is among the sources and never named.
+  const json scene = Scene({Instance(text, outs)}, outs, 6);
+  const json interpreted = Run(WithCompile(scene, false));
+  ASSERT_EQ(interpreted["result"], "ok") << interpreted.dump(1);
+  const json compiled = Run(scene);
+  ASSERT_EQ(compiled["instances"][0]["evaluation"], "compiled") << compiled.dump(1);
+  ASSERT_EQ(compiled["writes"].size(), interpreted["writes"].size());
+  for (size_t w = 0; w < compiled["writes"].size(); ++w) {
+    const json& c = compiled["writes"][w];
+    EXPECT_EQ(c, interpreted["writes"][w]) << kAgreeing[std::stoi(c["channel"].get<std::string>().substr(1))].statement;
+  }
+}
+
+TEST_F(GateRun, ALibraryIsNotReusedOnceAChannelChangedItsType) {
+  // The same text and control data: channels of numbers, then of vectors.
+  const std::string text = "Out.c0 = Ball.Size * 3;";
+  const json asNumber = Run(Scene({Instance(text, {"REAL"})}, {"REAL"}, 2));
+  ASSERT_EQ(asNumber["instances"][0]["evaluation"], "compiled") << asNumber.dump(1);
+
+  json scene = Scene({Instance(text, {"CORD"})}, {"CORD"}, 2);
+  for (auto& channel : scene["objects"][0]["channels"])
+    if (channel["number"] == 115) channel = {{"number", 115}, {"name", "Size"}, {"type", "CORD"}, {"value", {1, 2, 3}}};
+  const json asVector = Run(scene);
+  EXPECT_EQ(asVector["instances"][0]["evaluation"], "compiled") << asVector.dump(1);
+  EXPECT_TRUE(HasLine(asVector, "KV: LoadDLL: Compiled DLL built for other channel types."));
+  const json interpreted = Run(WithCompile(scene, false));
+  EXPECT_EQ(asVector["writes"], interpreted["writes"]);
+  EXPECT_EQ(asVector["writes"][0]["value"], json::array({3, 6, 9})) << asVector["writes"].dump();
+}
+
+TEST_F(GateRun, AnErrorInCompiledCodeHasTheInterpretersIdAndFrame) {
+  const json scene = Scene({Instance("Out.c0 = 1 / (frame - 2);", {"REAL"})}, {"REAL"}, 5);
+  const json compiled = Run(scene);
+  const json interpreted = Run(WithCompile(scene, false));
+  ASSERT_EQ(interpreted["instances"][0]["error"]["id"], 10) << interpreted.dump(1);
+  EXPECT_EQ(compiled["instances"][0]["error"]["id"], 10) << compiled.dump(1);
+  EXPECT_EQ(compiled["instances"][0]["error"]["text"], interpreted["instances"][0]["error"]["text"]);
+  EXPECT_EQ(compiled["instances"][0]["error"]["frame"], interpreted["instances"][0]["error"]["frame"]);
+  EXPECT_EQ(compiled["writes"], interpreted["writes"]);
+}
+
+TEST_F(GateRun, ADozenRunsSharingATemporaryFolderAllRunCompiled) {
+  const std::string scene = SceneFile(Scene({Instance("Out.c0 = frame * 3 + 1;", {"REAL"})}, {"REAL"}, 3));
+  const std::string kvhost = (fs::read_symlink("/proc/self/exe").parent_path() / "kvhost").string();
+  ASSERT_TRUE(fs::exists(kvhost));
+  std::vector<int32_t> pids;
+  for (int i = 0; i < 12; ++i) {
+    std::vector<std::string> args = Arguments(scene);
+    args[0] = kvhost;
+    pids.push_back(platform::SpawnProgramInGroup(args, root_ + "/out" + std::to_string(i) + ".json"));
+    ASSERT_GT(pids.back(), 0);
+  }
+  for (size_t i = 0; i < pids.size(); ++i) {
+    EXPECT_EQ(platform::WaitProgram(pids[i], 300000), 0);
+    std::ifstream in(root_ + "/out" + std::to_string(i) + ".json");
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t first = all.find('{'), last = all.rfind('}');
+    ASSERT_NE(first, std::string::npos) << all;
+    const json report = json::parse(all.substr(first, last - first + 1), nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << all;
+    EXPECT_EQ(report["instances"][0]["evaluation"], "compiled") << "run " << i << ": " << all;
+  }
+}
+
+TEST_F(GateRun, AFailedLinkLeavesNoTemporaryFileAndItsLogsStay) {
+  const std::string fake = root_ + "/fake-c++";
+  std::ofstream(fake) << "#!/bin/sh\ncase \"$*\" in *-shared*) echo no linking here; exit 1;; esac\nexec c++ \"$@\"\n";
+  chmod(fake.c_str(), 0700);
+  setenv("KV_COMPILER", fake.c_str(), 1);
+  const json report = Run(Scene({Instance("Out.c0 = frame;", {"REAL"})}, {"REAL"}, 2));
+  EXPECT_EQ(report["instances"][0]["evaluation"], "interpreted") << report.dump(1);
+  const fs::path windows = fs::path(Temp()) / "Kelvation_#0000000A.bundle/Contents/Windows";
+  ASSERT_TRUE(fs::is_directory(windows));
+  EXPECT_TRUE(fs::is_empty(windows));
+  ASSERT_TRUE(report["instances"][0].contains("buildLogs")) << report.dump(1);
+  for (const auto& log : report["instances"][0]["buildLogs"]) EXPECT_TRUE(fs::exists(log.get<std::string>())) << log;
+  // Nothing is left beside the bundle from the folder it was made in.
+  for (const auto& entry : fs::directory_iterator(Temp()))
+    EXPECT_EQ(entry.path().filename().string().find(".bundle."), std::string::npos) << entry.path();
+}
+
+}  // namespace
