@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/kv_types.h"
+#include "host/display_keys.h"
 #include "host/edit_command.h"
 #include "host/fourcc_text.h"
 #include "host/host.h"
@@ -267,6 +268,8 @@ int Edit(const Options& options, std::FILE* out, std::FILE* err) {
   }
   Host h(options.folders);
   h.UseRealClock(true);
+  // The window's user stops a run with Escape and links first with Alt held.
+  h.SetKeySource(DisplayKeySource());
   h.SetDebugSink([err](const std::string& line) { std::fprintf(err, "debug: %s\n", line.c_str()); });
   h.SetDialogSink([err](const DialogRun& run) { PrintDialog(run, err); });
   if (g_chooser) h.SetChooserHandler(g_chooser);
@@ -275,7 +278,8 @@ int Edit(const Options& options, std::FILE* out, std::FILE* err) {
   Instance* instance = PickInstance(h, options.instance, err);
   if (instance == nullptr) return 1;
   EditOptions edit{options.scene, options.instance, options.run.save, &document};
-  return EditInstance(h, *instance, edit, out, err);
+  const int status = EditInstance(h, *instance, edit, out, err);
+  return Flushed(out, err) ? status : 1;
 }
 
 }  // namespace
@@ -285,11 +289,14 @@ void SetKvhostChooser(Host::ChooserHandler chooser) { g_chooser = std::move(choo
 int KvhostMain(int argc, char** argv, std::FILE* out, std::FILE* err) {
   if (AsksForHelp(argc, argv)) {
     PrintUsage(out);
-    return 0;
+    return Flushed(out, err) ? 0 : 1;
   }
   Options options;
   if (!ParseOptions(argc, argv, options, err)) return Usage(err);
-  if (options.command == "info") return RunInfo(options.plugin, options.folders, options.run.json, out, err);
+  if (options.command == "info") {
+    const int status = RunInfo(options.plugin, options.folders, options.run.json, out, err);
+    return Flushed(out, err) ? status : 1;
+  }
   if (options.command == "run") {
     auto previous = std::signal(SIGINT, OnInterrupt);
     // Past a file-size limit a write should fail and be reported, not end the program.
@@ -306,7 +313,12 @@ int KvhostMain(int argc, char** argv, std::FILE* out, std::FILE* err) {
     std::signal(SIGINT, previous);
     return status;
   }
-  if (options.command == "edit") return Edit(options, out, err);
+  if (options.command == "edit") {
+    auto previousSize = std::signal(SIGXFSZ, SIG_IGN);
+    const int status = Edit(options, out, err);
+    std::signal(SIGXFSZ, previousSize);
+    return status;
+  }
   std::fprintf(err, "kvhost: unknown command %s\n", options.command.c_str());
   return Usage(err);
 }

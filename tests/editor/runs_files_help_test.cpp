@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -148,6 +149,53 @@ TEST_F(RunsAndErrors, AFailedRunShowsTheErrorWithItsTextSelectedAndExplainOpensI
   ASSERT_EQ(host_->launches().size(), 1u);
   EXPECT_EQ(host_->launches()[0], (std::vector<std::string>{
                                       "xdg-open", host_->HomeFolder() + "Kelvane_Manual/kv_syntax/errors/error_37.html"}));
+}
+
+// The error text is shown whole, however long: the dialog grows or the text wraps,
+// and every line of it lies inside the dialog.
+TEST_F(RunsAndErrors, TheErrorDialogShowsItsWholeMessage) {
+  AddObject("Cube", 0.0);
+  const struct {
+    const char* expression;
+    const char* message;
+  } cases[] = {
+      {"x = Cube.nope;", "channel not found: nope (objectname: Cube)"},
+      {"x = Cube.a_channel_name_long_enough_to_need_more_than_one_line_of_the_dialog_to_be_read_whole_by_the_user;",
+       "channel not found: a_channel_name_long_enough"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expression);
+    Start(ControlDesc{c.expression, {}});
+    std::string shown;
+    bool inside = false;
+    OpenEditor([&](wxFrame&) {
+      wxTheApp->CallAfter([&] {
+        for (int tries = 0; tries < 1000; ++tries) {
+          EditorTest::Pump();
+          for (wxWindow* w : wxTopLevelWindows) {
+            auto* d = dynamic_cast<wxDialog*>(w);
+            if (d == nullptr || !d->IsModal()) continue;
+            auto* label = dynamic_cast<wxStaticText*>(d->FindWindow(kErrorText));
+            if (label == nullptr) continue;
+            shown = label->GetLabel().utf8_string();
+            const wxSize needed = label->GetTextExtent(label->GetLabel());
+            const wxRect box = label->GetRect();
+            inside = box.width >= label->GetBestSize().x && box.GetRight() < d->GetClientSize().x &&
+                     box.GetBottom() < d->GetClientSize().y && box.height >= label->GetBestSize().y && needed.x > 0;
+            EditorTest::Screenshot("error-dialog-whole");
+            d->EndModal(wxID_OK);
+            return;
+          }
+        }
+      });
+      Click(kCheckSyntax);
+      Click(5101);
+    });
+    std::string joined = shown;
+    std::replace(joined.begin(), joined.end(), '\n', ' ');
+    EXPECT_NE(joined.find(c.message), std::string::npos) << shown;
+    EXPECT_TRUE(inside) << "the message is cut: " << shown;
+  }
 }
 
 TEST_F(RunsAndErrors, AChannelNameLinkedDuringTheRunIsRunAgainWithoutADialog) {
