@@ -25,6 +25,9 @@ void AddPages(wxNotebook* notebook) {
   for (const auto& page : pages) {
     auto* panel = new wxPanel(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
     page.layout(panel, false, true);
+    // Until the notebook sizes its pages, a page keeps the small size it was created
+    // with, and its lists would be laid out narrower than their scroll bars.
+    panel->SetSize(panel->GetBestSize());
     notebook->AddPage(panel, page.title, false);
   }
 }

@@ -42,3 +42,16 @@ wxWindow* Readable(wxWindow* label) {
   label->SetMinSize(wxSize(std::max(min.x, best.x), min.y));
   return label;
 }
+
+void LayOutNoSmallerThanMinimum(wxWindow* window) {
+  window->Bind(wxEVT_SIZE, [window](wxSizeEvent& event) {
+    wxSizer* sizer = window->GetSizer();
+    if (sizer == nullptr) {
+      event.Skip();
+      return;
+    }
+    const wxSize client = window->GetClientSize();
+    const wxSize min = sizer->GetMinSize();
+    sizer->SetDimension(wxPoint(0, 0), wxSize(std::max(client.x, min.x), std::max(client.y, min.y)));
+  });
+}

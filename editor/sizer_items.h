@@ -19,3 +19,9 @@ void FinishLayout(wxWindow* parent, wxSizer* top, bool fit, bool setSizer);
 // A label created at a fixed width keeps that width unless its text needs more in the
 // machine's font: a label is never cut.
 wxWindow* Readable(wxWindow* label);
+
+// Lays the window's sizer out at the window's client size, but never below the
+// sizer's minimum: a window made smaller than that (nothing stops it without a window
+// manager) cuts its controls off at its edge instead of squeezing them below the sizes
+// the toolkit can draw them at.
+void LayOutNoSmallerThanMinimum(wxWindow* window);

@@ -62,13 +62,14 @@ TEST_F(AcceleratorsTest, EscapeAltDotAndAltReturnEndTheEditor) {
 TEST_F(AcceleratorsTest, EscapeClosesAnOpenMenuOrListAloneAndKeepsTheEdits) {
   const struct {
     const char* what;
+    const char* shot;
     std::function<wxPoint(wxFrame&)> where;  // the screen point clicked to open it
   } cases[] = {
-      {"the File menu",
+      {"the File menu", "file-menu",
        [](wxFrame& frame) { return frame.GetMenuBar()->GetScreenPosition() + wxPoint(20, 10); }},
-      {"the Functions menu",
+      {"the Functions menu", "functions-menu",
        [](wxFrame& frame) { return frame.GetMenuBar()->GetScreenPosition() + wxPoint(110, 10); }},
-      {"the active channels' drop-down list",
+      {"the active channels' drop-down list", "drop-down",
        [](wxFrame&) { return Control(10003)->GetScreenRect().GetPosition() + wxPoint(20, 10); }},
   };
   Start(Desc("a = 1;"));
@@ -86,6 +87,7 @@ TEST_F(AcceleratorsTest, EscapeClosesAnOpenMenuOrListAloneAndKeepsTheEdits) {
                 input.MouseMove(c.where(frame));
                 input.MouseClick();
                 for (int i = 0; i < 10; ++i) Pump();
+                Screenshot(std::string("escape-with-open-") + c.shot);
                 input.Char(WXK_ESCAPE);
                 for (int i = 0; i < 20; ++i) Pump();
                 openAfterEscape = !Closed();

@@ -208,8 +208,12 @@ TEST_F(WindowLayoutTest, OpeningResizingAndClosingGiveNoToolkitMessage) {
   ASSERT_EQ(OpenEditor([](wxFrame& frame) {
               const wxSize min = frame.GetMinSize();
               EXPECT_GT(min.x, 100);
-              Xdotool({"windowsize", "--sync", std::to_string(XWindowOf(&frame)), std::to_string(min.x),
-                       std::to_string(min.y)});
+              const std::string window = std::to_string(XWindowOf(&frame));
+              // As small as it goes, and smaller: without a window manager nothing
+              // holds the window at its minimum.
+              Xdotool({"windowsize", "--sync", window, std::to_string(min.x), std::to_string(min.y)});
+              Xdotool({"windowsize", window, std::to_string(min.x / 2), std::to_string(min.y / 2)});
+              for (int i = 0; i < 10; ++i) Pump();
               auto* book = ControlAs<wxNotebook>(10001);
               for (size_t page = 0; page < book->GetPageCount(); ++page) {
                 book->SetSelection(page);
