@@ -67,10 +67,10 @@ wxSizer* MyDialogMain(wxWindow* parent, bool fit, bool setSizer) {
 
   auto* sources = new wxListBox(parent, kvid::kSourceList, wxDefaultPosition, wxSize(250, 250), 0, nullptr, wxLB_SINGLE);
   sources->SetToolTip("Available Values from Sceneobjects");
-  AddItem(sourceColumn, sources, 1, 0x910, 5);
+  AddItem(sourceColumn, sources, 1, 0x2970, 5);
 
   auto* textRow = new wxBoxSizer(wxHORIZONTAL);
-  AddItem(textRow, new wxStaticText(parent, kvid::kSourceFilterLabel, "Textfilter"), 0, 0x910, 5);
+  AddItem(textRow, new wxStaticText(parent, kvid::kSourceFilterLabel, "Textfilter"), 0, 0x930, 5);
   AddItem(textRow, new wxTextCtrl(parent, kvid::kSourceNameFilter, "", wxDefaultPosition, wxSize(80, -1)), 2, 0x900, 5);
   AddItem(sourceColumn, textRow, 0, 0x28C0, 5);
 

@@ -43,6 +43,19 @@ wxWindow* Readable(wxWindow* label) {
   return label;
 }
 
+wxWindow* Whole(wxWindow* control) {
+  const wxSize best = control->GetBestSize();
+  const wxSize min = control->GetMinSize();
+  control->SetMinSize(wxSize(std::max(min.x, best.x), std::max(min.y, best.y)));
+  return control;
+}
+
+void SameWidth(std::initializer_list<wxWindow*> labels) {
+  int width = 0;
+  for (wxWindow* label : labels) width = std::max(width, label->GetMinSize().x);
+  for (wxWindow* label : labels) label->SetMinSize(wxSize(width, label->GetMinSize().y));
+}
+
 void LayOutNoSmallerThanMinimum(wxWindow* window) {
   window->Bind(wxEVT_SIZE, [window](wxSizeEvent& event) {
     wxSizer* sizer = window->GetSizer();

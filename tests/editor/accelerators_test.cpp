@@ -69,6 +69,8 @@ TEST_F(AcceleratorsTest, EscapeClosesAnOpenMenuOrListAloneAndKeepsTheEdits) {
        [](wxFrame& frame) { return frame.GetMenuBar()->GetScreenPosition() + wxPoint(20, 10); }},
       {"the Functions menu", "functions-menu",
        [](wxFrame& frame) { return frame.GetMenuBar()->GetScreenPosition() + wxPoint(110, 10); }},
+      {"the help menu", "help-menu",
+       [](wxFrame& frame) { return frame.GetMenuBar()->GetScreenPosition() + wxPoint(190, 10); }},
       {"the active channels' drop-down list", "drop-down",
        [](wxFrame&) { return Control(10003)->GetScreenRect().GetPosition() + wxPoint(20, 10); }},
   };
