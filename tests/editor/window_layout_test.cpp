@@ -203,7 +203,9 @@ class StderrToFile {
 // Opening the window, making it as small as it goes, showing each page and closing it
 // make the toolkit say nothing: no control is laid out at a size it refuses.
 TEST_F(WindowLayoutTest, OpeningResizingAndClosingGiveNoToolkitMessage) {
-  Start(Desc("a = 1;"));
+  // Lists and a text that need their scroll bars.
+  for (const char* name : {"Earth", "Moon", "Sun", "Mars", "Venus"}) AddObject(name);
+  Start(Desc("// a comment line long enough to need the editor's horizontal scroll bar at any width\na = 1;"));
   StderrToFile capture;
   ASSERT_EQ(OpenEditor([](wxFrame& frame) {
               const wxSize min = frame.GetMinSize();
