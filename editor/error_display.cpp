@@ -84,8 +84,16 @@ MyExecuteErrorDialog::MyExecuteErrorDialog(wxWindow* parent, const wxString& lin
   row3->Add(new wxButton(this, kErrorOK, "OK"), 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
   item0->Add(row3, 1, rowFlags, kBorder);
 
-  // Escape answers as OK does.
-  SetEscapeId(kErrorOK);
+  // Escape answers as OK does. (Naming OK the escape or affirmative button would make
+  // the toolkit press it from OK's own Close, which then never ends the dialog.)
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+    if (event.GetKeyCode() != WXK_ESCAPE || event.GetModifiers() != wxMOD_NONE) {
+      event.Skip();
+      return;
+    }
+    wxCommandEvent ok(wxEVT_BUTTON, kErrorOK);
+    OnButtonOK(ok);
+  });
   SetSizer(item0);
   item0->Fit(this);
   item0->SetSizeHints(this);

@@ -4,11 +4,14 @@
 
 #include <wx/event.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
+
+#include "editor/run_keys.h"
 
 namespace {
 
 struct KeyState {
-  int openMenus = 0;          // menus (and submenus) shown and not yet closed
+  int openMenus = 0;           // menus of the menu bar shown and not yet closed
   bool escapePressed = false;  // the key being handled is Escape without modifiers
 };
 
@@ -17,19 +20,25 @@ std::map<const wxFrame*, KeyState>& States() {
   return states;
 }
 
+// A menu without a parent menu; an event without a menu counts as the bar's.
+bool IsMenuBarMenu(const wxMenu* menu) { return menu == nullptr || menu->GetParent() == nullptr; }
+
 }  // namespace
 
 void WatchWhatEscapeCloses(wxFrame* frame) {
   States()[frame] = KeyState{};
+  // Only the menu bar's own menus count: their submenus open and close within them.
   frame->Bind(wxEVT_MENU_OPEN, [frame](wxMenuEvent& event) {
-    ++States()[frame].openMenus;
+    if (IsMenuBarMenu(event.GetMenu())) ++States()[frame].openMenus;
     event.Skip();
   });
   frame->Bind(wxEVT_MENU_CLOSE, [frame](wxMenuEvent& event) {
-    KeyState& state = States()[frame];
-    if (state.openMenus > 0) --state.openMenus;
-    // The Escape that closed the last menu has been dealt with.
-    if (state.openMenus == 0) state.escapePressed = false;
+    if (IsMenuBarMenu(event.GetMenu())) {
+      // Moving along the bar may open the next menu before the last one closes.
+      KeyState& state = States()[frame];
+      if (state.openMenus > 0) --state.openMenus;
+      if (state.openMenus == 0) state.escapePressed = false;  // that Escape was dealt with
+    }
     event.Skip();
   });
   // Every key press passes here before the accelerators see it.
@@ -38,7 +47,10 @@ void WatchWhatEscapeCloses(wxFrame* frame) {
     event.Skip();
   });
   frame->Bind(wxEVT_DESTROY, [frame](wxWindowDestroyEvent& event) {
-    if (event.GetEventObject() == frame) States().erase(frame);
+    if (event.GetEventObject() == frame) {
+      States().erase(frame);
+      StopDroppingEscape();
+    }
     event.Skip();
   });
 }

@@ -423,6 +423,41 @@ TEST_F(HelpMenu, ManualAndBugReportGoToTheDesktop) {
   EXPECT_NE(link.find("?Subject=Bugreport%20PC&Body=Please%20describe%20your%20problem%20here%0A"), std::string::npos);
 }
 
+// Without a program to open pages (no xdg-open on the path), the manual and the bug
+// report show the page's path or the link, ready to copy, instead of nothing.
+TEST_F(HelpMenu, WithoutAnOpenerThePageIsShownToTheUser) {
+  Start(ControlDesc{"a = 1;", {}});
+  const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  const fs::path empty = temp_ / "no-programs";
+  fs::create_directories(empty);
+  std::vector<std::string> shown;
+  const auto readNextMessage = [&shown] {
+    wxTheApp->CallAfter([&shown] {
+      for (wxWindow* w : wxTopLevelWindows) {
+        auto* d = dynamic_cast<wxDialog*>(w);
+        if (d == nullptr || !d->IsModal()) continue;
+        for (wxWindow* child : d->GetChildren())
+          if (auto* text = dynamic_cast<wxTextCtrl*>(child)) shown.push_back(text->GetValue().utf8_string());
+        d->EndModal(wxID_OK);
+        return;
+      }
+      ADD_FAILURE() << "no message";
+    });
+  };
+  setenv("PATH", empty.c_str(), 1);
+  OpenEditor([&](wxFrame&) {
+    readNextMessage();
+    Menu(kMenuManual);
+    readNextMessage();
+    Menu(kMenuBugReport);
+    Click(5101);
+  });
+  setenv("PATH", savedPath.c_str(), 1);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0], host_->HomeFolder() + "Kelvane_Manual/kelvane.html");
+  EXPECT_EQ(shown[1].rfind("mailto:", 0), 0u) << shown[1];
+}
+
 TEST_F(HelpMenu, AboutShowsThePictureInASplashWindow) {
   Start(ControlDesc{"a = 1;", {}});
   OpenEditor([&](wxFrame&) {
