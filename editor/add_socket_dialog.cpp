@@ -26,6 +26,8 @@ KVDialog_addsocket::KVDialog_addsocket(wxWindow* parent, const wxString& default
   if (ctrl_text_name != nullptr) ctrl_text_name->SetValue(socketname);
   if (ctrl_choice_type != nullptr) ctrl_choice_type->SetSelection(sockettype);
   SetTitle("Add Custom Channel");
+  // Escape answers as the Cancel button does.
+  SetEscapeId(kvid::kSocketCancel);
 }
 
 void KVDialog_addsocket::ReadBack() {

@@ -9,6 +9,7 @@
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
@@ -32,6 +33,9 @@ wxEND_EVENT_TABLE()
 namespace {
 
 constexpr int kBorder = 5;
+// The error text is at least as wide as it was laid out, and wraps past this width.
+constexpr int kErrorTextWidth = 300;
+constexpr int kErrorTextWrap = 600;
 
 wxStaticText* Label(wxWindow* parent, int id, const wxString& text, int width = -1) {
   return new wxStaticText(parent, id, text, wxDefaultPosition, wxSize(width, -1), 0);
@@ -54,7 +58,11 @@ MyExecuteErrorDialog::MyExecuteErrorDialog(wxWindow* parent, const wxString& lin
 
   auto* row1 = new wxBoxSizer(wxHORIZONTAL);
   row1->Add(Label(this, kErrorLineText, lineText, 70), 1, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
-  row1->Add(Label(this, kErrorText, errorText, 300), 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+  // The message is read whole: it widens the dialog, up to a width where it wraps.
+  wxStaticText* error = Label(this, kErrorText, errorText);
+  if (error->GetBestSize().x > kErrorTextWrap) error->Wrap(kErrorTextWrap);
+  error->SetMinSize(wxSize(std::max(kErrorTextWidth, error->GetBestSize().x), -1));
+  row1->Add(error, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
   item0->Add(row1, 1, rowFlags, kBorder);
 
   // Read as one line, the offending part in bold.
@@ -76,6 +84,16 @@ MyExecuteErrorDialog::MyExecuteErrorDialog(wxWindow* parent, const wxString& lin
   row3->Add(new wxButton(this, kErrorOK, "OK"), 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
   item0->Add(row3, 1, rowFlags, kBorder);
 
+  // Escape answers as OK does. (Naming OK the escape or affirmative button would make
+  // the toolkit press it from OK's own Close, which then never ends the dialog.)
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+    if (event.GetKeyCode() != WXK_ESCAPE || event.GetModifiers() != wxMOD_NONE) {
+      event.Skip();
+      return;
+    }
+    wxCommandEvent ok(wxEVT_BUTTON, kErrorOK);
+    OnButtonOK(ok);
+  });
   SetSizer(item0);
   item0->Fit(this);
   item0->SetSizeHints(this);
@@ -88,8 +106,9 @@ MyExecuteErrorDialog::MyExecuteErrorDialog(wxWindow* parent, const wxString& lin
 }
 
 void MyExecuteErrorDialog::OnButtonExplain(wxCommandEvent&) {
-  ShowHTMLErrorPage(error_num);
+  const std::string unopened = ShowHTMLErrorPage(error_num);
   Close(true);
+  ShowUnopenedPage(GetParent(), unopened);
 }
 
 void MyExecuteErrorDialog::OnButtonOK(wxCommandEvent&) { Close(true); }
@@ -159,6 +178,23 @@ wxTextCtrl* wxDisplayFile(wxWindow* parent, const char* path) {
   viewer->SetValue(StoredToEditorText(text.data(), text.size()));
   viewer->DiscardEdits();
   return viewer;
+}
+
+void ShowUnopenedPage(wxWindow* parent, const std::string& pathOrLink) {
+  if (pathOrLink.empty() || global_IsCamera) return;
+  wxDialog dialog(parent, wxID_ANY, "No Program Opens the Page", wxDefaultPosition, wxDefaultSize,
+                  wxDEFAULT_DIALOG_STYLE);
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(new wxStaticText(&dialog, wxID_ANY, "No program could be started to open this page; open it yourself:"), 0,
+           wxALL, 10);
+  // Selectable, so that it can be copied into a browser or a mail program.
+  auto* where = new wxTextCtrl(&dialog, wxID_ANY, wxString::FromUTF8(pathOrLink.c_str()), wxDefaultPosition,
+                               wxSize(460, -1), wxTE_READONLY);
+  top->Add(where, 0, wxGROW | wxLEFT | wxRIGHT, 10);
+  top->Add(new wxButton(&dialog, wxID_OK, "OK"), 0, wxALIGN_RIGHT | wxALL, 10);
+  dialog.SetSizerAndFit(top);
+  dialog.Centre(wxBOTH);
+  dialog.ShowModal();
 }
 
 void ShowFileError(wxWindow* parent, const wxString& text) {

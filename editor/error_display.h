@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include <wx/dialog.h>
 
@@ -47,3 +48,7 @@ wxTextCtrl* wxDisplayFile(wxWindow* parent, const char* path);
 // A file the user asked for could not be written or read: a modal message titled
 // "File Error" with an OK button (id wxID_OK).
 void ShowFileError(wxWindow* parent, const wxString& text);
+
+// Tells where a page or link is that no program could be started for (nothing for
+// an empty one), in a modal dialog with the text ready to copy.
+void ShowUnopenedPage(wxWindow* parent, const std::string& pathOrLink);

@@ -1,6 +1,7 @@
 // OK and Cancel: both remember the window's geometry and close the editor; OK first
 // stores every control into the control data, Cancel only the editor's selection.
 #include "core/plugin_data.h"
+#include "editor/escape_key.h"
 #include "editor/frame_controls.h"
 #include "editor/my_frame.h"
 
@@ -26,6 +27,10 @@ void MyFrame::OnOK(wxCommandEvent& event) {
 }
 
 void MyFrame::OnCancel(wxCommandEvent& event) {
+  if (EscapeClosesSomethingElse(this, event)) {
+    event.Skip();  // unhandled, the key goes on to the menu, which closes
+    return;
+  }
   wxCopyInterfaceToControl_always(permanentInfo);
   CloseEditor(this);
 }

@@ -36,7 +36,9 @@
 #include "editor/images.h"
 #include "editor/layouts.h"
 #include "editor/menu_bar.h"
+#include "editor/escape_key.h"
 #include "editor/my_frame.h"
+#include "editor/sizer_items.h"
 #include "editor/text_codec.h"
 
 namespace {
@@ -139,6 +141,7 @@ MyFrame::MyFrame(wxWindow* parent, wxWindowID id, const wxString& title, const w
   SetTitle(FromPString(Data(permanentInfo)->thisPluginName));
   SetMenuBar(MyMenuBarFunc());
   MyDialogMain(this, true, true);
+  LayOutNoSmallerThanMinimum(this);
 
   wxGadgetPointersRec* g = Gadgets(permanentInfo);
   FillGadgets(g, this);
@@ -149,6 +152,7 @@ MyFrame::MyFrame(wxWindow* parent, wxWindowID id, const wxString& title, const w
   keys[1].Set(wxACCEL_ALT, '.', kvid::kCancel);
   keys[2].Set(wxACCEL_ALT, WXK_RETURN, kvid::kOK);
   SetAcceleratorTable(wxAcceleratorTable(3, keys));
+  WatchWhatEscapeCloses(this);
 
   SetBackgroundColour(FindWindow(kvid::kUpdateProject)->GetBackgroundColour());
   for (int colored : {kvid::kNotebook, kvid::kActiveChannelsLabel, kvid::kSourceTypeFilter, kvid::kSourceList,

@@ -4,10 +4,13 @@
 #include <cctype>
 
 #include <wx/choice.h>
+#include <wx/dialog.h>
 #include <wx/event.h>
 #include <wx/fdrepdlg.h>
 #include <wx/font.h>
 #include <wx/notebook.h>
+#include <wx/radiobox.h>
+#include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
@@ -20,7 +23,9 @@
 #include "core/plugin_data.h"
 #include "core/preferences.h"
 #include "core/strings/pstrings.h"
+#include "editor/channel_marks.h"
 #include "editor/find_replace.h"
+#include "editor/font_faces.h"
 #include "editor/frame_lists.h"
 #include "editor/gadget_pointers.h"
 #include "editor/images.h"
@@ -41,6 +46,17 @@ bool IsWordChar(int c) {
   return (c >= 0 && c < 0x80 && std::isalnum(c)) || c == '#' || c == '$' || c == '.' || c == '_';
 }
 
+// The dialog's direction choice: the toolkit shows it greyed with "Up" chosen.
+void HideSearchDirection(wxDialog* dialog) {
+  bool hidden = false;
+  for (wxWindow* child : dialog->GetChildren()) {
+    if (dynamic_cast<wxRadioBox*>(child) == nullptr) continue;
+    child->Hide();
+    hidden = true;
+  }
+  if (hidden && dialog->GetSizer() != nullptr) dialog->GetSizer()->SetSizeHints(dialog);
+}
+
 // A name filter field's text into a length-prefixed field of the plugin data.
 void StoreFilter(unsigned char* field, wxTextCtrl* text) {
   PStrCpy(field, PS(EditorToStoredText(text->GetValue()).c_str()));
@@ -51,7 +67,10 @@ void StoreFilter(unsigned char* field, wxTextCtrl* text) {
 void translate_kvFontID_to_wxFontID(uint32_t row, wxFont& font) {
   static const char* const kFaces[] = {"Arial", "Courier New", "Helvetica", "Microsoft Sans Serif",
                                        "Times New Roman"};
-  if (row < std::size(kFaces)) font.SetFaceName(kFaces[row]);
+  if (row >= std::size(kFaces)) return;
+  // The names are another system's; the face of the same kind this machine has stands in.
+  const wxString face = InstalledFace(kFaces[row]);
+  if (!face.empty()) font.SetFaceName(face);
 }
 
 void executeButtonStatus(PluginInfoRec* permanentInfo) {
@@ -117,6 +136,7 @@ void MyFrame::OnTextChanged(wxCommandEvent& event) {
 }
 
 void MyFrame::OnTextChanged(wxStyledTextEvent& event) {
+  if (auto* text = dynamic_cast<wxStyledTextCtrl*>(event.GetEventObject())) MarkActiveChannels(text);
   wxWindow* focused = wxWindow::FindFocus();
   if (focused == nullptr) focused = dynamic_cast<wxWindow*>(event.GetEventObject());
   EditorTextEdited(permanentInfo, focused);
@@ -247,8 +267,11 @@ void MyFrame::OnFind(wxCommandEvent&) {
     g->dlg_findreplace = nullptr;
     return;
   }
+  // The search goes down from the selection; the dialog offers no other direction.
+  s_FindReplaceData.SetFlags(s_FindReplaceData.GetFlags() | wxFR_DOWN);
   g->dlg_findreplace =
       new wxFindReplaceDialog(this, &s_FindReplaceData, "Find and Replace", wxFR_REPLACEDIALOG | wxFR_NOUPDOWN);
+  HideSearchDirection(g->dlg_findreplace);
   g->dlg_findreplace->Show(true);
 }
 

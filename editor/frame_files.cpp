@@ -206,7 +206,9 @@ void wxUpdateTexteditorPreferencesItems(PluginInfoRec* info) {
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   const bool launch = LaunchEditorSet(info);
   if (g->text_editorname != nullptr) {
-    g->text_editorname->SetLabel(StoredToEditorText(name.data(), name.size()));
+    // An empty label would leave a gap where the user looks for the program's name.
+    g->text_editorname->SetLabel(name.empty() ? wxString("(no program chosen)")
+                                              : StoredToEditorText(name.data(), name.size()));
     g->text_editorname->Enable(launch);
   }
   if (g->button_browse != nullptr) g->button_browse->Enable(true);

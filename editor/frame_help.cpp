@@ -5,6 +5,7 @@
 #include <wx/event.h>
 #include <wx/splash.h>
 
+#include "editor/error_display.h"
 #include "editor/help_pages.h"
 #include "editor/images.h"
 #include "editor/my_frame.h"
@@ -14,9 +15,12 @@ constexpr int kAboutImage = 2;
 constexpr int kAboutMilliseconds = 6000;
 }  // namespace
 
-void MyFrame::OnHomepage(wxCommandEvent&) { ShowHTMLManualPage("kelvane.html"); }
+void MyFrame::OnHomepage(wxCommandEvent&) { ShowUnopenedPage(this, ShowHTMLManualPage("kelvane.html")); }
 
-void MyFrame::OnMenuBugreport(wxCommandEvent&) { LaunchExplorer(BugReportLink()); }
+void MyFrame::OnMenuBugreport(wxCommandEvent&) {
+  const std::string link = BugReportLink();
+  if (!LaunchExplorer(link)) ShowUnopenedPage(this, link);
+}
 
 void MyFrame::OnAbout(wxCommandEvent&) {
   // The splash window deletes itself when its time is up or it is clicked.

@@ -23,6 +23,7 @@
 #include "editor/channel_cache.h"
 #include "editor/frame_edit.h"
 #include "editor/frame_runs.h"
+#include "editor/channel_marks.h"
 #include "editor/gadget_pointers.h"
 #include "editor/my_frame.h"
 #include "editor/object_filter.h"
@@ -59,8 +60,11 @@ void wxFillEditSourceList(PluginInfoRec* permanentInfo) {
   if (g == nullptr || g->listbox_sources == nullptr) return;
   g->listbox_sources->Set(Rows(SourceListRows(permanentInfo)));
   const std::string words = SourceKeywords(Data(permanentInfo));
-  if (g->text_expression != nullptr)
-    g->text_expression->SetKeyWords(1, StoredToEditorText(words.data(), words.size()));
+  if (g->text_expression != nullptr) {
+    const wxString names = StoredToEditorText(words.data(), words.size());
+    g->text_expression->SetKeyWords(1, names);
+    SetMarkedChannelNames(g->text_expression, names.utf8_string());
+  }
 }
 
 void wxShowSourceRow(PluginInfoRec* permanentInfo, int32_t row) {

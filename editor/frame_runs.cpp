@@ -25,6 +25,7 @@
 #include "editor/frame_lists.h"
 #include "editor/gadget_pointers.h"
 #include "editor/my_frame.h"
+#include "editor/run_keys.h"
 #include "platform/platform.h"
 
 #if __has_include("compiler/translator.h")
@@ -74,7 +75,9 @@ void VerifyExpression(PluginInfoRec* info) {
     const int32_t frame = int32_t(ControlOf(info)->startFrame) + 1;
     return DoGenerate_(info, frame, frame, true);
   };
+  ForgetEarlierEscape();
   const int32_t result = RunWhileLinking(info, pass, [info] { wxCopyInterfaceToControl(info); });
+  DropEscapeTypedDuringRun();
   PluginDataRec* data = DataOf(info);
   data->writeProtect = 0;
   data->executePressed = 0;
@@ -160,8 +163,10 @@ void wxExecuteExpression(PluginInfoRec* info, bool link) {
   EnableEditor(info, false);
   DataOf(info)->executePressed = 1;
   DataOf(info)->addChannelsWhileExecute = link ? 1 : 0;
+  ForgetEarlierEscape();
   const int32_t result = RunWhileLinking(
       info, [info, total] { return DoGenerate_(info, 1, total, true); }, [info] { wxCopyInterfaceToControl(info); });
+  DropEscapeTypedDuringRun();
   DataOf(info)->executePressed = 0;
   DataOf(info)->addChannelsWhileExecute = 0;
   AfterRun(info, result, "Execute Error");

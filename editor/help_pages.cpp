@@ -23,7 +23,7 @@ std::string HomeSubfolder(std::initializer_list<const char*> names) {
 
 }  // namespace
 
-void LaunchExplorer(const std::string& pathOrLink) { platform::OpenDocument(pathOrLink); }
+bool LaunchExplorer(const std::string& pathOrLink) { return platform::OpenDocument(pathOrLink); }
 
 std::string HTMLManualPagePath(const char* page) {
   const std::string folder = HomeSubfolder({"Kelvane_Manual"});
@@ -35,14 +35,14 @@ std::string HTMLErrorPagePath(int32_t id) {
   return folder.empty() ? folder : folder + "error_" + std::to_string(id) + ".html";
 }
 
-void ShowHTMLManualPage(const char* page) {
+std::string ShowHTMLManualPage(const char* page) {
   const std::string path = HTMLManualPagePath(page);
-  if (!path.empty()) LaunchExplorer(path);
+  return path.empty() || LaunchExplorer(path) ? std::string() : path;
 }
 
-void ShowHTMLErrorPage(int32_t id) {
+std::string ShowHTMLErrorPage(int32_t id) {
   const std::string path = HTMLErrorPagePath(id);
-  if (!path.empty()) LaunchExplorer(path);
+  return path.empty() || LaunchExplorer(path) ? std::string() : path;
 }
 
 std::string PercentEncoded(const std::string& text) {

@@ -1,5 +1,7 @@
 // The editor frame's layout: the title images, the notebook with its three pages, and
 // the active channel column with OK and Cancel.
+#include <vector>
+
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/listbox.h>
@@ -22,10 +24,20 @@ void AddPages(wxNotebook* notebook) {
     const char* title;
     wxSizer* (*layout)(wxWindow*, bool, bool);
   } pages[] = {{"Editor", MyDialogEditor}, {"Channels", MyDialogChannels}, {"Preferences", MyDialogPreferences}};
+  std::vector<wxPanel*> panels;
+  wxSize largest;
   for (const auto& page : pages) {
     auto* panel = new wxPanel(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
     page.layout(panel, false, true);
-    notebook->AddPage(panel, page.title, false);
+    largest.IncTo(panel->GetBestSize());
+    panels.push_back(panel);
+  }
+  // Until the notebook sizes its pages, a page keeps the small size it was created
+  // with, and its lists would be laid out shorter than their scroll bars: each starts
+  // at the size the notebook gives them all, that of the largest.
+  for (size_t i = 0; i < panels.size(); ++i) {
+    panels[i]->SetSize(largest);
+    notebook->AddPage(panels[i], pages[i].title, false);
   }
 }
 
@@ -64,10 +76,10 @@ wxSizer* MyDialogMain(wxWindow* parent, bool fit, bool setSizer) {
 
   auto* sources = new wxListBox(parent, kvid::kSourceList, wxDefaultPosition, wxSize(250, 250), 0, nullptr, wxLB_SINGLE);
   sources->SetToolTip("Available Values from Sceneobjects");
-  AddItem(sourceColumn, sources, 1, 0x910, 5);
+  AddItem(sourceColumn, sources, 1, 0x2970, 5);
 
   auto* textRow = new wxBoxSizer(wxHORIZONTAL);
-  AddItem(textRow, new wxStaticText(parent, kvid::kSourceFilterLabel, "Textfilter"), 0, 0x910, 5);
+  AddItem(textRow, new wxStaticText(parent, kvid::kSourceFilterLabel, "Textfilter"), 0, 0x930, 5);
   AddItem(textRow, new wxTextCtrl(parent, kvid::kSourceNameFilter, "", wxDefaultPosition, wxSize(80, -1)), 2, 0x900, 5);
   AddItem(sourceColumn, textRow, 0, 0x28C0, 5);
 

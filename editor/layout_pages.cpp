@@ -46,8 +46,10 @@ wxSizer* MyDialogEditor(wxWindow* parent, bool fit, bool setSizer) {
   auto* row = Row();
   AddItem(row, new wxCheckBox(parent, kvid::kStrictSyntax, "Compiler Mode"), 0, 0x9F0, 5);
   AddSpacer20(row, 1, 0x9F0, 5);
-  AddItem(row, new wxButton(parent, kvid::kCheckSyntax, "Check Syntax", wxDefaultPosition, wxSize(100, 18)), 0, 0x1F0, 5);
-  AddItem(row, new wxButton(parent, kvid::kUpdateProject, "Update Project", wxDefaultPosition, wxSize(100, 18)), 0, 0x1F0, 5);
+  AddItem(row, Whole(new wxButton(parent, kvid::kCheckSyntax, "Check Syntax", wxDefaultPosition, wxSize(100, 18))), 0,
+          0x1F0, 5);
+  AddItem(row, Whole(new wxButton(parent, kvid::kUpdateProject, "Update Project", wxDefaultPosition, wxSize(100, 18))),
+          0, 0x1F0, 5);
   AddItem(row, new wxStaticBitmap(parent, kvid::kStatusImage, MyStatusBitmapsFunc(1)), 0, 0x130, 5);
   AddItem(top, row, 0, 0x2800, 5);
   AddItem(top, new wxStyledTextCtrl(parent, kvid::kExpression, wxDefaultPosition, wxDefaultSize, wxVSCROLL | wxHSCROLL | 0x60),
@@ -72,7 +74,7 @@ wxSizer* MyDialogChannels(wxWindow* parent, bool fit, bool setSizer) {
   AddItem(objects, new wxListBox(parent, kvid::kObjectList, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_EXTENDED),
           1, 0x2870, 5);
   auto* objectFilter = Row();
-  AddItem(objectFilter, Label(parent, "Textfilter"), 0, 0x9F0, 0);
+  AddItem(objectFilter, Label(parent, "Textfilter"), 0, 0x9F0, 5);
   AddItem(objectFilter, Field(parent, kvid::kObjectNameFilter, 140), 1, 0x9F0, 0);
   AddItem(objects, objectFilter, 0, 0x28F0, 5);
   AddItem(top, objects, 1, 0x2100, 5);
@@ -104,15 +106,15 @@ wxStaticBoxSizer* ExecutionOptions(wxWindow* parent) {
   auto* box = Box(parent, "Execution Options");
   auto* start = Row();
   AddItem(start, Label(parent, "Start Frame"), 0, 0x900, 5);
-  AddItem(start, Field(parent, kvid::kStartFrame, 60), 0, 0x900, 5);
+  AddItem(start, Field(parent, kvid::kStartFrame, 60), 0, 0x920, 5);
   AddItem(box, start, 0, 0xA40, 5);
   auto* end = Row();
   AddItem(end, new wxCheckBox(parent, kvid::kEndFrameCheck, "End Frame"), 0, 0x900, 5);
-  AddItem(end, Field(parent, kvid::kEndFrame, 60), 0, 0x900, 5);
+  AddItem(end, Field(parent, kvid::kEndFrame, 60), 0, 0x920, 5);
   AddItem(box, end, 0, 0xA00, 5);
   auto* nth = Row();
   AddItem(nth, Label(parent, "Every Nth Frame"), 0, 0x900, 5);
-  AddItem(nth, Field(parent, kvid::kNthFrame, 60), 0, 0x900, 5);
+  AddItem(nth, Field(parent, kvid::kNthFrame, 60), 0, 0x920, 5);
   AddItem(box, nth, 0, 0xA00, 5);
   AddItem(box, IndentedRow(new wxCheckBox(parent, kvid::kSetKeyframes, "Set Keyframes")), 0, 0x800, 5);
   return box;
@@ -126,7 +128,7 @@ wxStaticBoxSizer* FrameUpdate(wxWindow* parent) {
   auto* period = Row();
   AddItem(period, Label(parent, "Update Time"), 0, 0x900, 5);
   AddItem(period, Field(parent, kvid::kUpdateTime, 60), 0, 0x900, 5);
-  AddItem(period, Label(parent, "Sec"), 0, 0x900, 5);
+  AddItem(period, Label(parent, "Sec"), 0, 0x930, 5);
   AddItem(box, period, 0, 0x900, 5);
   AddItem(box, IndentedRow(new wxCheckBox(parent, kvid::kUpdateAllFrames, "Update All Frames")), 0, 0x800, 5);
   return box;
@@ -135,13 +137,16 @@ wxStaticBoxSizer* FrameUpdate(wxWindow* parent) {
 wxStaticBoxSizer* EditorOptions(wxWindow* parent) {
   auto* box = Box(parent, "Editor");
   auto* font = Row();
-  AddItem(font, Label(parent, "Fontname", wxSize(60, -1)), 0, 0x920, 5);
+  wxWindow* fontLabel = Label(parent, "Fontname", wxSize(60, -1));
+  AddItem(font, fontLabel, 0, 0x920, 5);
   const wxString fontRows[] = {"Arial", "Courier", "Helvetica", "Monaco", "Times"};
   AddItem(font, new wxChoice(parent, kvid::kFontName, wxDefaultPosition, wxSize(100, -1), WXSIZEOF(fontRows), fontRows), 0,
           0x910, 5);
   AddItem(box, font, 0, 0x850, 5);
   auto* size = Row();
-  AddItem(size, Label(parent, "Textsize", wxSize(60, -1)), 0, 0x920, 5);
+  wxWindow* sizeLabel = Label(parent, "Textsize", wxSize(60, -1));
+  SameWidth({fontLabel, sizeLabel});
+  AddItem(size, sizeLabel, 0, 0x920, 5);
   const wxString sizeRows[] = {"8 Pt", "9 Pt", "10 Pt", "11 Pt", "12 Pt", "13 Pt", "14 Pt"};
   AddItem(size, new wxChoice(parent, kvid::kFontSize, wxDefaultPosition, wxSize(100, -1), WXSIZEOF(sizeRows), sizeRows), 0,
           0x910, 5);

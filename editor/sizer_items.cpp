@@ -42,3 +42,29 @@ wxWindow* Readable(wxWindow* label) {
   label->SetMinSize(wxSize(std::max(min.x, best.x), min.y));
   return label;
 }
+
+wxWindow* Whole(wxWindow* control) {
+  const wxSize best = control->GetBestSize();
+  const wxSize min = control->GetMinSize();
+  control->SetMinSize(wxSize(std::max(min.x, best.x), std::max(min.y, best.y)));
+  return control;
+}
+
+void SameWidth(std::initializer_list<wxWindow*> labels) {
+  int width = 0;
+  for (wxWindow* label : labels) width = std::max(width, label->GetMinSize().x);
+  for (wxWindow* label : labels) label->SetMinSize(wxSize(width, label->GetMinSize().y));
+}
+
+void LayOutNoSmallerThanMinimum(wxWindow* window) {
+  window->Bind(wxEVT_SIZE, [window](wxSizeEvent& event) {
+    wxSizer* sizer = window->GetSizer();
+    if (sizer == nullptr) {
+      event.Skip();
+      return;
+    }
+    const wxSize client = window->GetClientSize();
+    const wxSize min = sizer->GetMinSize();
+    sizer->SetDimension(wxPoint(0, 0), wxSize(std::max(client.x, min.x), std::max(client.y, min.y)));
+  });
+}

@@ -1,6 +1,7 @@
 #include "host/edit_command.h"
 
 #include "host/fourcc_text.h"
+#include "host/run_command.h"
 #include "host/scene_file.h"
 
 namespace host {
@@ -28,18 +29,32 @@ Instance* PickInstance(Host& h, const std::string& name, std::FILE* err) {
 
 int EditInstance(Host& h, Instance& instance, const EditOptions& options, std::FILE* out, std::FILE* err) {
   const std::string name = h.InstanceName(instance);
+  const Bytes loaded = ControlBlockOf(instance);
   const int32_t init = h.Send(instance, fourcc("INIT"));
   if (init != 0) {
     std::fprintf(err, "kvhost: \"INIT\" for %s answered %d\n", name.c_str(), init);
     return 1;
   }
+  const Bytes started = ControlBlockOf(instance);
+  const bool reset = ControlBlockWasReset(loaded, started);
+  if (reset)
+    std::fprintf(err, "kvhost: warning: %s: its control data is damaged; the plug-in reset it to defaults\n",
+                 name.c_str());
   const int32_t edit = h.Send(instance, fourcc("INTF"));
   const int32_t finish = h.Send(instance, fourcc("FINI"));
   if (edit != 0) std::fprintf(err, "kvhost: \"INTF\" for %s answered %d\n", name.c_str(), edit);
   if (finish != 0) std::fprintf(err, "kvhost: \"FINI\" for %s answered %d\n", name.c_str(), finish);
   if (options.save) {
+    Scene scene = h.SnapshotScene();
+    // A reset block the window closed without changing (Cancel) holds nothing of the
+    // user's: the file keeps the bytes it had, which a repaired plug-in may still read.
+    for (InstanceSetup& setup : scene.instances) {
+      if (!reset || setup.object != instance.object || setup.controlData != started) continue;
+      setup.controlData = loaded;
+      std::fprintf(err, "kvhost: %s: saved with the control data the file held, not the reset one\n", name.c_str());
+    }
     try {
-      SaveSceneFile(h.SnapshotScene(), options.scenePath, options.document);
+      SaveSceneFile(scene, options.scenePath, options.document);
       std::fprintf(out, "saved %s\n", options.scenePath.c_str());
     } catch (const std::exception& e) {
       std::fprintf(err, "kvhost: %s\n", e.what());

@@ -15,6 +15,7 @@
 
 #include "engine/kv_types.h"
 #include "host/cache_folder.h"
+#include "host/display_keys.h"
 #include "host/edit_command.h"
 #include "host/fourcc_text.h"
 #include "host/host.h"
@@ -335,6 +336,8 @@ int Edit(const Options& options, std::FILE* out, std::FILE* err) {
   }
   Host h(options.folders);
   h.UseRealClock(true);
+  // The window's user stops a run with Escape and links first with Alt held.
+  h.SetKeySource(DisplayKeySource());
   h.SetDebugSink([err](const std::string& line) { std::fprintf(err, "debug: %s\n", line.c_str()); });
   h.SetDialogSink([err](const DialogRun& run) { PrintDialog(run, err); });
   if (g_chooser) h.SetChooserHandler(g_chooser);
@@ -344,7 +347,8 @@ int Edit(const Options& options, std::FILE* out, std::FILE* err) {
   Instance* instance = PickInstance(h, options.instance, err);
   if (instance == nullptr) return 1;
   EditOptions edit{options.scene, options.instance, options.run.save, &document};
-  return EditInstance(h, *instance, edit, out, err);
+  const int status = EditInstance(h, *instance, edit, out, err);
+  return Flushed(out, err) ? status : 1;
 }
 
 }  // namespace
@@ -358,10 +362,16 @@ int Command(int argc, char** argv, std::FILE* out, std::FILE* err) {
   if (!ParseOptions(argc, argv, options, err)) return Usage(err);
   if (options.help) {
     PrintUsage(out);
-    return 0;
+    return Flushed(out, err) ? 0 : 1;
   }
-  if (options.version) return RunVersion(options.plugin, options.folders, out, err);
-  if (options.command == "info") return RunInfo(options.plugin, options.folders, options.run.json, out, err);
+  if (options.version) {
+    const int status = RunVersion(options.plugin, options.folders, out, err);
+    return Flushed(out, err) ? status : 1;
+  }
+  if (options.command == "info") {
+    const int status = RunInfo(options.plugin, options.folders, options.run.json, out, err);
+    return Flushed(out, err) ? status : 1;
+  }
   if (options.folders.temporary.empty()) {
     std::string why;
     options.folders.temporary = SceneCacheFolder(options.scene, &why);
@@ -383,7 +393,12 @@ int Command(int argc, char** argv, std::FILE* out, std::FILE* err) {
     std::signal(SIGINT, previous);
     return status;
   }
-  if (options.command == "edit") return Edit(options, out, err);
+  if (options.command == "edit") {
+    auto previousSize = std::signal(SIGXFSZ, SIG_IGN);
+    const int status = Edit(options, out, err);
+    std::signal(SIGXFSZ, previousSize);
+    return status;
+  }
   std::fprintf(err, "kvhost: unknown command %s\n", options.command.c_str());
   return Usage(err);
 }

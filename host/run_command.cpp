@@ -330,6 +330,9 @@ void PrintErrorPlace(const ExpressionErrorRec& e, const std::string& expression,
 
 }  // namespace
 
+Bytes ControlBlockOf(const Instance& instance) { return BlockOf(instance); }
+bool ControlBlockWasReset(const Bytes& before, const Bytes& after) { return WasReset(before, after); }
+
 std::string InstanceOutcome::Evaluation() const {
   if (compiledPasses > 0 && interpretedPasses > 0) return "compiled, then interpreted";
   if (compiledPasses > 0 || (interpretedPasses == 0 && compiledAtStart)) return "compiled";

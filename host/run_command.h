@@ -105,6 +105,11 @@ struct RunReport {
 RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_atomic_t* interrupted,
                    std::FILE* err);
 
+// The instance's control data as it stands, and whether "INIT" replaced a block that
+// held something with the empty one it puts in place of a block it cannot use.
+Bytes ControlBlockOf(const Instance& instance);
+bool ControlBlockWasReset(const Bytes& before, const Bytes& after);
+
 // The warning kvhost gives for an instance whose control data was reset.
 std::string ResetWarning(const InstanceOutcome& outcome);
 

@@ -1,6 +1,10 @@
 // The window's keyboard accelerators, typed as a person types them: Escape and Alt
 // with '.' cancel, Alt with Return is OK (which alone stores the fields), from a text
 // field as from the expression.
+#include <functional>
+
+#include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
@@ -50,6 +54,58 @@ TEST_F(AcceleratorsTest, EscapeAltDotAndAltReturnEndTheEditor) {
         << "only OK stores the fields";
     // The plugin data may have moved while the editor was open.
     EXPECT_GT(static_cast<PluginDataRec*>(instance().pluginData)->lastSizeX, 100) << "OK and Cancel both store the window's size";
+  }
+}
+
+// Escape while a menu, a drop-down list or a dialog of the window is open closes only
+// that; the window keeps its edits, and the next Escape cancels it.
+TEST_F(AcceleratorsTest, EscapeClosesAnOpenMenuOrListAloneAndKeepsTheEdits) {
+  const struct {
+    const char* what;
+    const char* shot;
+    std::function<wxPoint(wxFrame&)> where;  // the screen point clicked to open it
+  } cases[] = {
+      {"the File menu", "file-menu",
+       [](wxFrame& frame) { return frame.GetMenuBar()->GetScreenPosition() + wxPoint(20, 10); }},
+      {"the Functions menu", "functions-menu",
+       [](wxFrame& frame) { return frame.GetMenuBar()->GetScreenPosition() + wxPoint(110, 10); }},
+      {"the help menu", "help-menu",
+       [](wxFrame& frame) { return frame.GetMenuBar()->GetScreenPosition() + wxPoint(190, 10); }},
+      {"the active channels' drop-down list", "drop-down",
+       [](wxFrame&) { return Control(10003)->GetScreenRect().GetPosition() + wxPoint(20, 10); }},
+  };
+  Start(Desc("a = 1;"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool openAfterEscape = false;
+    std::string text;
+    ASSERT_EQ(OpenEditor([&](wxFrame& frame) {
+                auto* editor = ControlAs<wxStyledTextCtrl>(10013);
+                editor->SetText("b = 2;");
+                Focus(&frame);
+                editor->SetFocus();
+                Pump();
+                wxUIActionSimulator input;
+                input.MouseMove(c.where(frame));
+                input.MouseClick();
+                for (int i = 0; i < 10; ++i) Pump();
+                Screenshot(std::string("escape-with-open-") + c.shot);
+                input.Char(WXK_ESCAPE);
+                for (int i = 0; i < 20; ++i) Pump();
+                openAfterEscape = !Closed();
+                if (openAfterEscape) {
+                  text = ControlAs<wxStyledTextCtrl>(10013)->GetText().utf8_string();
+                  Focus(&frame);
+                  ControlAs<wxStyledTextCtrl>(10013)->SetFocus();
+                  Pump();
+                  input.Char(WXK_ESCAPE);
+                  for (int i = 0; i < 20 && !Closed(); ++i) Pump();
+                  EXPECT_TRUE(Closed()) << "Escape with nothing open cancels";
+                }
+              }),
+              0);
+    EXPECT_TRUE(openAfterEscape) << "Escape closed the window, not just what was open";
+    EXPECT_EQ(text, "b = 2;");
   }
 }
 

@@ -1,5 +1,6 @@
 #include "tests/editor/editor_fixture.h"
 
+#include <dlfcn.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -198,6 +199,53 @@ std::string EditorTest::Screenshot(const std::string& name) {
   waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "import failed for " << path;
   return path;
+}
+
+int EditorTest::XdotoolLater(const std::vector<std::string>& args) {
+  std::vector<std::string> all{"xdotool"};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) {
+    ADD_FAILURE() << "cannot run xdotool";
+    return -1;
+  }
+  return int(pid);
+}
+
+void EditorTest::Finish(int pid) {
+  if (pid <= 0) return;
+  int status = 0;
+  waitpid(pid_t(pid), &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "xdotool failed";
+}
+
+void EditorTest::Xdotool(const std::vector<std::string>& args) {
+  Finish(XdotoolLater(args));
+  Pump();
+}
+
+unsigned long EditorTest::XWindowOf(wxWindow* topLevel) {
+  // The toolkit's own accessors, looked up where the toolkit is loaded: the tests are
+  // not built against its headers.
+  using WidgetWindowFn = void* (*)(void*);
+  using XidFn = unsigned long (*)(void*);
+  static const auto widgetWindow = reinterpret_cast<WidgetWindowFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+  static const auto xid = reinterpret_cast<XidFn>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
+  if (topLevel == nullptr || widgetWindow == nullptr || xid == nullptr) return 0;
+  void* gdkWindow = widgetWindow(topLevel->GetHandle());
+  return gdkWindow ? xid(gdkWindow) : 0;
+}
+
+void EditorTest::Focus(wxWindow* topLevel) {
+  const unsigned long id = XWindowOf(topLevel);
+  if (id == 0) {
+    ADD_FAILURE() << "no X window to focus";
+    return;
+  }
+  Xdotool({"windowfocus", "--sync", std::to_string(id)});
 }
 
 }  // namespace editor_test

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <wx/frame.h>
 #include <wx/window.h>
@@ -54,6 +55,16 @@ class EditorTest : public driver_test::DriverTest {
   static std::string Screenshot(const std::string& name);
   // The window (null once it is closing).
   static wxFrame* Window();
+  // The X server's own input, as a person's: runs xdotool with the arguments and
+  // waits for it. XdotoolLater starts it without waiting (its chain may begin with
+  // "sleep SECONDS"); Finish waits for such a one.
+  static void Xdotool(const std::vector<std::string>& args);
+  static int XdotoolLater(const std::vector<std::string>& args);
+  static void Finish(int pid);
+  // Gives a top-level window the keyboard focus (no window manager does), by way of
+  // its X window.
+  static void Focus(wxWindow* topLevel);
+  static unsigned long XWindowOf(wxWindow* topLevel);
   // True once the window is closed or closing.
   static bool Closed();
 };

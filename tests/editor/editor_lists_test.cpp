@@ -11,6 +11,7 @@
 #include <wx/statusbr.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "core/control_data.h"
 #include "core/plugin_data.h"
@@ -203,6 +204,42 @@ TEST_F(EditorListsTest, CustomChannelsAreAddedThroughTheDialogAndRemovedOnlyFrom
   EXPECT_EQ(1u, host_->transcript().CountCallbacks("DCHN"));
 }
 
+
+// Escape in the add-custom-channel dialog is its Cancel: nothing is added, and the
+// window, which had the key before the dialog, stays open.
+TEST_F(EditorListsTest, EscapeInTheAddCustomChannelDialogCancelsOnlyIt) {
+  Start(Desc("x = 1;"));
+  bool closedByEscape = false;
+  bool windowOpen = false;
+  ASSERT_EQ(OpenEditor([&](wxFrame&) {
+              wxTheApp->CallAfter([&] {
+                for (wxWindow* w : wxTopLevelWindows) {
+                  auto* dialog = dynamic_cast<wxDialog*>(w);
+                  if (dialog == nullptr || !dialog->IsModal()) continue;
+                  Focus(dialog);
+                  dialog->FindWindow(10056)->SetFocus();
+                  Pump();
+                  wxUIActionSimulator keys;
+                  keys.Char(WXK_ESCAPE);
+                  for (int i = 0; i < 20 && dialog->IsModal(); ++i) Pump();
+                  closedByEscape = !dialog->IsModal();
+                  if (!closedByEscape) dialog->EndModal(wxID_CANCEL);
+                  return;
+                }
+              });
+              Click(10038);
+              for (int i = 0; i < 10; ++i) Pump();
+              windowOpen = !Closed();
+              if (windowOpen) {
+                EXPECT_TRUE(Rows(10037).empty());
+                Click(5101);
+              }
+            }),
+            0);
+  EXPECT_TRUE(closedByEscape) << "Escape did not close the dialog";
+  EXPECT_TRUE(windowOpen) << "Escape in the dialog cancelled the window";
+  EXPECT_EQ(0, static_cast<ControlDataRec*>(instance().controlData)->__counttempchannels);
+}
 
 TEST_F(EditorListsTest, SourcesOfMissingObjectsAreDroppedAndNamedInTheStatusBar) {
   AddObject("Cube");

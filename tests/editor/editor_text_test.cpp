@@ -1,7 +1,17 @@
 // The expression editor: the status on the first edit, word selection by double
 // click, the Edit menu's enabling, and find and replace through the find dialog's
 // events.
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <wx/choice.h>
 #include <wx/fdrepdlg.h>
+#include <wx/font.h>
+#include <wx/fontenum.h>
+#include <wx/radiobox.h>
+#include <wx/uiaction.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 
@@ -111,6 +121,84 @@ TEST_F(EditorTextTest, FindTogglesItsDialog) {
               Menu(10075);
               Pump();
               EXPECT_EQ(wxWindow::FindWindowByLabel("Find and Replace"), nullptr);
+              Click(5101);
+            }),
+            0);
+}
+
+// The find dialog shows no search direction (the search goes down only); Escape in it
+// closes it and leaves the window open.
+TEST_F(EditorTextTest, TheFindDialogShowsNoDirectionAndEscapeClosesOnlyIt) {
+  Start(Desc("a"));
+  bool windowOpen = false;
+  ASSERT_EQ(OpenEditor([&](wxFrame&) {
+              Menu(10075);
+              auto* dialog = dynamic_cast<wxFindReplaceDialog*>(wxWindow::FindWindowByLabel("Find and Replace"));
+              ASSERT_NE(dialog, nullptr);
+              for (wxWindow* child : dialog->GetChildren())
+                EXPECT_FALSE(dynamic_cast<wxRadioBox*>(child) != nullptr && child->IsShown()) << "a direction is offered";
+              Focus(dialog);
+              wxUIActionSimulator keys;
+              keys.Char(WXK_ESCAPE);
+              for (int i = 0; i < 20; ++i) Pump();
+              auto* still = wxWindow::FindWindowByLabel("Find and Replace");
+              EXPECT_TRUE(still == nullptr || !still->IsShown()) << "Escape left the find dialog open";
+              windowOpen = !Closed();
+              if (windowOpen) Click(5101);
+            }),
+            0);
+  EXPECT_TRUE(windowOpen) << "Escape in the find dialog cancelled the window";
+}
+
+// Each font name of the Preferences page gives a face the machine has, of the kind
+// the name stands for: names of different kinds look different.
+TEST_F(EditorTextTest, FontNamesBecomeInstalledFacesOfTheirKind) {
+  Start(Desc("a"));
+  ASSERT_EQ(OpenEditor([](wxFrame&) {
+              const char* const kinds[] = {"sans", "fixed", "sans", "sans", "serif"};  // rows 0 to 4
+              std::map<std::string, std::string> faceOfKind;
+              for (uint32_t row = 0; row < 5; ++row) {
+                SCOPED_TRACE(row);
+                ControlAs<wxChoice>(10031)->SetSelection(int(row));
+                Click(10031);
+                const std::string face = Text()->StyleGetFaceName(0).utf8_string();
+                EXPECT_TRUE(wxFontEnumerator::IsValidFacename(face)) << face;
+                auto [it, added] = faceOfKind.emplace(kinds[row], face);
+                EXPECT_EQ(it->second, face) << "one face per kind";
+              }
+              EXPECT_EQ(faceOfKind.size(), 3u);
+              std::set<std::string> faces;
+              for (const auto& [kind, face] : faceOfKind) faces.insert(face);
+              EXPECT_EQ(faces.size(), 3u) << "sans, serif and fixed are three faces";
+              Click(5101);
+            }),
+            0);
+}
+
+// Active channel names are coloured, dotted ones included, in code only.
+TEST_F(EditorTextTest, ActiveChannelNamesAreMarkedWhereverTheyStandInCode) {
+  AddObject("Cube", 0.0);
+  Start(ControlDesc{"Cube.value = 1; // Cube.value\ny = Cube.values + Cube.value;", {driver_test::SourceDesc{"Cube.value", "Cube"}}});
+  ASSERT_EQ(OpenEditor([](wxFrame&) {
+              wxStyledTextCtrl* text = Text();
+              std::vector<std::pair<int, int>> marked;
+              for (int pos = 0; pos < text->GetLength();) {
+                if (text->IndicatorValueAt(wxSTC_INDIC_CONTAINER, pos) == 0) {
+                  ++pos;
+                  continue;
+                }
+                const int end = text->IndicatorEnd(wxSTC_INDIC_CONTAINER, pos);
+                marked.emplace_back(pos, end);
+                pos = end;
+              }
+              const std::string all = text->GetText().utf8_string();
+              const int second = int(all.rfind("Cube.value"));
+              EXPECT_EQ(marked, (std::vector<std::pair<int, int>>{{0, 10}, {second, second + 10}}));
+              // Typing keeps the marks current.
+              text->SetText("z = Cube.value;");
+              Pump();
+              EXPECT_NE(text->IndicatorValueAt(wxSTC_INDIC_CONTAINER, 4), 0);
+              EXPECT_EQ(text->IndicatorValueAt(wxSTC_INDIC_CONTAINER, 0), 0);
               Click(5101);
             }),
             0);

@@ -1,13 +1,22 @@
 // kvhost edit, in-process: the editor opens on the scene's instance and, with --save,
 // the scene file is written back when the window closes.
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/stattext.h>
+#include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 
+#include "editor/error_display.h"
 #include "host/kvhost_cli.h"
+#include "host/scene_file.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace editor_test {
@@ -70,6 +79,91 @@ TEST_F(KvhostEditTest, OkSavesTheSceneAndCancelLeavesIt) {
       << err;
   EXPECT_NE(ReadFile(scene).find("\"start\": 7"), std::string::npos) << "OK stored the start frame and --save wrote it";
   EXPECT_EQ(Kvhost({"run", scene}, {}, &err), 0) << "the saved scene still runs: " << err;
+}
+
+// A scene of one object and an instance that reads and writes its channel.
+std::string SceneText(const std::string& expression, int frames, const nlohmann::json& instance = {}) {
+  nlohmann::json scene = nlohmann::json::parse(R"({
+    "version": 1,
+    "timing": {"fps": 25, "frames": 4},
+    "objects": [
+      {"id": 2, "name": "Obj", "type": "GRUP",
+       "channels": [{"number": 200, "name": "value", "type": "REAL", "value": 0}]},
+      {"id": 1, "name": "Kelvane", "type": "PLUG",
+       "instance": {"readable": {"sources": [{"variable": "Obj.value", "object": "Obj", "channel": 200}]}}}
+    ]
+  })");
+  scene["timing"]["frames"] = frames;
+  scene["objects"][1]["instance"]["readable"]["expression"] = expression;
+  if (!instance.is_null()) scene["objects"][1]["instance"] = instance;
+  return scene.dump(1);
+}
+
+// Once the run's error dialog shows, records its error text and answers it with OK.
+void AnswerErrorDialog(std::string* text, int tries = 20000) {
+  wxTheApp->CallAfter([text, tries] {
+    for (wxWindow* w : wxTopLevelWindows) {
+      auto* d = dynamic_cast<wxDialog*>(w);
+      if (d == nullptr || !d->IsModal()) continue;
+      if (auto* label = dynamic_cast<wxStaticText*>(d->FindWindow(kErrorText))) *text = label->GetLabel().utf8_string();
+      d->EndModal(wxID_OK);
+      return;
+    }
+    if (tries > 0) AnswerErrorDialog(text, tries - 1);
+  });
+}
+
+// The user presses Escape while a long Update Project runs: the run stops with the
+// interruption error, and the press, which reaches the window only after the run, does
+// not cancel the window as well.
+TEST_F(KvhostEditTest, EscapeDuringALongUpdateProjectStopsItAndTheWindowStaysOpen) {
+  const std::string scene = temp_ / "long.json";
+  std::ofstream(scene) << SceneText("i = 0; while (i < 20000) { i = i + 1; } Obj.value = i;", 400);
+  std::string err;
+  std::string error;
+  bool stayedOpen = false;
+  EXPECT_EQ(Kvhost({"edit", scene}, [&](wxFrame& frame) {
+              Focus(&frame);
+              const int presser = XdotoolLater({"sleep", "0.8", "keydown", "Escape", "sleep", "0.2", "keyup", "Escape"});
+              AnswerErrorDialog(&error);
+              const auto started = std::chrono::steady_clock::now();
+              Click(10011);
+              const auto took = std::chrono::steady_clock::now() - started;
+              Finish(presser);
+              EXPECT_LT(took, std::chrono::seconds(30)) << "the run went on to its end";
+              for (int i = 0; i < 20; ++i) Pump();
+              stayedOpen = !Closed();
+              if (stayedOpen) Click(5101);
+            }, &err),
+            0)
+      << err;
+  EXPECT_EQ(error, "Error: calculation interrupted by user") << "error 1001";
+  EXPECT_TRUE(stayedOpen) << "the Escape of the run cancelled the window afterwards";
+}
+
+// The editor opens on a block the plug-in cannot use (and resets); Cancel and a save
+// leave the user's bytes in the file, and the user is told.
+TEST_F(KvhostEditTest, CancelOnADamagedBlockKeepsItsBytesInTheSavedFile) {
+  const std::string scene = temp_ / "damaged.json";
+  const nlohmann::json damaged = {{"controlData", {{"hex", "4b565253ffffffff00000000000000000000000000000000000000000000"}}}};
+  std::ofstream(scene) << SceneText("", 4, damaged);
+  const host::Bytes original = host::LoadSceneFile(scene).instances.at(0).controlData;
+  std::string err;
+  EXPECT_EQ(Kvhost({"edit", scene, "--save"}, [](wxFrame&) { Click(5101); }, &err), 0) << err;
+  EXPECT_NE(err.find("its control data is damaged"), std::string::npos) << err;
+  EXPECT_NE(err.find("saved with the control data the file held"), std::string::npos) << err;
+  EXPECT_EQ(host::LoadSceneFile(scene).instances.at(0).controlData, original);
+
+  // What the user typed and stored with OK is saved in its place.
+  err.clear();
+  EXPECT_EQ(Kvhost({"edit", scene, "--save"}, [](wxFrame&) {
+              ControlAs<wxStyledTextCtrl>(10013)->SetText("Obj.value = 3;");
+              Click(5100);
+            }, &err),
+            0)
+      << err;
+  EXPECT_NE(host::LoadSceneFile(scene).instances.at(0).controlData, original);
+  EXPECT_EQ(err.find("saved with the control data the file held"), std::string::npos) << err;
 }
 
 }  // namespace

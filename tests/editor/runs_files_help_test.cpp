@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -148,6 +149,53 @@ TEST_F(RunsAndErrors, AFailedRunShowsTheErrorWithItsTextSelectedAndExplainOpensI
   ASSERT_EQ(host_->launches().size(), 1u);
   EXPECT_EQ(host_->launches()[0], (std::vector<std::string>{
                                       "xdg-open", host_->HomeFolder() + "Kelvane_Manual/kv_syntax/errors/error_37.html"}));
+}
+
+// The error text is shown whole, however long: the dialog grows or the text wraps,
+// and every line of it lies inside the dialog.
+TEST_F(RunsAndErrors, TheErrorDialogShowsItsWholeMessage) {
+  AddObject("Cube", 0.0);
+  const struct {
+    const char* expression;
+    const char* message;
+  } cases[] = {
+      {"x = Cube.nope;", "channel not found: nope (objectname: Cube)"},
+      {"x = Cube.a_channel_name_long_enough_to_need_more_than_one_line_of_the_dialog_to_be_read_whole_by_the_user;",
+       "channel not found: a_channel_name_long_enough"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expression);
+    Start(ControlDesc{c.expression, {}});
+    std::string shown;
+    bool inside = false;
+    OpenEditor([&](wxFrame&) {
+      wxTheApp->CallAfter([&] {
+        for (int tries = 0; tries < 1000; ++tries) {
+          EditorTest::Pump();
+          for (wxWindow* w : wxTopLevelWindows) {
+            auto* d = dynamic_cast<wxDialog*>(w);
+            if (d == nullptr || !d->IsModal()) continue;
+            auto* label = dynamic_cast<wxStaticText*>(d->FindWindow(kErrorText));
+            if (label == nullptr) continue;
+            shown = label->GetLabel().utf8_string();
+            const wxSize needed = label->GetTextExtent(label->GetLabel());
+            const wxRect box = label->GetRect();
+            inside = box.width >= label->GetBestSize().x && box.GetRight() < d->GetClientSize().x &&
+                     box.GetBottom() < d->GetClientSize().y && box.height >= label->GetBestSize().y && needed.x > 0;
+            EditorTest::Screenshot("error-dialog-whole");
+            d->EndModal(wxID_OK);
+            return;
+          }
+        }
+      });
+      Click(kCheckSyntax);
+      Click(5101);
+    });
+    std::string joined = shown;
+    std::replace(joined.begin(), joined.end(), '\n', ' ');
+    EXPECT_NE(joined.find(c.message), std::string::npos) << shown;
+    EXPECT_TRUE(inside) << "the message is cut: " << shown;
+  }
 }
 
 TEST_F(RunsAndErrors, AChannelNameLinkedDuringTheRunIsRunAgainWithoutADialog) {
@@ -373,6 +421,41 @@ TEST_F(HelpMenu, ManualAndBugReportGoToTheDesktop) {
   const std::string link = host_->launches()[1].at(1);
   EXPECT_EQ(link.rfind("mailto:", 0), 0u);
   EXPECT_NE(link.find("?Subject=Bugreport%20PC&Body=Please%20describe%20your%20problem%20here%0A"), std::string::npos);
+}
+
+// Without a program to open pages (no xdg-open on the path), the manual and the bug
+// report show the page's path or the link, ready to copy, instead of nothing.
+TEST_F(HelpMenu, WithoutAnOpenerThePageIsShownToTheUser) {
+  Start(ControlDesc{"a = 1;", {}});
+  const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  const fs::path empty = temp_ / "no-programs";
+  fs::create_directories(empty);
+  std::vector<std::string> shown;
+  const auto readNextMessage = [&shown] {
+    wxTheApp->CallAfter([&shown] {
+      for (wxWindow* w : wxTopLevelWindows) {
+        auto* d = dynamic_cast<wxDialog*>(w);
+        if (d == nullptr || !d->IsModal()) continue;
+        for (wxWindow* child : d->GetChildren())
+          if (auto* text = dynamic_cast<wxTextCtrl*>(child)) shown.push_back(text->GetValue().utf8_string());
+        d->EndModal(wxID_OK);
+        return;
+      }
+      ADD_FAILURE() << "no message";
+    });
+  };
+  setenv("PATH", empty.c_str(), 1);
+  OpenEditor([&](wxFrame&) {
+    readNextMessage();
+    Menu(kMenuManual);
+    readNextMessage();
+    Menu(kMenuBugReport);
+    Click(5101);
+  });
+  setenv("PATH", savedPath.c_str(), 1);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0], host_->HomeFolder() + "Kelvane_Manual/kelvane.html");
+  EXPECT_EQ(shown[1].rfind("mailto:", 0), 0u) << shown[1];
 }
 
 TEST_F(HelpMenu, AboutShowsThePictureInASplashWindow) {

@@ -14,7 +14,11 @@
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <memory>
 
 #include <wx/accel.h>
@@ -163,6 +167,70 @@ TEST_F(WindowLayoutTest, EveryControlHasItsKindLabelAndPage) {
               Click(5101);
             }),
             0);
+}
+
+// Standard error, the descriptor itself, to a file for as long as it lives: the
+// toolkit writes its messages there.
+class StderrToFile {
+ public:
+  StderrToFile() : file_(std::tmpfile()) {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    dup2(fileno(file_), 2);
+  }
+  ~StderrToFile() { Restore(); }
+  std::string Text() {
+    Restore();
+    std::rewind(file_);
+    std::string text;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, file_)) > 0;) text.append(buf, n);
+    return text;
+  }
+
+ private:
+  void Restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+    saved_ = -1;
+  }
+  std::FILE* file_;
+  int saved_ = -1;
+};
+
+// Opening the window, making it as small as it goes, showing each page and closing it
+// make the toolkit say nothing: no control is laid out at a size it refuses.
+TEST_F(WindowLayoutTest, OpeningResizingAndClosingGiveNoToolkitMessage) {
+  // Lists and a text that need their scroll bars.
+  for (const char* name : {"Earth", "Moon", "Sun", "Mars", "Venus"}) AddObject(name);
+  Start(Desc("// a comment line long enough to need the editor's horizontal scroll bar at any width\na = 1;"));
+  StderrToFile capture;
+  ASSERT_EQ(OpenEditor([](wxFrame& frame) {
+              const wxSize min = frame.GetMinSize();
+              EXPECT_GT(min.x, 100);
+              const std::string window = std::to_string(XWindowOf(&frame));
+              // As small as it goes, and smaller: without a window manager nothing
+              // holds the window at its minimum.
+              Xdotool({"windowsize", "--sync", window, std::to_string(min.x), std::to_string(min.y)});
+              Xdotool({"windowsize", window, std::to_string(min.x / 2), std::to_string(min.y / 2)});
+              for (int i = 0; i < 10; ++i) Pump();
+              auto* book = ControlAs<wxNotebook>(10001);
+              for (size_t page = 0; page < book->GetPageCount(); ++page) {
+                book->SetSelection(page);
+                Pump();
+              }
+              frame.SetSize(wxSize(min.x + 300, min.y + 200));
+              Pump();
+              frame.SetSize(min);
+              Pump();
+              Click(5101);
+            }),
+            0);
+  const std::string text = capture.Text();
+  for (const char* word : {"CRITICAL", "WARNING", "Gtk-", "GLib-", "Gdk-", "GLib-GObject"})
+    EXPECT_EQ(text.find(word), std::string::npos) << word << " in:\n" << text;
 }
 
 struct MenuCase {

@@ -374,6 +374,19 @@ TEST_F(RunSafety, AReportThatCannotBeWrittenFailsTheRun) {
   EXPECT_NE(o.err.find("cannot be written to standard output"), std::string::npos) << o.err;
 }
 
+TEST_F(RunSafety, EveryCommandFailsWhenItsStandardOutputCannotBeWritten) {
+  const std::vector<std::string> commands[] = {{"info"}, {"info", "--json"}, {"--help"}};
+  for (const auto& args : commands) {
+    SCOPED_TRACE(args.back());
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    const Outcome o = Run(args, full);
+    std::fclose(full);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("cannot be written to standard output"), std::string::npos) << o.err;
+  }
+}
+
 // Wherever the host refuses the plug-in memory, an instance that ends in error says
 // why: by its expression error, or by the plug-in's own line when it has none.
 TEST_F(RunSafety, ARefusedAllocationInAPassIsNamed) {
