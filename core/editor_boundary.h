@@ -71,47 +71,52 @@ struct KvPluginTable {
   bool (*altDown)();                    // the latched Alt key state
 
   // Host calls and host memory, for an instance the host has handed to the plug-in.
+  // Sends one callback record to the host; the host's answer code.
   int32_t (*callHost)(const PluginInfoRec* info, uint32_t selector, int32_t recordSize, void* record);
   void* (*hostMalloc)(PluginInfoRec* info, uint32_t size);              // EImalloc
   void* (*hostRealloc)(PluginInfoRec* info, void* block, uint32_t size);  // EIrealloc
   void (*hostFree)(PluginInfoRec* info, void* block);                   // EIfree
 
   // The host's exported file, folder and stream functions, bound by the plug-in.
-  EI_DirectoryRef (*getHomeDirectory)();
-  EI_DirectoryRef (*getTemporaryDirectory)();
-  int32_t (*appendDirectoryName)(EI_DirectoryRef dir, const char* name);
-  int32_t (*getDirectoryPathName)(EI_DirectoryRef dir, char* buffer, int32_t size);
-  void (*destroyDirectoryRef)(EI_DirectoryRef dir);
+  EI_DirectoryRef (*getHomeDirectory)();       // the host's home folder (resources, manual)
+  EI_DirectoryRef (*getTemporaryDirectory)();  // the host's private temporary folder
+  int32_t (*appendDirectoryName)(EI_DirectoryRef dir, const char* name);  // steps into a subfolder
+  int32_t (*getDirectoryPathName)(EI_DirectoryRef dir, char* buffer, int32_t size);  // the folder's path
+  void (*destroyDirectoryRef)(EI_DirectoryRef dir);  // frees a folder reference
+  // A reference to a file of the folder (it need not exist yet).
   EI_FileRef (*makeFileRef)(EI_DirectoryRef dir, const char* name, uint32_t fileType, const char* extension);
-  void (*destroyFileRef)(EI_FileRef ref);
-  int32_t (*getFileNameSize)(EI_FileRef ref);
-  int32_t (*getFilePathName)(EI_FileRef ref, char* buffer, int32_t size);
+  void (*destroyFileRef)(EI_FileRef ref);                                 // frees a file reference
+  int32_t (*getFileNameSize)(EI_FileRef ref);                             // the name's length; 0 without one
+  int32_t (*getFilePathName)(EI_FileRef ref, char* buffer, int32_t size);  // the file's path
   EI_FileRef (*askUserForNewFile)(const char* prompt);       // only while the window is open
   EI_FileRef (*askUserForExistingFile)(const char* prompt);  // only while the window is open
-  EI_Stream (*openFileStream)(EI_FileRef ref, EI_StreamAccess access);
+  EI_Stream (*openFileStream)(EI_FileRef ref, EI_StreamAccess access);  // null when it cannot be opened
   void (*closeStream)(EI_Stream stream);
-  int32_t (*getStreamSize)(EI_Stream stream, int32_t* size);
-  int32_t (*readStream)(EI_Stream stream, void* buffer, int32_t* count);
-  int32_t (*writeStream)(EI_Stream stream, const void* buffer, int32_t* count);
+  int32_t (*getStreamSize)(EI_Stream stream, int32_t* size);             // 0 on success, as the next two
+  int32_t (*readStream)(EI_Stream stream, void* buffer, int32_t* count);  // *count becomes what was read
+  int32_t (*writeStream)(EI_Stream stream, const void* buffer, int32_t* count);  // *count: what was written
   void (*fixFileRef)(EI_FileRef* ref);  // gives a chosen file reference its folder's form
 
   // Programs and pages, spawned with argument vectors. Any time.
-  bool (*launchUserProgram)(const std::vector<std::string>& args);
-  bool (*openDocument)(const std::string& pathOrLink);
+  bool (*launchUserProgram)(const std::vector<std::string>& args);  // the external text editor
+  bool (*openDocument)(const std::string& pathOrLink);              // a manual page or link, in the desktop's viewer
 
   // Module-wide state the window shows.
   bool (*hostIsRenderer)();  // the host is its renderer: no dialogs
   const cachedObjectRec* (*cachedObjects)(int32_t* count);  // the object cache, valid until the next rebuild
   std::string (*takeDroppedSources)();  // names of the sources dropped since the last call
 
-  // Preferences, kept by the plug-in for all instances.
+  // Preferences, kept by the plug-in for all instances. Any time an instance is at hand.
+  // Each reads or writes one labelled value of the preferences file; the string read
+  // lies in scratch memory of the plug-in, valid until its next string call.
   int32_t (*prefsGetLong)(PluginInfoRec* info, const unsigned char* label, int32_t defaultValue);
   unsigned char* (*prefsGetString)(PluginInfoRec* info, const unsigned char* label,
                                    const unsigned char* defaultValue);
   bool (*prefsSetLong)(PluginInfoRec* info, const unsigned char* label, int32_t value);
   bool (*prefsSetString)(PluginInfoRec* info, const unsigned char* label, const unsigned char* value);
 
-  // The control data's options and sections (the lazy cache option is module-wide).
+  // The control data's option bits and the pointers to its sections, by the stored
+  // layout; the lazy cache option is module-wide as well. Any time.
   void (*setCompile)(ControlDataRec* control, bool yes);
   int32_t (*getExpressionStatus)(ControlDataRec* control);
   void (*setExpressionStatus)(ControlDataRec* control, int32_t status);
@@ -136,20 +141,22 @@ struct KvPluginTable {
   // Channels, sources and the plug-in's object, for the instance the window edits.
   bool (*addTempChannel)(PluginInfoRec* info, ControlDataRec** control, PluginDataRec** data, int32_t socketType,
                          int32_t uniqueID, unsigned char* name, int32_t* channelNumber);
-  int32_t (*uniqueTempID)(PluginInfoRec* info);
-  std::vector<std::string> (*socketListRows)(PluginInfoRec* info);
+  int32_t (*uniqueTempID)(PluginInfoRec* info);  // the smallest free custom channel id
+  std::vector<std::string> (*socketListRows)(PluginInfoRec* info);  // the custom channel list's rows
   bool (*addSource)(PluginInfoRec* permanentInfo, ChannelRec rec);  // into the buffered sources
-  bool (*isAnimatable)(PluginInfoRec* info, const HostGetChannelInfoRec* channel);
-  bool (*autolink)(PluginInfoRec* info, ControlDataRec** control, PluginDataRec** data);
-  void (*sendModelReset)(PluginInfoRec* info);
-  int32_t (*syncProjectCurrent)(PluginInfoRec* info);
+  bool (*isAnimatable)(PluginInfoRec* info, const HostGetChannelInfoRec* channel);  // may take values
+  bool (*autolink)(PluginInfoRec* info, ControlDataRec** control, PluginDataRec** data);  // links the text's names
+  void (*sendModelReset)(PluginInfoRec* info);        // asks the host to rebuild the model
+  int32_t (*syncProjectCurrent)(PluginInfoRec* info);  // asks the host to show the current frame
   int32_t (*refreshTiming)(PluginInfoRec* permanentInfo);  // returns the frame count
 
-  // The expression: checking, running, translating and building.
-  bool (*validateExpression)(PluginInfoRec* info);
+  // The expression: checking, running, translating and building. Only from the window's
+  // commands, never while a run is under way.
+  bool (*validateExpression)(PluginInfoRec* info);  // a syntax check of the stored text
+  // Runs the expression over the frames (or only checks it); the result code.
   int32_t (*generate)(PluginInfoRec* info, int32_t startFrame, int32_t endFrame, bool syntaxCheck);
-  bool (*translateToCpp)(PluginInfoRec* info, bool saveAs);
-  void (*unloadExpressionLibrary)(PluginDataRec* data);
+  bool (*translateToCpp)(PluginInfoRec* info, bool saveAs);  // translates and builds the library
+  void (*unloadExpressionLibrary)(PluginDataRec* data);      // drops the built library of the instance
   // The text with CR line ends, in a block the caller frees with hostFree.
   char* (*lineBreaks)(PluginInfoRec* info, const char* source, uint32_t* size);
 };
