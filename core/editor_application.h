@@ -1,19 +1,13 @@
 // Where the interface command reaches the editor window: the editor registers its
-// application when the module is loaded. Kept as a seam so that the core builds and
-// is tested without the toolkit.
+// application (EditorApplication in core/editor_boundary.h) when its code is loaded,
+// linked in or as the editor module. Kept as a seam so that the core builds and is
+// tested without the toolkit.
 #pragma once
 
 #include <cstdint>
 
+#include "core/editor_boundary.h"
 #include "core/host_records.h"
-
-struct EditorApplication {
-  // Size of the editor's record of control pointers, which the core allocates.
-  uint32_t gadgetRecordSize;
-  // Runs the editor application for the instance until its window closes; false when
-  // the toolkit could not be started (no window was shown).
-  bool (*run)(PluginInfoRec* permanentInfo);
-};
 
 void SetEditorApplication(const EditorApplication* application);
 const EditorApplication* GetEditorApplication();

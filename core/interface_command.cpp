@@ -12,6 +12,7 @@
 #include "core/diagnostics.h"
 #include "core/dropped_sources.h"
 #include "core/editor_application.h"
+#include "core/editor_module.h"
 #include "core/host_call.h"
 #include "core/host_exports.h"
 #include "core/host_memory.h"
@@ -116,8 +117,6 @@ int32_t DoInterface(int32_t recSize, void* rec) {
   if (rec == nullptr || recSize < int32_t(sizeof(PluginInterfaceRec)) || host->theInfo.theControlData == nullptr ||
       host->theInfo.theControlDataSize < int32_t(sizeof(ControlDataRec)))
     return kResultBadRecord;
-  if (g_application == nullptr) return kResultUnsupportedFeature;
-
   if (const int32_t checked = CheckData(&host->theInfo, false); checked != 0) return checked;
   PluginInfoRec* info = Data(&host->theInfo)->permanentInfo;
 
@@ -142,16 +141,21 @@ int32_t DoInterface(int32_t recSize, void* rec) {
   }
   Data(info)->internetCursor = EI_MakeCursor(kBusyCursor);
 
-  auto* gadgets = EImalloc(info, g_application->gadgetRecordSize);
-  if (gadgets == nullptr) {
-    DebugMessageFormat("%s", "KV: DoInterface: not enough memory for the editor window");
-    EndEditing(info, false);
-    return kResultNoMemory;
+  // Without its module the editor ends as it does when the toolkit cannot start.
+  const EditorApplication* application = LoadEditorModule();
+  if (application != nullptr) {
+    auto* gadgets = EImalloc(info, application->gadgetRecordSize);
+    if (gadgets == nullptr) {
+      DebugMessageFormat("%s", "KV: DoInterface: not enough memory for the editor window");
+      EndEditing(info, false);
+      return kResultNoMemory;
+    }
+    std::memset(gadgets, 0, application->gadgetRecordSize);
+    Data(info)->wxGadgets = static_cast<wxGadgetPointersRec*>(gadgets);
   }
-  std::memset(gadgets, 0, g_application->gadgetRecordSize);
-  Data(info)->wxGadgets = static_cast<wxGadgetPointersRec*>(gadgets);
 
-  if (!g_application->run(info)) DebugMessageFormat("%s", "KV: DoInterface: the editor window could not be opened");
+  if (application == nullptr || !application->run(info))
+    DebugMessageFormat("%s", "KV: DoInterface: the editor window could not be opened");
 
   EIfree(info, Data(info)->wxGadgets);
   Data(info)->wxGadgets = nullptr;

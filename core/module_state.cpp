@@ -6,3 +6,5 @@ int32_t kvmaincount = 0;
 bool global_LazyObjectCache = true;
 bool global_IsCamera = false;
 void* EIUinstance = nullptr;
+
+bool HostIsRenderer() { return global_IsCamera; }

@@ -13,3 +13,6 @@ extern int32_t kvmaincount;           // live plug-in instances (kept by core/in
 extern bool global_LazyObjectCache;   // module-wide lazy object cache option
 extern bool global_IsCamera;          // the host is its renderer (set by "INIT")
 extern void* EIUinstance;             // the plug-in module's own handle, set at load
+
+// global_IsCamera, for code that reads it through a function (the editor module).
+bool HostIsRenderer();

@@ -85,6 +85,11 @@ bool PlaceByRank(PluginInfoRec* theInfo, std::vector<cachedObjectRec>& entries) 
 
 }  // namespace
 
+const cachedObjectRec* CachedObjectEntries(int32_t* count) {
+  *count = countCachedObjects;
+  return cachedObjects;
+}
+
 void ResetObjectCache() {
   cachedObjects = nullptr;
   countCachedObjects = 0;

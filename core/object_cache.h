@@ -28,6 +28,10 @@ extern int32_t maxCachedObjects;        // entries the array holds
 extern bool cachedObjectsFilled;        // built: lookups may use it
 extern bool objectCacheDirty;           // stale: rebuild before the next generation
 
+// The entries in use and their count, for code that reads the cache through a
+// function (the editor module); valid until the cache is next rebuilt or freed.
+const cachedObjectRec* CachedObjectEntries(int32_t* count);
+
 // No array, nothing filled, stale. Forgets an array without freeing it.
 void ResetObjectCache();
 // Frees the array through theInfo's host memory, then resets.

@@ -115,7 +115,7 @@ void MyExecuteErrorDialog::OnButtonOK(wxCommandEvent&) { Close(true); }
 
 void wxDisplayLastError(PluginDataRec* theData, const char* title) {
   SysBeep(1);
-  if (global_IsCamera || theData == nullptr) return;
+  if (HostIsRenderer() || theData == nullptr) return;
   const ExpressionErrorRec& e = theData->lastCalculatorError;
   wxGadgetPointersRec* g = theData->wxGadgets;
   wxStyledTextCtrl* editor = g ? g->text_expression : nullptr;
@@ -199,7 +199,7 @@ void ShowUnopenedPage(wxWindow* parent, const std::string& pathOrLink) {
 
 void ShowFileError(wxWindow* parent, const wxString& text) {
   SysBeep(1);
-  if (global_IsCamera) return;
+  if (HostIsRenderer()) return;
   wxDialog dialog(parent, wxID_ANY, "File Error", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(new wxStaticText(&dialog, wxID_ANY, text), 1, wxGROW | wxALL, 10);

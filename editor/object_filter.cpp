@@ -51,8 +51,10 @@ std::vector<std::string> DisplayedObjectRows(PluginInfoRec* theInfo, int32_t* se
   PluginDataRec* data = UsablePluginData(theInfo);
   if (data == nullptr) return rows;
   data->countDisplayedObjects = 0;
-  for (int32_t i = 0; i < countCachedObjects; ++i) {
-    const cachedObjectRec& e = cachedObjects[i];
+  int32_t count = 0;
+  const cachedObjectRec* entries = CachedObjectEntries(&count);
+  for (int32_t i = 0; i < count; ++i) {
+    const cachedObjectRec& e = entries[i];
     if (!ObjectInClass(e.type, data->actualObjectTypeFilter)) continue;
     if (!NameBeginsWith(e.name, data->actualObjectNameFilter)) continue;
     auto* grown = static_cast<cachedObjectRec*>(EIrealloc(

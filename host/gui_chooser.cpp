@@ -1,19 +1,55 @@
 #include "host/gui_chooser.h"
 
-#include <wx/app.h>
-#include <wx/filedlg.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/dynamic_library.h"
+#include "platform/private_path.h"
 
 namespace host {
+namespace {
+
+using ChooseFile = const char* (*)(int newFile, const char* prompt);
+
+// This program's folder; "" when unknown.
+std::string ProgramFolder() {
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return {};
+  const std::string file(path, size_t(n));
+  const size_t slash = file.rfind('/');
+  return slash == std::string::npos || slash == 0 ? std::string() : file.substr(0, slash);
+}
+
+// The module's function, loaded once and kept (the toolkit cannot be unloaded safely);
+// null, with a line on standard error, when it cannot be had.
+ChooseFile LoadChooser() {
+  static ChooseFile choose = nullptr;
+  if (choose != nullptr) return choose;
+  const std::string folder = ProgramFolder();
+  const std::string path = folder + "/" + kChooserModuleFile;
+  // Code is loaded only from where no other user could have put it.
+  if (folder.empty() || !platform::PrivateToUser(folder, path)) {
+    std::fprintf(stderr, "kvhost: %s is missing or lies where others can write: no file chooser\n", kChooserModuleFile);
+    return nullptr;
+  }
+  void* module = platform::OpenResidentLibrary(path.c_str());
+  if (module != nullptr) choose = reinterpret_cast<ChooseFile>(platform::LibrarySymbol(module, "kvhost_choose_file"));
+  if (choose == nullptr)
+    std::fprintf(stderr, "kvhost: %s cannot be loaded: %s\n", kChooserModuleFile, platform::LibraryError());
+  return choose;
+}
+
+}  // namespace
 
 Host::ChooserHandler GuiChooser() {
   return [](bool newFile, const std::string& prompt) -> std::optional<std::string> {
-    // Only while the editor's toolkit runs; a request outside it is a cancel.
-    if (wxTheApp == nullptr) return std::nullopt;
-    const long style = newFile ? (wxFD_SAVE | wxFD_OVERWRITE_PROMPT) : (wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    wxFileDialog dialog(wxTheApp->GetTopWindow(), wxString::FromUTF8(prompt), wxEmptyString, wxEmptyString,
-                        wxFileSelectorDefaultWildcardStr, style);
-    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
-    return dialog.GetPath().utf8_string();
+    const ChooseFile choose = LoadChooser();
+    const char* chosen = choose != nullptr ? choose(newFile ? 1 : 0, prompt.c_str()) : nullptr;
+    if (chosen == nullptr) return std::nullopt;
+    return std::string(chosen);
   };
 }
 

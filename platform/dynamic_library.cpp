@@ -20,18 +20,22 @@ void Remember(bool failed) {
     lastError.clear();
 }
 
-}  // namespace
-
-void* OpenLibrary(const char* path) {
+void* Open(const char* path, int flags) {
   if (path == nullptr || *path == '\0') {
     lastError = "no library path";
     return nullptr;
   }
   dlerror();
-  void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  void* library = dlopen(path, flags);
   Remember(library == nullptr);
   return library;
 }
+
+}  // namespace
+
+void* OpenLibrary(const char* path) { return Open(path, RTLD_NOW | RTLD_LOCAL); }
+
+void* OpenResidentLibrary(const char* path) { return Open(path, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE); }
 
 void* LibrarySymbol(void* library, const char* name) {
   if (library == nullptr || name == nullptr) {

@@ -7,6 +7,9 @@ namespace platform {
 // Loads the library at that path with every symbol resolved now and kept private to
 // it; null when it cannot be loaded (LibraryError says why).
 void* OpenLibrary(const char* path);
+// The same, and the library stays loaded for the life of the process, whatever
+// CloseLibrary is called on it (code that cannot be unloaded safely).
+void* OpenResidentLibrary(const char* path);
 // The address of a symbol of a loaded library; null when it has none.
 void* LibrarySymbol(void* library, const char* name);
 // Releases a library from OpenLibrary; null is ignored.

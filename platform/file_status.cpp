@@ -28,4 +28,9 @@ bool ClearForPlainFile(const std::string& path) {
   return unlink(path.c_str()) == 0;
 }
 
+bool PathExists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
 }  // namespace platform

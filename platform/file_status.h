@@ -12,6 +12,8 @@ int64_t FileModificationTime(const std::string& path);
 
 // True when the folder belongs to this user and no one else may enter or change it.
 bool IsPrivateFolder(const std::string& path);
+// True when something (a file, a folder, a link) exists at path.
+bool PathExists(const std::string& path);
 
 // Prepares path for a file this program writes afresh: a symbolic link or anything
 // else that is not a plain file is removed (the link itself, never its target).
