@@ -69,6 +69,7 @@ struct KvPluginTable {
   void (*debugLine)(const char* line);  // one line to the diagnostic sink
   void (*beep)(int32_t duration);       // the host's beep, or the display's bell
   bool (*altDown)();                    // the latched Alt key state
+  bool (*escapeDown)();                 // Escape down, or pressed since it was last asked
 
   // Host calls and host memory, for an instance the host has handed to the plug-in.
   // Sends one callback record to the host; the host's answer code.

@@ -44,6 +44,7 @@ const KvPluginTable kPluginTable = {
     DebugLineForEditor,
     SysBeep,
     platform::AltDown,
+    platform::EscapeDown,
     CallHost,
     EImalloc,
     EIrealloc,

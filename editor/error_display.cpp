@@ -181,7 +181,7 @@ wxTextCtrl* wxDisplayFile(wxWindow* parent, const char* path) {
 }
 
 void ShowUnopenedPage(wxWindow* parent, const std::string& pathOrLink) {
-  if (pathOrLink.empty() || global_IsCamera) return;
+  if (pathOrLink.empty() || HostIsRenderer()) return;
   wxDialog dialog(parent, wxID_ANY, "No Program Opens the Page", wxDefaultPosition, wxDefaultSize,
                   wxDEFAULT_DIALOG_STYLE);
   auto* top = new wxBoxSizer(wxVERTICAL);

@@ -88,6 +88,7 @@ void DebugMessageFormat(const char* format, ...) {
 }
 void SysBeep(int32_t duration) { P().beep(duration); }
 bool platform::AltDown() { return P().altDown(); }
+bool platform::EscapeDown() { return P().escapeDown(); }
 
 int32_t CallHost(const PluginInfoRec* i, uint32_t selector, int32_t size, void* rec) { return P().callHost(i, selector, size, rec); }
 void* EImalloc(PluginInfoRec* i, uint32_t size) { return P().hostMalloc(i, size); }
