@@ -130,12 +130,12 @@ void TellRefused(const char* arg, int shortOption, std::FILE* err) {
   }
   const std::string_view given(arg + 2, std::strcspn(arg + 2, "="));
   std::vector<const OptionSpec*> matches;
-  for (const OptionSpec& spec : kOptionSpecs) {
-    if (given == spec.name) {
-      matches.assign(1, &spec);
+  for (const OptionSpec& known : kOptionSpecs) {
+    if (given == known.name) {
+      matches.assign(1, &known);
       break;
     }
-    if (std::string_view(spec.name).substr(0, given.size()) == given) matches.push_back(&spec);
+    if (std::string_view(known.name).substr(0, given.size()) == given) matches.push_back(&known);
   }
   if (matches.empty()) {
     std::fprintf(err, "kvhost: unknown option --%.*s\n", int(given.size()), given.data());
