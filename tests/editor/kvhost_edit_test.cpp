@@ -18,6 +18,7 @@
 #include "host/kvhost_cli.h"
 #include "host/scene_file.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/host/one_channel_scene.h"
 
 namespace editor_test {
 namespace {
@@ -83,18 +84,7 @@ TEST_F(KvhostEditTest, OkSavesTheSceneAndCancelLeavesIt) {
 
 // A scene of one object and an instance that reads and writes its channel.
 std::string SceneText(const std::string& expression, int frames, const nlohmann::json& instance = {}) {
-  nlohmann::json scene = nlohmann::json::parse(R"({
-    "version": 1,
-    "timing": {"fps": 25, "frames": 4},
-    "objects": [
-      {"id": 2, "name": "Obj", "type": "GRUP",
-       "channels": [{"number": 200, "name": "value", "type": "REAL", "value": 0}]},
-      {"id": 1, "name": "Kelvane", "type": "PLUG",
-       "instance": {"readable": {"sources": [{"variable": "Obj.value", "object": "Obj", "channel": 200}]}}}
-    ]
-  })");
-  scene["timing"]["frames"] = frames;
-  scene["objects"][1]["instance"]["readable"]["expression"] = expression;
+  nlohmann::json scene = host_test::OneChannelScene(expression, frames);
   if (!instance.is_null()) scene["objects"][1]["instance"] = instance;
   return scene.dump(1);
 }

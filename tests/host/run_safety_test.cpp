@@ -23,6 +23,7 @@
 #include "host/run_command.h"
 #include "host/scene_file.h"
 #include "tests/host/host_test_support.h"
+#include "tests/host/one_channel_scene.h"
 
 namespace {
 
@@ -32,18 +33,7 @@ using nlohmann::json;
 // One object "Obj" with a number channel, and the plug-in's object whose instance
 // runs `expression` over `frames` frames.
 std::string SceneText(const std::string& expression, int frames = 4, const std::string& options = "{}") {
-  json scene = json::parse(R"({
-    "version": 1,
-    "timing": {"fps": 25, "frames": 4},
-    "objects": [
-      {"id": 2, "name": "Obj", "type": "GRUP",
-       "channels": [{"number": 200, "name": "value", "type": "REAL", "value": 0}]},
-      {"id": 1, "name": "Kelvane", "type": "PLUG",
-       "instance": {"readable": {"sources": [{"variable": "Obj.value", "object": "Obj", "channel": 200}]}}}
-    ]
-  })");
-  scene["timing"]["frames"] = frames;
-  scene["objects"][1]["instance"]["readable"]["expression"] = expression;
+  json scene = host_test::OneChannelScene(expression, frames);
   scene["objects"][1]["instance"]["readable"]["options"] = json::parse(options);
   return scene.dump(1);
 }
@@ -207,7 +197,9 @@ TEST_F(RunSafety, ALaterSaveClearsWhatAnInterruptedSaveOfTheSceneLeft) {
       continue;
     }
     WriteFile(path, "{\"half\": ");
-    if (c.kind != New) ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
+    if (c.kind != New) {
+      ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
+    }
     if (c.kind == OtherOwner && (getuid() != 0 || chown(path.c_str(), 54321, 54321) != 0))
       fs::remove(path);  // only root can give a file away
   }

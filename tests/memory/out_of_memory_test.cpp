@@ -19,6 +19,7 @@
 #include "host/kvhost_cli.h"
 #include "tests/host/host_test_support.h"
 #include "tests/memory/memory_limit.h"
+#include "tests/host/one_channel_scene.h"
 
 namespace {
 
@@ -33,18 +34,7 @@ std::string ReadFile(const std::string& path) {
 // "Obj.value = frame;" over `frames` frames, and `objects` more objects each with a
 // channel holding a few frame values: a long run, or a large file to read.
 std::string SceneText(int frames, int objects) {
-  json scene = json::parse(R"({
-    "version": 1,
-    "timing": {"fps": 25, "frames": 4},
-    "objects": [
-      {"id": 2, "name": "Obj", "type": "GRUP",
-       "channels": [{"number": 200, "name": "value", "type": "REAL", "value": 0}]},
-      {"id": 1, "name": "Kelvane", "type": "PLUG",
-       "instance": {"readable": {"sources": [{"variable": "Obj.value", "object": "Obj", "channel": 200}],
-                                 "expression": "Obj.value = frame;"}}}
-    ]
-  })");
-  scene["timing"]["frames"] = frames;
+  json scene = host_test::OneChannelScene("Obj.value = frame;", frames);
   for (int i = 0; i < objects; ++i) {
     json frameValues = json::array();
     for (int f = 0; f < 5; ++f) frameValues.push_back({{"frame", f}, {"value", f * 0.5}});
