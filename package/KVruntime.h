@@ -207,6 +207,9 @@ class number {
   constexpr number() = default;
   constexpr number(double d) : v_(d) {}
   constexpr operator double() const { return v_; }
+  // A condition (if, while, for) holds from 0.5 up, as in the interpreter; without
+  // this, the conversion to double would make any value but 0 true.
+  constexpr explicit operator bool() const { return v_ >= 0.5; }
 
   number& operator=(double d) { return v_ = d, *this; }
   number& operator+=(double d) { return v_ += d, *this; }
@@ -262,6 +265,28 @@ inline number operator%(const L& a, const R& b) {
   return remainderOf(double(a), double(b));
 }
 
+// "!", "&&" and "||" take a number as true when it truncates to a whole number other
+// than 0 (so 0.5 is false here, unlike in a condition), and answer 1 or 0 as a number.
+// Declared for the language's numbers, "&&" and "||" evaluate both operands, left
+// first, as the interpreter does; between plain C++ values they still stop early.
+inline bool truthOfLogic(double d) { return kvk::truncToInt32Saturated(d) != 0; }
+
+template <class T>
+  requires languageNumber<T>
+inline number operator!(const T& a) {
+  return truthOfLogic(double(a)) ? 0 : 1;
+}
+template <class L, class R>
+  requires numberOperands<L, R>
+inline number operator&&(const L& a, const R& b) {
+  return truthOfLogic(double(a)) && truthOfLogic(double(b)) ? 1 : 0;
+}
+template <class L, class R>
+  requires numberOperands<L, R>
+inline number operator||(const L& a, const R& b) {
+  return truthOfLogic(double(a)) || truthOfLogic(double(b)) ? 1 : 0;
+}
+
 // ---------------------------------------------------------------------------
 // Source channel variables, declared by the generated scene-object section.
 // load_value takes the frame's value, save_value hands back what the expression
@@ -299,6 +324,7 @@ class indexed_double {
   indexed_double() = default;
   indexed_double(const indexed_double&) = delete;
   operator double() const { return v_; }
+  explicit operator bool() const { return v_ >= 0.5; }
 
   indexed_double& operator=(double d) { return set(d); }
   indexed_double& operator=(const indexed_double& o) { return set(o.v_); }

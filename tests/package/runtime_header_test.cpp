@@ -177,4 +177,68 @@ TEST(RuntimeNumbers, DivisionByZeroIsAnError) {
   EXPECT_THROW(n /= 0, kv_run::failure);
 }
 
+// A condition holds from 0.5 up; "!", "&&" and "||" take a value as true when it
+// truncates to a whole number other than 0. Both for declared numbers and sources.
+TEST(RuntimeNumbers, TruthIsTheInterpreters) {
+  using kv_run::number;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    double value;
+    bool condition;  // if, while, for
+    bool logic;      // !, &&, ||
+  };
+  const Case cases[] = {
+      {0.3, false, false},   {0.5, true, false},  {0.49999, false, false}, {-0.3, false, false},
+      {0.99999, true, false}, {1, true, true},    {-1, false, true},       {-0.99, false, false},
+      {-2147483649.0, false, true}, {1e300, true, true}, {nan, false, false}, {-0.0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    NamedValueRec rec = Record(1, c.value);
+    kv_run::indexed_double source;
+    source.load_value(&rec);
+    const number n = c.value;
+    bool taken = false;
+    if (n) taken = true;
+    EXPECT_EQ(taken, c.condition);
+    EXPECT_EQ(static_cast<bool>(source), c.condition);
+    int rounds = 0;
+    for (number v = n; v; ++rounds) v = 0;
+    EXPECT_EQ(rounds, c.condition ? 1 : 0);
+
+    EXPECT_EQ(double(!n), c.logic ? 0 : 1);
+    EXPECT_EQ(double(!source), c.logic ? 0 : 1);
+    EXPECT_EQ(double(n && 1), c.logic ? 1 : 0);
+    EXPECT_EQ(double(1.0 && source), c.logic ? 1 : 0);
+    EXPECT_EQ(double(n || 0), c.logic ? 1 : 0);
+    EXPECT_EQ(double(source || false), c.logic ? 1 : 0);
+  }
+}
+
+// Between numbers "&&" and "||" evaluate both sides, left first, as the interpreter
+// does; their answer is a number, so that it divides as one.
+TEST(RuntimeNumbers, LogicEvaluatesBothSidesInOrder) {
+  using kv_run::number;
+  number n = 0, order = 0;
+  const number zero = 0, one = 1;
+  EXPECT_EQ(double(zero && (n = 5)), 0);
+  EXPECT_EQ(double(n), 5);
+  EXPECT_EQ(double(one || (n = 6)), 1);
+  EXPECT_EQ(double(n), 6);
+  const auto step = [&order](int digit) { return order = order * 10 + digit; };
+  (void)(step(1) && step(2));
+  (void)(step(3) || step(4));
+  EXPECT_EQ(double(order), 1234);
+  EXPECT_EQ(double((one && one) / 2), 0.5);
+  EXPECT_EQ(double(!zero / 4), 0.25);
+}
+
+// Giving numbers a truth of their own changes no other operation's types.
+static_assert(std::is_same_v<decltype(kv_run::number(1) + 1), kv_run::number>);
+static_assert(std::is_same_v<decltype(kv_run::number(1) < 1), bool>);
+static_assert(std::is_same_v<decltype(kv_run::number(1) == kv_run::number(1)), bool>);
+static_assert(std::is_convertible_v<kv_run::number, double>);
+static_assert(std::is_same_v<decltype(kv_run::random(kv_run::number(1))), kv_run::number>);
+static_assert(std::is_same_v<decltype(kv_run::vec(kv_run::number(1), true, 2) * kv_run::number(2)), kv_run::vec>);
+
 }  // namespace

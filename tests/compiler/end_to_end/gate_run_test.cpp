@@ -218,6 +218,17 @@ const Agreeing kAgreeing[] = {
     {"REAL", "OUT = hermite(0, 10, 2, 3, frame / 10.0) + av(frame, 2, 7);"},
     {"REAL", "{ bool b = frame > 2; int n = 7; OUT = b * n + linstep(0, 10, frame) + smoothstep(0, 10, frame); }"},
     {"REAL", "OUT = fact(frame) + sqr(frame) + deg(1) + rad(90);"},
+    // Truth of values held in variables: a condition holds from 0.5 up; "!", "&&" and
+    // "||" look at the value truncated to a whole number. Loops that a wrong truth would
+    // never end are cut short.
+    {"REAL", "{ float a = 0.3; float b = 0.5; float c = 0.49999; float d = -0.3; float s = 0; if (a) s += 1; if (b) s += 2; else s += 100; if (c) s += 4; if (d) s += 8; if (-d) s += 16; if (a + 0.2) s += 32; OUT = s; }"},
+    {"REAL", "{ float a = 0.3; float b = 0.5; float c = 0.49999; float d = -0.3; float e = 1.5; float f = -1; OUT = !a + !b * 2 + !c * 4 + !d * 8 + !e * 16 + !f * 32 + !frame * 64; }"},
+    {"REAL", "{ float a = 0.3; float b = 0.5; float c = 0.49999; float d = -0.3; float e = 1.5; OUT = (a && e) + (b && e) * 2 + (e && c) * 4 + (d && e) * 8 + (e && -1.5) * 16 + (frame && 1) * 32 + (e && 2) / 4; }"},
+    {"REAL", "{ float a = 0.3; float b = 0.5; float c = 0.49999; float d = -0.3; float e = 1.5; OUT = (a || 0) + (b || c) * 2 + (0 || d) * 4 + (b || e) * 8 + (frame > 2 || b) * 16 + !(a || b) * 32; }"},
+    {"REAL", "{ float p = 0.3 + frame * 0.05; float n = 0; float t = 0; if (p) n = 1; while (t < 3 && p) { t += 1; } OUT = n + t * 10; }"},
+    {"REAL", "{ float p = 1.2; float n = 0; while (p) { p -= 0.3; n += 1; if (n > 9) p = 0; } float q = -0.3; while (q) { n += 100; q = 0; } OUT = n + p; }"},
+    {"REAL", "{ float p; float n = 0; for (p = 0.49999 + frame; p; p -= 0.25) { n += 1; if (n > 29) p = 0.25; } OUT = n * 10 + p; }"},
+    {"REAL", "{ OUT = 0.3 + frame * 0.05; if (OUT) OUT = 10 + !OUT + (OUT && 1) * 2 + (OUT || 0) * 4; }"},
 };
 
 TEST_F(GateRun, TextsThatBuildWriteTheInterpretersValuesEvenWithAnUnusedStringSource) {
@@ -226,7 +237,8 @@ TEST_F(GateRun, TextsThatBuildWriteTheInterpretersValuesEvenWithAnUnusedStringSo
   for (size_t k = 0; k < std::size(kAgreeing); ++k) {
     outs.push_back(kAgreeing[k].type);
     std::string statement = kAgreeing[k].statement;
-    statement.replace(statement.find("OUT"), 3, "Out.c" + std::to_string(k));
+    for (size_t at; (at = statement.find("OUT")) != std::string::npos;)
+      statement.replace(at, 3, "Out.c" + std::to_string(k));
     text += statement + "\n";
   }
   // Ball.label, a string channel, is among the sources and never named.
@@ -239,6 +251,52 @@ TEST_F(GateRun, TextsThatBuildWriteTheInterpretersValuesEvenWithAnUnusedStringSo
   for (size_t w = 0; w < compiled["writes"].size(); ++w) {
     const json& c = compiled["writes"][w];
     EXPECT_EQ(c, interpreted["writes"][w]) << kAgreeing[std::stoi(c["channel"].get<std::string>().substr(1))].statement;
+  }
+}
+
+// What still differs, as the README and the manual list it: literals, which compiled
+// code reads as C++ does. A case that starts to agree belongs in the table above.
+struct Differing {
+  const char* statement;  // OUT is its channel
+  int frame;
+  double interpreted, compiled;
+};
+const Differing kDiffering[] = {
+    {"OUT = 1/2;", 0, 0.5, 0},
+    {"OUT = (frame > 2) / 2;", 3, 0.5, 0},
+    {"OUT = 2147483647 + 1;", 0, 2147483648.0, -2147483648.0},
+    {"OUT = -7 % 3;", 0, 2, -1},
+    {"OUT = 0; if (0.3) OUT = 1;", 0, 0, 1},
+    {"OUT = !0.3;", 0, 1, 0},
+    {"OUT = 0.3 && 1;", 0, 0, 1},
+    {"{ float n = 0; float r = 0 && (frame < (n = 1)); OUT = n + r; }", 0, 1, 0},
+};
+
+TEST_F(GateRun, OnlyLiteralsStillReadDifferently) {
+  OutTypes outs;
+  std::string text;
+  for (size_t k = 0; k < std::size(kDiffering); ++k) {
+    outs.push_back("REAL");
+    std::string statement = kDiffering[k].statement;
+    for (size_t at; (at = statement.find("OUT")) != std::string::npos;)
+      statement.replace(at, 3, "Out.c" + std::to_string(k));
+    text += statement + "\n";
+  }
+  const json scene = Scene({Instance(text, outs)}, outs, 4);
+  const json interpreted = Run(WithCompile(scene, false));
+  ASSERT_EQ(interpreted["result"], "ok") << interpreted.dump(1);
+  const json compiled = Run(scene);
+  ASSERT_EQ(compiled["instances"][0]["evaluation"], "compiled") << compiled.dump(1);
+  // A channel given the value it holds (0) is not written.
+  const auto valueOf = [](const json& report, size_t k, int frame) {
+    for (const json& w : report["writes"])
+      if (w["channel"] == "c" + std::to_string(k) && w["frame"] == frame) return w["value"].get<double>();
+    return 0.0;
+  };
+  for (size_t k = 0; k < std::size(kDiffering); ++k) {
+    const Differing& d = kDiffering[k];
+    EXPECT_EQ(valueOf(interpreted, k, d.frame), d.interpreted) << d.statement;
+    EXPECT_EQ(valueOf(compiled, k, d.frame), d.compiled) << d.statement;
   }
 }
 
