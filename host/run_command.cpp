@@ -136,16 +136,16 @@ void Capture(Host& h, const Event& e, RunReport& report, WriteTargets& targets) 
 
   const Object* object = nullptr;
   const Channel* channel = nullptr;
-  const Bytes* data = nullptr;
+  std::span<const uint8_t> data;
   WrittenValue w;
   if (frameValue) {
     const auto& r = *static_cast<const HostAddChannelFrameRec*>(e.record);
     if (!FindWriteTarget(h, r, &object, &channel)) return;
     w.kind = WriteKind::Value;
     w.frame = r.theFrameIndex;
-    auto it = channel->frames.find(w.frame);
-    if (it == channel->frames.end()) return;
-    data = &it->second;
+    const auto value = channel->frames.Find(w.frame);
+    if (!value) return;
+    data = *value;
   } else {
     if (key) {
       const auto& r = *static_cast<const HostAddChannelKeyRec*>(e.record);
@@ -157,13 +157,13 @@ void Capture(Host& h, const Event& e, RunReport& report, WriteTargets& targets) 
     w.kind = key ? WriteKind::Key : WriteKind::SetupKey;
     auto it = std::find_if(channel->keys.begin(), channel->keys.end(), [&](const Key& k) { return k.time == w.time; });
     if (it == channel->keys.end()) return;
-    data = &it->value;
+    data = it->value;
     const double frame = std::round(w.time * h.scene().timing.fps);
     w.frame = std::isfinite(frame) && std::fabs(frame) < 2e9 ? int32_t(frame) : 0;
   }
   w.target = targets.For(*object, *channel);
-  w.size = static_cast<uint32_t>(data->size());
-  w.data = report.values.Keep(data->data(), data->size());
+  w.size = static_cast<uint32_t>(data.size());
+  w.data = report.values.Keep(data.data(), data.size());
   report.writes.push_back(w);
 }
 
