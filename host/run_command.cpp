@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <set>
 #include <unordered_map>
 
@@ -656,29 +655,77 @@ std::string ResetWarning(const InstanceOutcome& outcome) {
   return text;
 }
 
+namespace {
+
+// A written value as the run table shows it.
+void AppendTableCell(std::string& cell, const RunReport& report, const WrittenValue& w) {
+  AppendCellText(cell, report.targets[w.target].type, w.data, w.size);
+  if (w.kind != WriteKind::Value) cell += " (key)";
+}
+
+// One write placed in the run table: its row, its column and the width of its text.
+struct TableCell {
+  int32_t frame = 0;
+  uint32_t column = 0;
+  uint32_t write = 0;  // in RunReport::writes
+  uint32_t width = 0;
+};
+
+// The cells of the run table in frame order, a frame's cells in the order written;
+// `columns` gets the column titles in the order their channels were first written.
+// Targets of the same names share a column.
+std::vector<TableCell> TableCells(const RunReport& report, std::vector<std::string>& columns) {
+  constexpr uint32_t kNone = UINT32_MAX;
+  std::vector<uint32_t> targetColumn(report.targets.size(), kNone);
+  std::vector<TableCell> cells;
+  cells.reserve(report.writes.size());
+  std::string text;
+  for (size_t i = 0; i < report.writes.size(); ++i) {
+    const WrittenValue& w = report.writes[i];
+    uint32_t& column = targetColumn[w.target];
+    if (column == kNone) {
+      const WriteTarget& t = report.targets[w.target];
+      const std::string title = t.objectName + "." + t.channel;
+      column = uint32_t(std::find(columns.begin(), columns.end(), title) - columns.begin());
+      if (column == columns.size()) columns.push_back(title);
+    }
+    text.clear();
+    AppendTableCell(text, report, w);
+    cells.push_back({w.frame, column, uint32_t(i), uint32_t(text.size())});
+  }
+  // Passes write their frames in order, the frame after each pass's own included; a
+  // key can fall elsewhere.
+  const auto byFrame = [](const TableCell& a, const TableCell& b) { return a.frame < b.frame; };
+  if (!std::is_sorted(cells.begin(), cells.end(), byFrame)) std::stable_sort(cells.begin(), cells.end(), byFrame);
+  return cells;
+}
+
+// Calls `row(frame, shown)` for each frame with cells, where shown[column] is the
+// frame's last cell in that column, or null.
+template <class RowFn>
+void ForEachRow(const std::vector<TableCell>& cells, size_t columns, RowFn row) {
+  std::vector<const TableCell*> shown(columns);
+  for (size_t i = 0; i < cells.size();) {
+    std::fill(shown.begin(), shown.end(), nullptr);
+    const int32_t frame = cells[i].frame;
+    for (; i < cells.size() && cells[i].frame == frame; ++i) shown[cells[i].column] = &cells[i];
+    row(frame, shown);
+  }
+}
+
+}  // namespace
+
 void PrintRunTable(const RunReport& report, std::FILE* out) {
   // Columns in the order the channels were first written; the last value per frame.
   std::vector<std::string> columns;
-  std::map<int32_t, std::map<std::string, std::string>> rows;
-  std::vector<std::string> targetColumns;
-  for (const WriteTarget& t : report.targets) targetColumns.push_back(t.objectName + "." + t.channel);
-  for (const WrittenValue& w : report.writes) {
-    const WriteTarget& t = report.targets[w.target];
-    const std::string& column = targetColumns[w.target];
-    if (std::find(columns.begin(), columns.end(), column) == columns.end()) columns.push_back(column);
-    std::string& cell = rows[w.frame][column];
-    cell.clear();
-    AppendCellText(cell, t.type, w.data, w.size);
-    if (w.kind != WriteKind::Value) cell += " (key)";
-  }
+  const std::vector<TableCell> cells = TableCells(report, columns);
 
   std::vector<size_t> widths;
-  for (const std::string& c : columns) {
-    size_t width = c.size();
-    for (const auto& [frame, cells] : rows)
-      if (auto it = cells.find(c); it != cells.end()) width = std::max(width, it->second.size());
-    widths.push_back(width);
-  }
+  for (const std::string& c : columns) widths.push_back(c.size());
+  ForEachRow(cells, columns.size(), [&](int32_t, const std::vector<const TableCell*>& shown) {
+    for (size_t i = 0; i < shown.size(); ++i)
+      if (shown[i] != nullptr) widths[i] = std::max<size_t>(widths[i], shown[i]->width);
+  });
   if (!columns.empty()) {
     // Every column but the last is padded to its width.
     auto cell = [&](size_t i, const std::string& text) {
@@ -688,15 +735,17 @@ void PrintRunTable(const RunReport& report, std::FILE* out) {
     std::fprintf(out, "%6s", "frame");
     for (size_t i = 0; i < columns.size(); ++i) cell(i, columns[i]);
     std::fprintf(out, "\n");
-    for (const auto& [frame, cells] : rows) {
+    std::string text;
+    ForEachRow(cells, columns.size(), [&](int32_t frame, const std::vector<const TableCell*>& shown) {
       std::fprintf(out, "%6d", frame);
       for (size_t i = 0; i < columns.size(); ++i) {
-        auto it = cells.find(columns[i]);
-        cell(i, it == cells.end() ? std::string() : it->second);
+        text.clear();
+        if (shown[i] != nullptr) AppendTableCell(text, report, report.writes[shown[i]->write]);
+        cell(i, text);
       }
       if (frame >= report.sceneFrames) std::fprintf(out, "  (past the scene's end: evaluated ahead by the last pass)");
       std::fprintf(out, "\n");
-    }
+    });
   } else {
     std::fprintf(out, "nothing written\n");
   }
