@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 
 #include "core/control_data.h"
@@ -536,9 +538,14 @@ json WritesJson(const RunReport& report) {
   return done;
 }
 
+// Takes the text of a document in pieces as it is made.
+using TextSink = std::function<void(std::string_view)>;
+
 // The written values as the document's writer lays out its "writes" list, at the
 // key's indent: a long run writes them by the thousand, too many for a document each.
-void AppendWritesText(std::string& out, const RunReport& report, size_t indent) {
+// `out` goes to the sink whenever it has grown large, so the list is never held whole.
+void AppendWritesText(std::string& out, const RunReport& report, size_t indent, const TextSink& sink) {
+  constexpr size_t kPieceSize = 64 * 1024;
   if (report.writes.empty()) {
     out += "[]";
     return;
@@ -583,6 +590,10 @@ void AppendWritesText(std::string& out, const RunReport& report, size_t indent) 
     out += '\n';
     out += item;
     out += '}';
+    if (out.size() >= kPieceSize) {
+      sink(out);
+      out.clear();
+    }
   }
   out += '\n';
   out.append(indent, ' ');
@@ -631,18 +642,38 @@ json ReportJson(const RunReport& report, json writes) {
 
 json RunReportToJson(const RunReport& report) { return ReportJson(report, WritesJson(report)); }
 
-std::string RunReportJsonText(const RunReport& report) {
+namespace {
+
+// The document of a report, in pieces: the report's parts laid out by the document's
+// writer, with the written values put in where the mark stands for them.
+void EmitReportJson(const RunReport& report, const TextSink& sink) {
   // A mark no report text holds stands in the document for the written values.
   const std::string mark = "\x01writes\x01";
-  json document = ReportJson(report, mark);
-  TakenApartAtEnd<json> doneDocument(document);
-  std::string text = document.dump(2);
+  std::string text;
+  {
+    json document = ReportJson(report, mark);
+    TakenApartAtEnd<json> doneDocument(document);
+    text = document.dump(2);
+  }
   const std::string placeholder = "\"writes\": " + json(mark).dump();
   const size_t at = text.find(placeholder);
+  sink(std::string_view(text).substr(0, at));
   std::string writes = "\"writes\": ";
-  AppendWritesText(writes, report, 2);
-  text.replace(at, placeholder.size(), writes);
+  AppendWritesText(writes, report, 2, sink);
+  sink(writes);
+  sink(std::string_view(text).substr(at + placeholder.size()));
+}
+
+}  // namespace
+
+std::string RunReportJsonText(const RunReport& report) {
+  std::string text;
+  EmitReportJson(report, [&text](std::string_view piece) { text += piece; });
   return text;
+}
+
+void WriteRunReportJson(const RunReport& report, std::FILE* out) {
+  EmitReportJson(report, [out](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), out); });
 }
 
 std::string ResetWarning(const InstanceOutcome& outcome) {

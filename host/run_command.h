@@ -119,6 +119,8 @@ nlohmann::ordered_json RunReportToJson(const RunReport& report);
 // The document as text, indented by two: RunReportToJson(report).dump(2), written
 // without a document per written value.
 std::string RunReportJsonText(const RunReport& report);
+// The same text written to `out` as it is made, without holding the whole of it.
+void WriteRunReportJson(const RunReport& report, std::FILE* out);
 
 // A value as the JSON document gives it: a number, a list of numbers or a text.
 nlohmann::ordered_json WrittenValueJson(uint32_t type, const Bytes& data);
