@@ -138,7 +138,11 @@ void Capture(Host& h, const Event& e, RunReport& report, WriteTargets& targets) 
   const Object* object = nullptr;
   const Channel* channel = nullptr;
   std::span<const uint8_t> data;
-  WrittenValue w;
+  struct {
+    WriteKind kind = WriteKind::Value;
+    int32_t frame = 0;
+    double time = 0;
+  } w;
   if (frameValue) {
     const auto& r = *static_cast<const HostAddChannelFrameRec*>(e.record);
     if (!FindWriteTarget(h, r, &object, &channel)) return;
@@ -162,10 +166,7 @@ void Capture(Host& h, const Event& e, RunReport& report, WriteTargets& targets) 
     const double frame = std::round(w.time * h.scene().timing.fps);
     w.frame = std::isfinite(frame) && std::fabs(frame) < 2e9 ? int32_t(frame) : 0;
   }
-  w.target = targets.For(*object, *channel);
-  w.size = static_cast<uint32_t>(data.size());
-  w.data = report.values.Keep(data.data(), data.size());
-  report.writes.push_back(w);
+  report.AddWrite(w.kind, w.frame, w.time, targets.For(*object, *channel), data.data(), data.size());
 }
 
 int32_t SendSetup(Host& h, Instance& instance, int32_t frame) {
@@ -343,6 +344,43 @@ std::string InstanceOutcome::Evaluation() const {
 bool RunReport::Failed() const {
   return interrupted || std::any_of(instances.begin(), instances.end(),
                                     [](const InstanceOutcome& o) { return o.result != "ok"; });
+}
+
+namespace {
+
+// What a written value's bytes are preceded by in the store, nearest first: its kind,
+// its length, and for a key its time.
+constexpr size_t kKindBefore = 1;
+constexpr size_t kSizeBefore = kKindBefore + sizeof(uint32_t);
+constexpr size_t kTimeBefore = kSizeBefore + sizeof(double);
+
+}  // namespace
+
+void RunReport::AddWrite(WriteKind kind, int32_t frame, double time, uint32_t target, const uint8_t* data,
+                         size_t size) {
+  const size_t before = kind == WriteKind::Value ? kSizeBefore : kTimeBefore;
+  uint8_t* at = values.Take(before + size) + before;
+  if (kind != WriteKind::Value) std::memcpy(at - kTimeBefore, &time, sizeof time);
+  const auto length = static_cast<uint32_t>(size);
+  std::memcpy(at - kSizeBefore, &length, sizeof length);
+  at[-1] = static_cast<uint8_t>(kind);
+  if (size > 0) std::memcpy(at, data, size);
+  writes.push_back({at, frame, target});
+}
+
+WriteKind WrittenValue::Kind() const { return static_cast<WriteKind>(data[-1]); }
+
+uint32_t WrittenValue::Size() const {
+  uint32_t size;
+  std::memcpy(&size, data - kSizeBefore, sizeof size);
+  return size;
+}
+
+double WrittenValue::Time() const {
+  if (Kind() == WriteKind::Value) return 0;
+  double time;
+  std::memcpy(&time, data - kTimeBefore, sizeof time);
+  return time;
 }
 
 const char* WriteKindText(WriteKind kind) {
@@ -524,13 +562,13 @@ json WritesJson(const RunReport& report) {
   for (const WrittenValue& w : report.writes) {
     const WriteTarget& t = report.targets[w.target];
     json e;
-    e["kind"] = WriteKindText(w.kind);
+    e["kind"] = WriteKindText(w.Kind());
     e["frame"] = w.frame;
-    if (w.kind != WriteKind::Value) e["time"] = w.time;
+    if (w.Kind() != WriteKind::Value) e["time"] = w.Time();
     e["object"] = t.objectName;
     e["channel"] = t.channel;
     e["type"] = FourccText(t.type);
-    e["value"] = WrittenValueJson(t.type, w.data, w.size);
+    e["value"] = WrittenValueJson(t.type, w.data, w.Size());
     if (w.frame >= report.sceneFrames) e["pastEnd"] = true;
     writes.push_back(std::move(e));
   }
@@ -562,16 +600,16 @@ void AppendWritesText(std::string& out, const RunReport& report, size_t indent, 
     out += "{\n";
     out += field;
     out += "\"kind\": ";
-    out += json(WriteKindText(w.kind)).dump();
+    out += json(WriteKindText(w.Kind())).dump();
     out += ",\n";
     out += field;
     out += "\"frame\": ";
     out += std::to_string(w.frame);
     out += ",\n";
-    if (w.kind != WriteKind::Value) {
+    if (w.Kind() != WriteKind::Value) {
       out += field;
       out += "\"time\": ";
-      AppendJsonNumber(out, w.time);
+      AppendJsonNumber(out, w.Time());
       out += ",\n";
     }
     std::string& fields = targetFields[w.target];
@@ -581,7 +619,7 @@ void AppendWritesText(std::string& out, const RunReport& report, size_t indent, 
                field + "\"value\": ";
     }
     out += fields;
-    AppendJsonValue(out, t.type, w.data, w.size, indent + 4);
+    AppendJsonValue(out, t.type, w.data, w.Size(), indent + 4);
     if (w.frame >= report.sceneFrames) {
       out += ",\n";
       out += field;
@@ -690,8 +728,8 @@ namespace {
 
 // A written value as the run table shows it.
 void AppendTableCell(std::string& cell, const RunReport& report, const WrittenValue& w) {
-  AppendCellText(cell, report.targets[w.target].type, w.data, w.size);
-  if (w.kind != WriteKind::Value) cell += " (key)";
+  AppendCellText(cell, report.targets[w.target].type, w.data, w.Size());
+  if (w.Kind() != WriteKind::Value) cell += " (key)";
 }
 
 // One write placed in the run table: its row, its column and the width of its text.

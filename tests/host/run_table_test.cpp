@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <deque>
 #include <string>
 
 #include "engine/kv_types.h"
@@ -34,16 +33,9 @@ TEST(RunTable, RowsInFrameOrderShowEachCellsLastValue) {
       {0, 1, 10, host::WriteKind::Value}, {1, 0, 1, host::WriteKind::Value},  {1, 1, 2, host::WriteKind::Value},
       {2, 1, 3.5, host::WriteKind::Key},  {0, 0, -4, host::WriteKind::Value}, {0, 3, 100, host::WriteKind::Value},
   };
-  std::deque<host::Bytes> values;
   for (const Write& w : writes) {
-    values.push_back(host_test::Double(w.value));
-    host::WrittenValue v;
-    v.kind = w.kind;
-    v.frame = w.frame;
-    v.target = w.target;
-    v.data = values.back().data();
-    v.size = uint32_t(values.back().size());
-    report.writes.push_back(v);
+    const host::Bytes value = host_test::Double(w.value);
+    report.AddWrite(w.kind, w.frame, w.frame / 30.0, w.target, value.data(), value.size());
   }
   std::FILE* out = std::tmpfile();
   host::PrintRunTable(report, out);
