@@ -130,7 +130,7 @@ int32_t AddChannelFrame(Host& host, Instance&, void* record) {
   Channel* c = Resolve(host, r.theChannelOwner, r.theChannelReference);
   if (int32_t check = CheckIncoming(c, r.theDataType, r.theData); check != kHostOK) return check;
   if (r.theFrameIndex < 0) return kHostBadRecord;
-  c->frames[r.theFrameIndex] = Incoming(*c, r.theData);
+  c->frames.Set(r.theFrameIndex, static_cast<const uint8_t*>(r.theData), DataSize(c->type));
   return kHostOK;
 }
 
@@ -183,7 +183,7 @@ int32_t DeleteChannelFrame(Host& host, Instance&, void* record) {
   Channel* c = Resolve(host, r.theChannelOwner, r.theChannelReference);
   if (!c) return kHostNotFound;
   if (r.theFrameIndex < 0) return kHostBadRecord;
-  c->frames.erase(r.theFrameIndex);
+  c->frames.Erase(r.theFrameIndex);
   return kHostOK;
 }
 
@@ -216,7 +216,7 @@ int32_t AddChannel(Host& host, Instance& instance, void* record) {
   if (existing->type != r.theChannelType) {
     existing->type = r.theChannelType;
     existing->value.assign(DataSize(existing->type), 0);
-    existing->frames.clear();
+    existing->frames.Clear();
     existing->keys.clear();
   }
   r.theChannelReference = ChannelReferenceFromNumber(existing->number);

@@ -286,7 +286,8 @@ int Run(const Options& options, std::FILE* out, std::FILE* err) {
   for (const InstanceOutcome& o : report.instances)
     if (o.controlDataReset) std::fprintf(err, "kvhost: warning: %s: %s\n", o.name.c_str(), ResetWarning(o).c_str());
   if (options.run.json) {
-    std::fprintf(out, "%s\n", RunReportJsonText(report).c_str());
+    WriteRunReportJson(report, out);
+    std::fputc('\n', out);
   } else {
     PrintRunTable(report, out);
   }

@@ -6,8 +6,9 @@
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
-#include <map>
+#include <functional>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 
 #include "core/control_data.h"
@@ -136,16 +137,20 @@ void Capture(Host& h, const Event& e, RunReport& report, WriteTargets& targets) 
 
   const Object* object = nullptr;
   const Channel* channel = nullptr;
-  const Bytes* data = nullptr;
-  WrittenValue w;
+  std::span<const uint8_t> data;
+  struct {
+    WriteKind kind = WriteKind::Value;
+    int32_t frame = 0;
+    double time = 0;
+  } w;
   if (frameValue) {
     const auto& r = *static_cast<const HostAddChannelFrameRec*>(e.record);
     if (!FindWriteTarget(h, r, &object, &channel)) return;
     w.kind = WriteKind::Value;
     w.frame = r.theFrameIndex;
-    auto it = channel->frames.find(w.frame);
-    if (it == channel->frames.end()) return;
-    data = &it->second;
+    const auto value = channel->frames.Find(w.frame);
+    if (!value) return;
+    data = *value;
   } else {
     if (key) {
       const auto& r = *static_cast<const HostAddChannelKeyRec*>(e.record);
@@ -157,14 +162,11 @@ void Capture(Host& h, const Event& e, RunReport& report, WriteTargets& targets) 
     w.kind = key ? WriteKind::Key : WriteKind::SetupKey;
     auto it = std::find_if(channel->keys.begin(), channel->keys.end(), [&](const Key& k) { return k.time == w.time; });
     if (it == channel->keys.end()) return;
-    data = &it->value;
+    data = it->value;
     const double frame = std::round(w.time * h.scene().timing.fps);
     w.frame = std::isfinite(frame) && std::fabs(frame) < 2e9 ? int32_t(frame) : 0;
   }
-  w.target = targets.For(*object, *channel);
-  w.size = static_cast<uint32_t>(data->size());
-  w.data = report.values.Keep(data->data(), data->size());
-  report.writes.push_back(w);
+  report.AddWrite(w.kind, w.frame, w.time, targets.For(*object, *channel), data.data(), data.size());
 }
 
 int32_t SendSetup(Host& h, Instance& instance, int32_t frame) {
@@ -342,6 +344,43 @@ std::string InstanceOutcome::Evaluation() const {
 bool RunReport::Failed() const {
   return interrupted || std::any_of(instances.begin(), instances.end(),
                                     [](const InstanceOutcome& o) { return o.result != "ok"; });
+}
+
+namespace {
+
+// What a written value's bytes are preceded by in the store, nearest first: its kind,
+// its length, and for a key its time.
+constexpr size_t kKindBefore = 1;
+constexpr size_t kSizeBefore = kKindBefore + sizeof(uint32_t);
+constexpr size_t kTimeBefore = kSizeBefore + sizeof(double);
+
+}  // namespace
+
+void RunReport::AddWrite(WriteKind kind, int32_t frame, double time, uint32_t target, const uint8_t* data,
+                         size_t size) {
+  const size_t before = kind == WriteKind::Value ? kSizeBefore : kTimeBefore;
+  uint8_t* at = values.Take(before + size) + before;
+  if (kind != WriteKind::Value) std::memcpy(at - kTimeBefore, &time, sizeof time);
+  const auto length = static_cast<uint32_t>(size);
+  std::memcpy(at - kSizeBefore, &length, sizeof length);
+  at[-1] = static_cast<uint8_t>(kind);
+  if (size > 0) std::memcpy(at, data, size);
+  writes.push_back({at, frame, target});
+}
+
+WriteKind WrittenValue::Kind() const { return static_cast<WriteKind>(data[-1]); }
+
+uint32_t WrittenValue::Size() const {
+  uint32_t size;
+  std::memcpy(&size, data - kSizeBefore, sizeof size);
+  return size;
+}
+
+double WrittenValue::Time() const {
+  if (Kind() == WriteKind::Value) return 0;
+  double time;
+  std::memcpy(&time, data - kTimeBefore, sizeof time);
+  return time;
 }
 
 const char* WriteKindText(WriteKind kind) {
@@ -523,13 +562,13 @@ json WritesJson(const RunReport& report) {
   for (const WrittenValue& w : report.writes) {
     const WriteTarget& t = report.targets[w.target];
     json e;
-    e["kind"] = WriteKindText(w.kind);
+    e["kind"] = WriteKindText(w.Kind());
     e["frame"] = w.frame;
-    if (w.kind != WriteKind::Value) e["time"] = w.time;
+    if (w.Kind() != WriteKind::Value) e["time"] = w.Time();
     e["object"] = t.objectName;
     e["channel"] = t.channel;
     e["type"] = FourccText(t.type);
-    e["value"] = WrittenValueJson(t.type, w.data, w.size);
+    e["value"] = WrittenValueJson(t.type, w.data, w.Size());
     if (w.frame >= report.sceneFrames) e["pastEnd"] = true;
     writes.push_back(std::move(e));
   }
@@ -537,9 +576,14 @@ json WritesJson(const RunReport& report) {
   return done;
 }
 
+// Takes the text of a document in pieces as it is made.
+using TextSink = std::function<void(std::string_view)>;
+
 // The written values as the document's writer lays out its "writes" list, at the
 // key's indent: a long run writes them by the thousand, too many for a document each.
-void AppendWritesText(std::string& out, const RunReport& report, size_t indent) {
+// `out` goes to the sink whenever it has grown large, so the list is never held whole.
+void AppendWritesText(std::string& out, const RunReport& report, size_t indent, const TextSink& sink) {
+  constexpr size_t kPieceSize = 64 * 1024;
   if (report.writes.empty()) {
     out += "[]";
     return;
@@ -556,16 +600,16 @@ void AppendWritesText(std::string& out, const RunReport& report, size_t indent) 
     out += "{\n";
     out += field;
     out += "\"kind\": ";
-    out += json(WriteKindText(w.kind)).dump();
+    out += json(WriteKindText(w.Kind())).dump();
     out += ",\n";
     out += field;
     out += "\"frame\": ";
     out += std::to_string(w.frame);
     out += ",\n";
-    if (w.kind != WriteKind::Value) {
+    if (w.Kind() != WriteKind::Value) {
       out += field;
       out += "\"time\": ";
-      AppendJsonNumber(out, w.time);
+      AppendJsonNumber(out, w.Time());
       out += ",\n";
     }
     std::string& fields = targetFields[w.target];
@@ -575,7 +619,7 @@ void AppendWritesText(std::string& out, const RunReport& report, size_t indent) 
                field + "\"value\": ";
     }
     out += fields;
-    AppendJsonValue(out, t.type, w.data, w.size, indent + 4);
+    AppendJsonValue(out, t.type, w.data, w.Size(), indent + 4);
     if (w.frame >= report.sceneFrames) {
       out += ",\n";
       out += field;
@@ -584,6 +628,10 @@ void AppendWritesText(std::string& out, const RunReport& report, size_t indent) 
     out += '\n';
     out += item;
     out += '}';
+    if (out.size() >= kPieceSize) {
+      sink(out);
+      out.clear();
+    }
   }
   out += '\n';
   out.append(indent, ' ');
@@ -632,18 +680,38 @@ json ReportJson(const RunReport& report, json writes) {
 
 json RunReportToJson(const RunReport& report) { return ReportJson(report, WritesJson(report)); }
 
-std::string RunReportJsonText(const RunReport& report) {
+namespace {
+
+// The document of a report, in pieces: the report's parts laid out by the document's
+// writer, with the written values put in where the mark stands for them.
+void EmitReportJson(const RunReport& report, const TextSink& sink) {
   // A mark no report text holds stands in the document for the written values.
   const std::string mark = "\x01writes\x01";
-  json document = ReportJson(report, mark);
-  TakenApartAtEnd<json> doneDocument(document);
-  std::string text = document.dump(2);
+  std::string text;
+  {
+    json document = ReportJson(report, mark);
+    TakenApartAtEnd<json> doneDocument(document);
+    text = document.dump(2);
+  }
   const std::string placeholder = "\"writes\": " + json(mark).dump();
   const size_t at = text.find(placeholder);
+  sink(std::string_view(text).substr(0, at));
   std::string writes = "\"writes\": ";
-  AppendWritesText(writes, report, 2);
-  text.replace(at, placeholder.size(), writes);
+  AppendWritesText(writes, report, 2, sink);
+  sink(writes);
+  sink(std::string_view(text).substr(at + placeholder.size()));
+}
+
+}  // namespace
+
+std::string RunReportJsonText(const RunReport& report) {
+  std::string text;
+  EmitReportJson(report, [&text](std::string_view piece) { text += piece; });
   return text;
+}
+
+void WriteRunReportJson(const RunReport& report, std::FILE* out) {
+  EmitReportJson(report, [out](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), out); });
 }
 
 std::string ResetWarning(const InstanceOutcome& outcome) {
@@ -656,29 +724,77 @@ std::string ResetWarning(const InstanceOutcome& outcome) {
   return text;
 }
 
+namespace {
+
+// A written value as the run table shows it.
+void AppendTableCell(std::string& cell, const RunReport& report, const WrittenValue& w) {
+  AppendCellText(cell, report.targets[w.target].type, w.data, w.Size());
+  if (w.Kind() != WriteKind::Value) cell += " (key)";
+}
+
+// One write placed in the run table: its row, its column and the width of its text.
+struct TableCell {
+  int32_t frame = 0;
+  uint32_t column = 0;
+  uint32_t write = 0;  // in RunReport::writes
+  uint32_t width = 0;
+};
+
+// The cells of the run table in frame order, a frame's cells in the order written;
+// `columns` gets the column titles in the order their channels were first written.
+// Targets of the same names share a column.
+std::vector<TableCell> TableCells(const RunReport& report, std::vector<std::string>& columns) {
+  constexpr uint32_t kNone = UINT32_MAX;
+  std::vector<uint32_t> targetColumn(report.targets.size(), kNone);
+  std::vector<TableCell> cells;
+  cells.reserve(report.writes.size());
+  std::string text;
+  for (size_t i = 0; i < report.writes.size(); ++i) {
+    const WrittenValue& w = report.writes[i];
+    uint32_t& column = targetColumn[w.target];
+    if (column == kNone) {
+      const WriteTarget& t = report.targets[w.target];
+      const std::string title = t.objectName + "." + t.channel;
+      column = uint32_t(std::find(columns.begin(), columns.end(), title) - columns.begin());
+      if (column == columns.size()) columns.push_back(title);
+    }
+    text.clear();
+    AppendTableCell(text, report, w);
+    cells.push_back({w.frame, column, uint32_t(i), uint32_t(text.size())});
+  }
+  // Passes write their frames in order, the frame after each pass's own included; a
+  // key can fall elsewhere.
+  const auto byFrame = [](const TableCell& a, const TableCell& b) { return a.frame < b.frame; };
+  if (!std::is_sorted(cells.begin(), cells.end(), byFrame)) std::stable_sort(cells.begin(), cells.end(), byFrame);
+  return cells;
+}
+
+// Calls `row(frame, shown)` for each frame with cells, where shown[column] is the
+// frame's last cell in that column, or null.
+template <class RowFn>
+void ForEachRow(const std::vector<TableCell>& cells, size_t columns, RowFn row) {
+  std::vector<const TableCell*> shown(columns);
+  for (size_t i = 0; i < cells.size();) {
+    std::fill(shown.begin(), shown.end(), nullptr);
+    const int32_t frame = cells[i].frame;
+    for (; i < cells.size() && cells[i].frame == frame; ++i) shown[cells[i].column] = &cells[i];
+    row(frame, shown);
+  }
+}
+
+}  // namespace
+
 void PrintRunTable(const RunReport& report, std::FILE* out) {
   // Columns in the order the channels were first written; the last value per frame.
   std::vector<std::string> columns;
-  std::map<int32_t, std::map<std::string, std::string>> rows;
-  std::vector<std::string> targetColumns;
-  for (const WriteTarget& t : report.targets) targetColumns.push_back(t.objectName + "." + t.channel);
-  for (const WrittenValue& w : report.writes) {
-    const WriteTarget& t = report.targets[w.target];
-    const std::string& column = targetColumns[w.target];
-    if (std::find(columns.begin(), columns.end(), column) == columns.end()) columns.push_back(column);
-    std::string& cell = rows[w.frame][column];
-    cell.clear();
-    AppendCellText(cell, t.type, w.data, w.size);
-    if (w.kind != WriteKind::Value) cell += " (key)";
-  }
+  const std::vector<TableCell> cells = TableCells(report, columns);
 
   std::vector<size_t> widths;
-  for (const std::string& c : columns) {
-    size_t width = c.size();
-    for (const auto& [frame, cells] : rows)
-      if (auto it = cells.find(c); it != cells.end()) width = std::max(width, it->second.size());
-    widths.push_back(width);
-  }
+  for (const std::string& c : columns) widths.push_back(c.size());
+  ForEachRow(cells, columns.size(), [&](int32_t, const std::vector<const TableCell*>& shown) {
+    for (size_t i = 0; i < shown.size(); ++i)
+      if (shown[i] != nullptr) widths[i] = std::max<size_t>(widths[i], shown[i]->width);
+  });
   if (!columns.empty()) {
     // Every column but the last is padded to its width.
     auto cell = [&](size_t i, const std::string& text) {
@@ -688,15 +804,17 @@ void PrintRunTable(const RunReport& report, std::FILE* out) {
     std::fprintf(out, "%6s", "frame");
     for (size_t i = 0; i < columns.size(); ++i) cell(i, columns[i]);
     std::fprintf(out, "\n");
-    for (const auto& [frame, cells] : rows) {
+    std::string text;
+    ForEachRow(cells, columns.size(), [&](int32_t frame, const std::vector<const TableCell*>& shown) {
       std::fprintf(out, "%6d", frame);
       for (size_t i = 0; i < columns.size(); ++i) {
-        auto it = cells.find(columns[i]);
-        cell(i, it == cells.end() ? std::string() : it->second);
+        text.clear();
+        if (shown[i] != nullptr) AppendTableCell(text, report, report.writes[shown[i]->write]);
+        cell(i, text);
       }
       if (frame >= report.sceneFrames) std::fprintf(out, "  (past the scene's end: evaluated ahead by the last pass)");
       std::fprintf(out, "\n");
-    }
+    });
   } else {
     std::fprintf(out, "nothing written\n");
   }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -46,15 +47,20 @@ struct WriteTarget {
   uint32_t type = 0;
 };
 
-// One value or key the host accepted from the plug-in.
+// One value or key the host accepted from the plug-in. A run writes one per channel and
+// frame, so the record holds no more than where to find the rest: the value's kind,
+// length and a key's time lie in RunReport::values just before its bytes.
 struct WrittenValue {
-  WriteKind kind = WriteKind::Value;
+  const uint8_t* data = nullptr;  // the value's bytes, in RunReport::values
   int32_t frame = 0;    // a key's frame is its time times the rate, rounded
-  double time = 0;      // keys only
   uint32_t target = 0;  // in RunReport::targets
-  uint32_t size = 0;    // bytes of the value
-  const uint8_t* data = nullptr;  // kept in RunReport::values
+
+  WriteKind Kind() const;
+  uint32_t Size() const;  // bytes of the value
+  double Time() const;    // a key's time in seconds; 0 for a frame value
 };
+static_assert(sizeof(WrittenValue) == 16);
+static_assert(offsetof(WrittenValue, frame) == 8 && offsetof(WrittenValue, target) == 12);
 
 struct InstanceOutcome {
   std::string name;
@@ -91,6 +97,8 @@ struct RunReport {
   std::deque<WrittenValue> writes;  // grows without moving what it holds
   std::vector<WriteTarget> targets;
   ValueStore values;
+  // Keeps a copy of the value and records the write.
+  void AddWrite(WriteKind kind, int32_t frame, double time, uint32_t target, const uint8_t* data, size_t size);
   std::vector<InstanceOutcome> instances;
   std::vector<std::string> diagnostics;
   nlohmann::ordered_json created = nlohmann::ordered_json::array();
@@ -119,6 +127,8 @@ nlohmann::ordered_json RunReportToJson(const RunReport& report);
 // The document as text, indented by two: RunReportToJson(report).dump(2), written
 // without a document per written value.
 std::string RunReportJsonText(const RunReport& report);
+// The same text written to `out` as it is made, without holding the whole of it.
+void WriteRunReportJson(const RunReport& report, std::FILE* out);
 
 // A value as the JSON document gives it: a number, a list of numbers or a text.
 nlohmann::ordered_json WrittenValueJson(uint32_t type, const Bytes& data);

@@ -95,24 +95,24 @@ const Channel* FindChannel(const Object& object, int32_t number) {
 void ValueInto(const Channel& channel, int32_t frame, double fps, uint8_t* out) {
   const size_t size = DataSize(channel.type);
   if (size == 0) return;
-  const Bytes* from = &channel.value;
+  std::span<const uint8_t> from(channel.value);
   const Bytes* towards = nullptr;  // blended with `from` by `w`
   double w = 0;
-  if (auto it = channel.frames.find(frame); it != channel.frames.end()) {
-    from = &it->second;
+  if (const auto value = channel.frames.Find(frame)) {
+    from = *value;
   } else if (!channel.keys.empty()) {
     const double t = fps > 0 ? frame / fps : 0.0;
     const auto& keys = channel.keys;
     auto after = std::upper_bound(keys.begin(), keys.end(), t,
                                   [](double time, const Key& k) { return time < k.time; });
     if (after == keys.begin()) {
-      from = &keys.front().value;
+      from = keys.front().value;
     } else if (after == keys.end()) {
-      from = &keys.back().value;
+      from = keys.back().value;
     } else {
       const Key& a = *(after - 1);
       const Key& b = *after;
-      from = &a.value;
+      from = a.value;
       if (ValuesBlend(channel.type, a.value, b.value)) {
         towards = &b.value;
         w = (t - a.time) / (b.time - a.time);
@@ -120,11 +120,11 @@ void ValueInto(const Channel& channel, int32_t frame, double fps, uint8_t* out) 
     }
   }
   // A stored value of another length is cut or filled with zero bytes.
-  const size_t n = std::min(from->size(), size);
+  const size_t n = std::min(from.size(), size);
   if (towards != nullptr) {
-    BlendValues(from->data(), towards->data(), n, w, out);
+    BlendValues(from.data(), towards->data(), n, w, out);
   } else if (n > 0) {
-    std::memcpy(out, from->data(), n);
+    std::memcpy(out, from.data(), n);
   }
   std::memset(out + n, 0, size - n);
 }

@@ -11,6 +11,7 @@
 
 #include "engine/kv_types.h"
 #include "host/channel_format.h"
+#include "host/frame_values.h"
 
 namespace host {
 
@@ -34,7 +35,7 @@ struct Channel {
   bool animatable = true;
   int32_t customId = 0; // the plug-in's id of a custom channel, 0 for the others
   Bytes value;          // the value where neither a frame value nor a key applies
-  std::map<int32_t, Bytes> frames;  // frame (from 0) -> value
+  FrameValues frames;   // values at single frames (from 0)
   std::vector<Key> keys;            // ordered by time
   bool operator==(const Channel&) const = default;
 };

@@ -159,8 +159,8 @@ Channel ParseChannel(const json& j, const std::string& where) {
       CheckKeys(frames[i], w, {"frame", "value"});
       if (!frames[i].contains("frame") || !frames[i].contains("value")) Fail(w, "needs \"frame\" and \"value\"");
       const auto frame = int32_t(Integer(frames[i]["frame"], w + ".frame", 0, INT32_MAX));
-      if (c.frames.count(frame)) Fail(w + ".frame", "frame " + std::to_string(frame) + " given twice");
-      c.frames[frame] = ValueFromJson(c.type, frames[i]["value"], w + ".value");
+      if (c.frames.Contains(frame)) Fail(w + ".frame", "frame " + std::to_string(frame) + " given twice");
+      c.frames.Set(frame, ValueFromJson(c.type, frames[i]["value"], w + ".value"));
     }
   }
   if (j.contains("keys")) {
@@ -359,10 +359,13 @@ nlohmann::ordered_json SceneToJson(const Scene& scene) {
       if (c.customId) jc["customId"] = c.customId;
       if (DataSize(c.type) > 0) {
         jc["value"] = ValueToJson(c.type, c.value);
-        if (!c.frames.empty()) {
+        if (!c.frames.Empty()) {
           json frames = json::array();
           TakenApartAtEnd<json> doneFrames(frames);
-          for (auto& [frame, value] : c.frames) frames.push_back({{"frame", frame}, {"value", ValueToJson(c.type, value)}});
+          for (size_t i = 0; i < c.frames.Count(); ++i) {
+            const auto value = c.frames.ValueAt(i);
+            frames.push_back({{"frame", c.frames.FrameAt(i)}, {"value", ValueToJson(c.type, Bytes(value.begin(), value.end()))}});
+          }
           jc["frames"] = std::move(frames);
         }
         if (!c.keys.empty()) {

@@ -6,6 +6,12 @@ namespace host {
 
 const uint8_t* ValueStore::Keep(const uint8_t* data, size_t size) {
   if (size == 0) return nullptr;
+  uint8_t* at = Take(size);
+  std::memcpy(at, data, size);
+  return at;
+}
+
+uint8_t* ValueStore::Take(size_t size) {
   uint8_t* at;
   if (size > kBlockSize) {
     // A block of its own, and the next value starts a new one.
@@ -20,7 +26,6 @@ const uint8_t* ValueStore::Keep(const uint8_t* data, size_t size) {
     at = blocks_.back().get() + used_;
     used_ += size;
   }
-  std::memcpy(at, data, size);
   return at;
 }
 

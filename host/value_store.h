@@ -14,6 +14,8 @@ class ValueStore {
  public:
   // A copy of the bytes, valid as long as the store; null for no bytes.
   const uint8_t* Keep(const uint8_t* data, size_t size);
+  // Room for `size` bytes (more than none), valid as long as the store.
+  uint8_t* Take(size_t size);
 
  private:
   static constexpr size_t kBlockSize = 16 * 1024;

@@ -416,7 +416,7 @@ TEST_F(ObjectCallbacks, TransformFollowsParentsAtTheCurrentFrame) {
   FindChannel(*scene.Find(1), kRotationZChannel)->value = host_test::Double(90);
   Channel* child = FindChannel(*scene.Find(2), kPositionChannel);
   child->value = host_test::Coord(0, 2, 0);
-  child->frames[5] = host_test::Coord(0, 4, 0);
+  child->frames.Set(5, host_test::Coord(0, 4, 0));
   HostObjectTransformRec r{};
   r.theTransformOwner = Handle(2);
   ASSERT_EQ(Call(fourcc("TOBJ"), r), kHostOK);
@@ -483,8 +483,8 @@ TEST_F(ChannelCallbacks, MissingChannelsLeaveTheTypeAtZero) {
 
 TEST_F(ChannelCallbacks, GetFrameTakesTheFrameFromZeroPlusOne) {
   Channel* position = FindChannel(*host_.scene().Find(1), kPositionChannel);
-  position->frames[0] = host_test::Coord(1, 1, 1);
-  position->frames[4] = host_test::Coord(5, 5, 5);
+  position->frames.Set(0, host_test::Coord(1, 1, 1));
+  position->frames.Set(4, host_test::Coord(5, 5, 5));
   HostGetChannelFrameRec r{};
   r.theChannelOwner = Handle(1);
   r.theChannelReference = Ref(101);
@@ -589,13 +589,13 @@ TEST_F(ChannelCallbacks, KeysAtATimeAndSetupKeysAtTimeZero) {
 
 TEST_F(ChannelCallbacks, DeleteFrameRemovesTheFrameValue) {
   Channel* length = FindChannel(*host_.scene().Find(1), 112);
-  length->frames[0] = host_test::Double(9);
+  length->frames.Set(0, host_test::Double(9));
   HostDelChannelFrameRec d{};
   d.theChannelOwner = Handle(1);
   d.theChannelReference = Ref(112);
   d.theFrameIndex = 0;
   ASSERT_EQ(Call(fourcc("DCHF"), d), kHostOK);
-  EXPECT_TRUE(length->frames.empty());
+  EXPECT_TRUE(length->frames.Empty());
   d.theChannelReference = Ref(555);
   EXPECT_EQ(Call(fourcc("DCHF"), d), kHostNotFound);
 }

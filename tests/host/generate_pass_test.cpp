@@ -502,7 +502,7 @@ TEST_F(DriverTest, ChannelWhoseTypeChangesBetweenPassesIsReadWithItsNewType) {
   host::Channel* channel = host::FindChannel(*host_->scene().Find(obj), kValueChannel);
   ASSERT_NE(channel, nullptr);
   channel->type = fourcc("CORD");
-  channel->frames.clear();
+  channel->frames.Clear();
   channel->value.assign(24, 0);
   const double start[3] = {1, 2, 3};
   std::memcpy(channel->value.data(), start, sizeof start);

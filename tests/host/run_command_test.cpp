@@ -219,7 +219,7 @@ TEST_F(KvhostRun, SceneFileChangesOnlyWhenSaveIsAsked) {
   const host::Scene saved = host::LoadSceneFile(scene);
   const host::Channel* value = host::FindChannel(*saved.Find(2), kValueChannel);
   ASSERT_NE(value, nullptr);
-  EXPECT_EQ(RealOf(value->frames.at(3)), 6.0);
+  EXPECT_EQ(RealOf(value->frames.At(3)), 6.0);
   ASSERT_EQ(saved.instances.size(), 1u);
 }
 

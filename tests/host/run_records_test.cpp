@@ -2,9 +2,12 @@
 // objects found by handle however the handles are numbered.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
+#include "host/run_command.h"
 #include "host/scene.h"
 #include "host/value_store.h"
 
@@ -25,6 +28,42 @@ TEST(ValueStore, KeepsEveryValueWhereItWasPut) {
     ASSERT_EQ(std::vector<uint8_t>(kept[i], kept[i] + size), std::vector<uint8_t>(size, uint8_t(i))) << i;
   }
   EXPECT_EQ(store.Keep(value.data(), 0), nullptr);
+}
+
+struct WriteCase {
+  host::WriteKind kind;
+  int32_t frame;
+  double time;
+  uint32_t target;
+  std::vector<uint8_t> value;
+};
+
+// Each write reads back as it was added, whatever its kind and length, across blocks
+// and beside values too large for one.
+TEST(RunReport, WritesReadBackAsAdded) {
+  const WriteCase cases[] = {
+      {host::WriteKind::Value, 0, 0, 0, std::vector<uint8_t>(24, 7)},
+      {host::WriteKind::Key, 3, 0.125, 1, {1, 2, 3, 4, 5, 6, 7, 8}},
+      {host::WriteKind::SetupKey, 0, -2.5, 2, {9}},
+      {host::WriteKind::Value, -1, 0, 3, {}},
+      {host::WriteKind::Key, INT32_MAX, 1e300, 4, std::vector<uint8_t>(20000, 3)},
+      {host::WriteKind::Value, 5, 0, 5, {4, 5}},
+  };
+  host::RunReport report;
+  for (int round = 0; round < 1000; ++round)
+    for (const WriteCase& c : cases) report.AddWrite(c.kind, c.frame, c.time, c.target, c.value.data(), c.value.size());
+  ASSERT_EQ(report.writes.size(), 1000 * std::size(cases));
+  for (size_t i = 0; i < report.writes.size(); ++i) {
+    const WriteCase& c = cases[i % std::size(cases)];
+    const host::WrittenValue& w = report.writes[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(w.Kind(), c.kind);
+    EXPECT_EQ(w.frame, c.frame);
+    EXPECT_EQ(w.Time(), c.time);
+    EXPECT_EQ(w.target, c.target);
+    ASSERT_EQ(w.Size(), c.value.size());
+    EXPECT_EQ(std::vector<uint8_t>(w.data, w.data + w.Size()), c.value);
+  }
 }
 
 struct HandleCase {

@@ -140,7 +140,7 @@ TEST_F(RunSafety, ALinkPlantedBesideTheSceneIsNeverWrittenThrough) {
   ASSERT_EQ(Run({"run", scene, "--save"}).status, 0);
   EXPECT_EQ(ReadFile(temp_ / "victim.txt"), "precious");
   EXPECT_FALSE(fs::is_symlink(scene)) << "the scene is still a file of its own";
-  EXPECT_EQ(host::LoadSceneFile(scene).Find(2)->channels.at(0).frames.size(), 4u);
+  EXPECT_EQ(host::LoadSceneFile(scene).Find(2)->channels.at(0).frames.Count(), 4u);
   EXPECT_EQ(FolderEntries(temp_.path()), (std::vector<std::string>{"s.json", "s.json.saving", "victim.txt"}));
 }
 
@@ -155,7 +155,7 @@ TEST_F(RunSafety, SavingKeepsTheModeAndWritesThroughALinkNamedAsTheScene) {
   struct stat st {};
   ASSERT_EQ(stat(real.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
-  EXPECT_EQ(host::LoadSceneFile(real).Find(2)->channels.at(0).frames.size(), 4u) << "the target got the save";
+  EXPECT_EQ(host::LoadSceneFile(real).Find(2)->channels.at(0).frames.Count(), 4u) << "the target got the save";
 }
 
 TEST_F(RunSafety, ARefusedSaveLeavesTheSceneWholeAndNoFileBehind) {

@@ -41,8 +41,8 @@ Scene RichScene() {
   root.type = fourcc("XYZW");
   root.channels.push_back(MakeChannel(100, "LABL", {}));
   Channel position = MakeChannel(101, "CORD", Coord(1.5, -2.25, 1e-300), 100);
-  position.frames[0] = Coord(1, 2, 3);
-  position.frames[99] = Coord(-1, -2, -3);
+  position.frames.Set(0, Coord(1, 2, 3));
+  position.frames.Set(99, Coord(-1, -2, -3));
   position.keys = {{0.0, Coord(0, 0, 0)}, {0.5, Coord(0.1, 0.2, 0.3)}};
   root.channels.push_back(position);
   Channel real = MakeChannel(102, "REAL", Double(0.1));
@@ -355,7 +355,7 @@ TEST(ChannelValues, FrameValueBeatsKeysAndKeysBeatTheValue) {
   EXPECT_EQ(host_test::ReadDouble(ValueAt(c, 3, 10).data()), 5.0);
   SetKey(c, 0.0, Double(0));
   SetKey(c, 1.0, Double(10));
-  c.frames[3] = Double(-1);
+  c.frames.Set(3, Double(-1));
   struct Case {
     int32_t frame;
     double expected;

@@ -129,14 +129,8 @@ TEST(ReportText, IsTheDocumentAsItsWriterLaysItOut) {
   }
   for (int32_t frame = 0; frame < 3; ++frame) {
     for (uint32_t i = 0; i < report.targets.size(); ++i) {
-      host::WrittenValue w;
-      w.kind = frame == 1 ? host::WriteKind::Key : frame == 2 ? host::WriteKind::SetupKey : host::WriteKind::Value;
-      w.frame = frame;
-      w.time = frame / 30.0;
-      w.target = i;
-      w.data = targets[i].data->data();
-      w.size = uint32_t(targets[i].data->size());
-      report.writes.push_back(w);
+      const auto kind = frame == 1 ? host::WriteKind::Key : frame == 2 ? host::WriteKind::SetupKey : host::WriteKind::Value;
+      report.AddWrite(kind, frame, frame / 30.0, i, targets[i].data->data(), targets[i].data->size());
     }
   }
   EXPECT_EQ(host::RunReportJsonText(report), host::RunReportToJson(report).dump(2));

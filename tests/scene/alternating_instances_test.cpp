@@ -72,10 +72,10 @@ class AlternatingInstances : public SceneTest, public ::testing::WithParamInterf
 
   double Written(const std::string& object, int32_t frame) {
     const host::Channel* c = host::FindChannel(*host_->scene().Find(HandleOf(object)), kValueChannel);
-    const auto it = c->frames.find(frame);
-    if (it == c->frames.end()) return -1;
+    const auto value = c->frames.Find(frame);
+    if (!value) return -1;
     double d;
-    std::memcpy(&d, it->second.data(), sizeof d);
+    std::memcpy(&d, value->data(), sizeof d);
     return d;
   }
 };
