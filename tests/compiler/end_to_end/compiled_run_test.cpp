@@ -18,6 +18,7 @@
 
 #include "host/kvhost_cli.h"
 #include "platform/spawn.h"
+#include "tests/compiler/end_to_end/kvhost_run_fixture.h"
 #include "tests/host/host_test_support.h"
 
 namespace {
@@ -112,49 +113,15 @@ std::string FileText(const fs::path& path) {
   return s.str();
 }
 
-class CompiledRun : public ::testing::Test {
+class CompiledRun : public compiler_e2e::KvhostRunTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/kv-compiled-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    fs::create_directories(root_ + "/prefs");
-    home_ = host_test::TestHome();
+    KvhostRunTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(fs::exists(home_ + "/KVcompiler.app/Contents/Windows/compiler.dll")) << "no compiler package in " << home_;
-  }
-  void TearDown() override {
-    unsetenv("KV_COMPILER");
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-
-  std::string Temp() const { return root_ + "/tmp"; }
-
-  json Run(const json& scene, std::vector<std::string> extra = {}, const std::string& temp = "") {
-    const std::string scenePath = root_ + "/scene.json";
-    std::ofstream(scenePath) << scene.dump(1);
-    std::vector<std::string> all = {"kvhost", "run", scenePath, "--json", "--plugin", plugin(), "--home", home_,
-                                    "--prefs", root_ + "/prefs", "--temp", temp.empty() ? Temp() : temp};
-    all.insert(all.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    host::KvhostMain(int(argv.size()), argv.data(), out, err);
-    const std::string text = host_test::ReadAll(out);
-    errText_ = host_test::ReadAll(err);
-    json j = json::parse(text, nullptr, false);
-    EXPECT_FALSE(j.is_discarded()) << text << errText_;
-    return j;
   }
 
   static std::string plugin() { return host_test::TestPlugin(); }
-
-  static bool HasLine(const json& report, const std::string& start) {
-    for (const auto& line : report["diagnostics"])
-      if (line.get<std::string>().rfind(start, 0) == 0) return true;
-    return false;
-  }
 
   // A stand-in for the C++ compiler: a script that runs the real one with extra
   // arguments, or that only sleeps.
@@ -164,10 +131,6 @@ class CompiledRun : public ::testing::Test {
     chmod(path.c_str(), 0700);
     return path;
   }
-
-  std::string root_;
-  std::string home_;
-  std::string errText_;
 };
 
 TEST_F(CompiledRun, CompiledFramesWriteWhatTheInterpreterWritesAndTheLibraryIsReused) {

@@ -21,6 +21,7 @@
 #include "host/kvhost_cli.h"
 #include "platform/process_group.h"
 #include "platform/spawn.h"
+#include "tests/compiler/end_to_end/kvhost_run_fixture.h"
 #include "tests/host/host_test_support.h"
 
 namespace {
@@ -78,49 +79,7 @@ json WithCompile(json scene, bool compile) {
   return scene;
 }
 
-class GateRun : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/kv-gate-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    fs::create_directories(root_ + "/prefs");
-  }
-  void TearDown() override {
-    unsetenv("KV_COMPILER");
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  std::string Temp() const { return root_ + "/tmp"; }
-  std::string SceneFile(const json& scene) const {
-    const std::string path = root_ + "/scene.json";
-    std::ofstream(path) << scene.dump(1);
-    return path;
-  }
-  std::vector<std::string> Arguments(const std::string& scenePath) const {
-    return {"kvhost", "run", scenePath, "--json", "--plugin", host_test::TestPlugin(), "--home", host_test::TestHome(),
-            "--prefs", root_ + "/prefs", "--temp", Temp()};
-  }
-  json Run(const json& scene) {
-    std::vector<std::string> all = Arguments(SceneFile(scene));
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    host::KvhostMain(int(argv.size()), argv.data(), out, err);
-    const std::string text = host_test::ReadAll(out);
-    const std::string errors = host_test::ReadAll(err);
-    json j = json::parse(text, nullptr, false);
-    EXPECT_FALSE(j.is_discarded()) << text << errors;
-    return j;
-  }
-  static bool HasLine(const json& report, const std::string& start) {
-    for (const auto& line : report["diagnostics"])
-      if (line.get<std::string>().rfind(start, 0) == 0) return true;
-    return false;
-  }
-  std::string root_;
-};
+class GateRun : public compiler_e2e::KvhostRunTest {};
 
 // One text per kind of refusal; each would touch its marker file if it ran natively.
 struct Hostile {
