@@ -616,12 +616,15 @@ struct SkippedLookupCase {
   int32_t id;  // what the record keeps
 };
 
+void PrintTo(const SkippedLookupCase& c, std::ostream* os) { *os << c.name; }
+
 class SkippedLookup : public DriverTest, public ::testing::WithParamInterface<SkippedLookupCase> {};
 
 TEST_P(SkippedLookup, LeavesEveryLaterFrameWritten) {
   const SkippedLookupCase& c = GetParam();
   const uint32_t obj = AddObject("Obj").handle;
   Start({c.text, {{"Obj.value", "Obj"}}}, 12);
+  host_->transcript().Mute(fourcc("GCHI"));  // a misspelt channel asks for every channel number
   std::vector<int32_t> expected;
   for (int32_t frame = 3; frame < 12; ++frame) {
     ASSERT_EQ(GenerateFrame(frame), 0);  // the clock stands still: no pause may follow

@@ -467,8 +467,10 @@ TEST_F(KvhostRun, AnInstanceSwitchedOffByAnEarlierFailureSaysWhyNothingRan) {
   EXPECT_TRUE(doc["writes"].empty());
 }
 
-TEST_F(KvhostRun, AMisspeltNameInABranchNotTakenLeavesEveryFrameWritten) {
-  for (const char* text : {"if (frame < 0) { y = Obj.valu; }\nObj.value = frame + 1;",
+TEST_F(KvhostRun, AnUnknownNameInABranchNotTakenLeavesEveryFrameWritten) {
+  // (An unknown object: a misspelt channel costs a walk over every channel number per
+  // frame, which the driver tests cover.)
+  for (const char* text : {"if (frame < 0) { y = Ghost.value; }\nObj.value = frame + 1;",
                            "Obj.value = frame + 1;\nif (frame < 0) { y = Ghost.value; }"}) {
     const std::string scene = WriteScene(text, 48);
     const json doc = RunJson({"run", scene, "--from", "3", "--save"});
@@ -485,7 +487,8 @@ TEST_F(KvhostRun, AMisspeltNameInABranchNotTakenLeavesEveryFrameWritten) {
     EXPECT_NE(doc["instances"][0]["error"], nullptr) << text;
     const json saved = json::parse(std::ifstream(scene));
     EXPECT_EQ(saved["objects"][0]["instance"]["readable"]["options"]["expressionStatus"], "clean") << text;
-    const host::Channel* value = host::FindChannel(*host::LoadSceneFile(scene).Find(2), kValueChannel);
+    const host::Scene written = host::LoadSceneFile(scene);
+    const host::Channel* value = host::FindChannel(*written.Find(2), kValueChannel);
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(RealOf(value->frames.At(47)), 48.0) << text;
   }

@@ -95,10 +95,8 @@ class BuiltinArguments : public SceneTest {
     }
     text += "));";
 
-    AddObject("Sink");
-    scene_.objects.back().channels.push_back(MakeChannel(101, "Position", fourcc("CORD")));
+    AddObject("Sink");  // with its Position (101) and value
     Start(text, {{"Sink.value", "Sink"}, {"Sink.Position", "Sink", 101}});
-    host_->DropDebugLines(false);
     const size_t linesBefore = host_->debugLines().size();
     GenerateFrame(3);
     Outcome o;
