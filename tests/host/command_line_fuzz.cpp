@@ -7,6 +7,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include <unistd.h>
+
 #include "host/kvhost_cli.h"
 
 namespace {
@@ -14,13 +16,15 @@ namespace {
 // An empty private folder for the host's folders, made once per process; the plug-in
 // "named" inside it never exists.
 const std::string& EmptyFolder() {
-  static const std::string folder = [] {
+  // Kept to the very end: the folder is removed at exit, after every static is gone.
+  static const std::string* folder = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "kvhost-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    std::atexit([] { std::filesystem::remove(EmptyFolder()); });
-    return pattern;
+    auto* kept = new std::string(pattern);
+    std::atexit([] { rmdir(EmptyFolder().c_str()); });
+    return kept;
   }();
-  return folder;
+  return *folder;
 }
 
 // Long command lines find nothing short ones do not.

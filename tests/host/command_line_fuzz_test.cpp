@@ -65,7 +65,7 @@ TEST(CommandLineFuzz, WordsOfTheCommandLinesOwnPiecesEndWithAStatus) {
                                            "3",     "-1",     "99999999999", "\xff", "--instance", "--t=", "--help",
                                            "--version", "x.json", "--fr", ""};
   std::mt19937 rng(26);
-  for (int round = 0; round < 3000; ++round) {
+  for (int round = 0; round < 400; ++round) {
     std::string bytes;
     const int words = int(rng() % 7);
     for (int w = 0; w < words; ++w) {

@@ -535,27 +535,23 @@ TEST_F(RunSafety, ASignalDuringASaveLeavesTheSceneAsItWasAndNoFreshFile) {
   }
 }
 
-// A save never writes what kvhost would refuse to read: instances whose expressions
-// fill a file of 36 MB save as both bytes and readable text, 80 MB.
+// A save never writes what kvhost would refuse to read: a block of 13 MB given as
+// bytes alone saves as bytes and readable text, where each of its control characters
+// takes six ("\u0001"): 95 MB.
 TEST_F(RunSafety, ASaveLargerThanKvhostReadsIsRefusedAndTheFileKept) {
   json doc = json::parse(SceneText("Obj.value = frame;", 1));
-  const std::string expression = "// " + std::string(12 << 20, 'x') + "\nObj.value = frame;";
-  for (int i = 0; i < 3; ++i) {
-    json object = doc["objects"][1];
-    object["id"] = 10 + i;
-    object["name"] = "Kelvane " + std::to_string(i);
-    object["instance"]["readable"]["expression"] = expression;
-    doc["objects"].push_back(object);
-  }
-  doc["objects"].erase(1);
+  nlohmann::ordered_json readable = nlohmann::ordered_json::parse(doc["objects"][1]["instance"]["readable"].dump());
+  readable["expression"] = std::string(13 << 20, '\x01');
+  const host::Bytes block = host::BuildControlData(readable, "test");
+  doc["objects"][1]["instance"] = {{"controlData", {{"base64", host::EncodeBase64(block)}}}};
   const std::string scene = Scene("s.json", doc.dump());
   ASSERT_LT(fs::file_size(scene), host::kMaxSceneFile);
   const std::string before = ReadFile(scene);
   const Outcome o = Run({"run", scene, "--save"});
   EXPECT_EQ(o.status, 1) << o.err;
-  EXPECT_NE(o.err.find("not saved: it would take "), std::string::npos) << o.err;
-  EXPECT_NE(o.err.find("MB, more than the 64 MB kvhost reads; the file is left as it was"), std::string::npos) << o.err;
-  EXPECT_EQ(ReadFile(scene) == before, true);
+  EXPECT_NE(o.err.find("not saved: it would take 95.3 MB"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find(", more than the 64 MB kvhost reads; the file is left as it was"), std::string::npos) << o.err;
+  EXPECT_TRUE(ReadFile(scene) == before);
   EXPECT_EQ(FolderEntries(temp_.path()), (std::vector<std::string>{"s.json"}));
 }
 
