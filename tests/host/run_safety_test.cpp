@@ -556,7 +556,7 @@ TEST_F(RunSafety, ASaveLargerThanKvhostReadsIsRefusedAndTheFileKept) {
 }
 
 // A stored name whose length byte runs past its field (a source's object name of 32
-// bytes claiming 200 characters) is damage: on every way a run takes the block, it is
+// bytes claiming 32 characters or more) is damage: on every way a run takes the block, it is
 // reset and reported, never read past.
 TEST_F(RunSafety, ANameLongerThanItsFieldIsDamageOnEveryPath) {
   json doc = json::parse(SceneText("Obj.value = frame;"));
@@ -564,13 +564,14 @@ TEST_F(RunSafety, ANameLongerThanItsFieldIsDamageOnEveryPath) {
   const struct {
     const char* name;
     size_t offset;  // of the length byte, in a block of no custom channels and one source
+    uint8_t length;  // the field's size is the first too long
     bool compile;
     std::vector<std::string> args;
   } cases[] = {
-      {"object name, run", 28 + 128, false, {}},
-      {"object name, run and save", 28 + 128, false, {"--save"}},
-      {"object name, compiled run", 28 + 128, true, {"--json"}},
-      {"variable name, compiled run", 28, true, {}},
+      {"object name, run", 28 + 128, 32, false, {}},
+      {"object name, run and save", 28 + 128, 255, false, {"--save"}},
+      {"object name, compiled run", 28 + 128, 32, true, {"--json"}},
+      {"variable name, compiled run", 28, 128, true, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -578,7 +579,7 @@ TEST_F(RunSafety, ANameLongerThanItsFieldIsDamageOnEveryPath) {
     if (c.compile) readable["options"]["compile"] = true;
     host::Bytes block = host::BuildControlData(nlohmann::ordered_json::parse(readable.dump()), "test");
     ASSERT_GT(block.size(), c.offset);
-    block[c.offset] = 200;
+    block[c.offset] = c.length;
     doc["objects"][1]["instance"] = {{"controlData", {{"base64", host::EncodeBase64(block)}}}};
     const std::string scene = Scene("s.json", doc.dump(1));
     std::vector<std::string> args = {"run", scene};
