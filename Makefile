@@ -37,14 +37,18 @@ bench:
 	@cmake --build build/bench -j $(JOBS)
 	@build/bench/bin/kv_bench
 
-# make fuzz  runs the libFuzzer target over the interpreter (clang) for FUZZ_SECONDS.
+# make fuzz  runs a libFuzzer target (clang) for FUZZ_SECONDS: the interpreter by
+#            default; FUZZ_TARGET=command_line fuzzes kvhost's command line.
 FUZZ_SECONDS ?= 60
+FUZZ_TARGET  ?= calc
+FUZZ_DICT_calc         := tests/engine/fuzz/calc.dict
+FUZZ_DICT_command_line := tests/fuzz/command_line.dict
 fuzz:
 	@./scripts/install-deps.sh --fuzz
 	@cmake -S . -B build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_BUILD_TESTS=OFF -DKV_BUILD_FUZZ=ON >/dev/null
-	@cmake --build build/fuzz --target calc_fuzzer -j $(JOBS)
-	@mkdir -p build/fuzz/corpus
-	@build/fuzz/bin/calc_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 -dict=tests/engine/fuzz/calc.dict build/fuzz/corpus
+	@cmake --build build/fuzz --target $(FUZZ_TARGET)_fuzzer -j $(JOBS)
+	@mkdir -p build/fuzz/corpus-$(FUZZ_TARGET)
+	@build/fuzz/bin/$(FUZZ_TARGET)_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 -dict=$(FUZZ_DICT_$(FUZZ_TARGET)) build/fuzz/corpus-$(FUZZ_TARGET)
 
 clean:
 	rm -rf build

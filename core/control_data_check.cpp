@@ -28,6 +28,21 @@ ControlDataRec* Control(PluginInfoRec* theInfo) { return static_cast<ControlData
 
 enum class Verdict { Good, Bad, Version11 };
 
+// Every name of the block holds a length byte that fits its field: a longer one would
+// have each later copy or compare of the name read past the record. The block holds
+// what its counts say.
+bool NamesFit(ControlDataRec* c) {
+  const TempChannelRec* temps = GetTempChannelPtr(c);
+  for (uint16_t i = 0; i < c->__counttempchannels; ++i)
+    if (temps[i].channelname[0] >= sizeof temps[i].channelname) return false;
+  const ChannelRec* sources = GetChannelPtr(c);
+  for (uint16_t i = 0; i < c->__countsources; ++i)
+    if (sources[i].variablename[0] >= sizeof sources[i].variablename ||
+        sources[i].objectname[0] >= sizeof sources[i].objectname)
+      return false;
+  return true;
+}
+
 void Line(const char* who, const char* what) { DebugMessageFormat("KV: %s: %s", who, what); }
 
 // Steps shared by both checks: the byte-order conversion, the version 12 upgrade,
@@ -56,6 +71,9 @@ Verdict Inspect(PluginInfoRec* theInfo, const char* who) {
     }
   } else if (uint64_t(size) < ControlDataSize(c)) {
     Line(who, "control data too small");
+    verdict = Verdict::Bad;
+  } else if (!NamesFit(c)) {
+    Line(who, "a name is longer than its field");
     verdict = Verdict::Bad;
   }
   // A block that reads "KVRS" in this byte order but names another platform is not

@@ -2,6 +2,8 @@
 #include <cstdint>
 
 #include "core/command_handlers.h"
+#include "core/diagnostics.h"
+#include "core/entry_guard.h"
 #include "core/host_records.h"
 #include "core/module_setup.h"
 #include "core/module_state.h"
@@ -35,15 +37,21 @@ const bool kModuleHandleKept = [] {
   return true;
 }();
 
+void ReportStopped(const char* what) { DebugMessageFormat("KV: Main: the command stopped: %.200s", what); }
+
 }  // namespace
 
 extern "C" int32_t Main(uint32_t theCommand, int32_t theCommandRecSize, void* theCommandRec) {
-  InitGlobals(false);
-  for (const CommandEntry& command : kCommands) {
-    if (command.selector != theCommand) continue;
-    // A missing record counts as an empty one, which every handler's size rule refuses
-    // before it reads anything.
-    return command.handler(theCommandRec != nullptr ? theCommandRecSize : 0, theCommandRec);
-  }
-  return kResultUnsupportedCommand;
+  // Nothing a command throws may reach the host: memory that ran out (the only
+  // exception the plug-in's code lets through) answers the out-of-memory code.
+  return entry_guard::Firewall(int32_t(kResultNoMemory), ReportStopped, [&]() -> int32_t {
+    InitGlobals(false);
+    for (const CommandEntry& command : kCommands) {
+      if (command.selector != theCommand) continue;
+      // A missing record counts as an empty one, which every handler's size rule
+      // refuses before it reads anything.
+      return command.handler(theCommandRec != nullptr ? theCommandRecSize : 0, theCommandRec);
+    }
+    return kResultUnsupportedCommand;
+  });
 }

@@ -17,6 +17,7 @@
 #include "core/editor_application.h"
 #include "core/editor_boundary.h"
 #include "core/editor_hooks.h"
+#include "core/entry_guard.h"
 #include "core/expression_text.h"
 #include "core/generate_pass.h"
 #include "core/host_call.h"
@@ -60,14 +61,32 @@ void ShowSourceRow(PluginInfoRec* info, int32_t row) {
   if (g_window != nullptr && g_window->showSourceRow != nullptr) g_window->showSourceRow(info, row);
 }
 
+// What the editor's code let through on its way back to the plug-in: told as a
+// diagnostic line, while the table is there to carry it.
+void ReportStopped(const char* what) {
+  if (g_plugin == nullptr) return;
+  char line[256];
+  std::snprintf(line, sizeof line, "KV: the editor stopped: %.200s", what);
+  g_plugin->debugLine(line);
+}
+
+// The plug-in calls each function of the editor's table from its own code: none lets
+// an exception through to it. A failed run answers that no window was shown.
+template <auto F>
+constexpr auto Guard = &entry_guard::Guarded<F, ReportStopped>::Call;
+
+bool RunApplication(PluginInfoRec* info) { return g_application->run(info); }
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) const KvEditorTable* kv_editor_entry(const KvPluginTable* plugin) {
-  if (plugin == nullptr || plugin->size < sizeof(KvPluginTable) || g_application == nullptr) return nullptr;
-  g_plugin = plugin;
-  g_editor = {sizeof(KvEditorTable), *g_application,
-              {FillEditSourceList, FillSocketList, DisplayLastError, ShowSourceRow}};
-  return &g_editor;
+  return entry_guard::Firewall(static_cast<const KvEditorTable*>(nullptr), ReportStopped, [&]() -> const KvEditorTable* {
+    if (plugin == nullptr || plugin->size < sizeof(KvPluginTable) || g_application == nullptr) return nullptr;
+    g_plugin = plugin;
+    g_editor = {sizeof(KvEditorTable), {g_application->gadgetRecordSize, Guard<RunApplication>},
+                {Guard<FillEditSourceList>, Guard<FillSocketList>, Guard<DisplayLastError>, Guard<ShowSourceRow>}};
+    return &g_editor;
+  });
 }
 
 // --- what the editor registers, kept on its side of the boundary

@@ -1,10 +1,12 @@
 #include "host/control_data_view.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "core/control_data.h"
 #include "host/control_data_fields.h"
+#include "host/json_teardown.h"
 
 namespace host {
 
@@ -54,46 +56,48 @@ nlohmann::ordered_json DescribeControlData(const Bytes& block) {
     return j;
   }
 
+  // Every object here is given room for its keys and every part moved into place: an
+  // object that grows, or a part freed whole, takes memory (json_teardown.h).
+  ReserveKeys(j, 7);
   j[key::kFormat] = FormatName(h.ownerVersion);
   json frames;
+  ReserveKeys(frames, 3);
   frames[key::kStart] = h.startFrame;
   if (h.endFrame == kOpenEndFrame)
     frames[key::kEnd] = kOpenEndName;
   else
     frames[key::kEnd] = h.endFrame;
   frames[key::kEvery] = h.nthFrame;
-  j[key::kFrames] = frames;
-  j[key::kUpdate] = {{key::kMode, UpdateMode(&h)}, {key::kPeriod, UpdatePeriodSeconds(&h)}};
-  json options = json::object();
+  j[key::kFrames] = std::move(frames);
+  j[key::kUpdate] = Record<json>(key::kMode, UpdateMode(&h), key::kPeriod, UpdatePeriodSeconds(&h));
+  json options;
+  ReserveKeys(options, std::size(kOptionFields));
   for (const OptionField& f : kOptionFields) {
     if (f.kind == OptionKind::Status)
       options[f.key] = StatusName(h.options >> f.bit);
     else
       options[f.key] = GetOption(h, f);
   }
-  j[key::kOptions] = options;
+  j[key::kOptions] = std::move(options);
 
   json custom = json::array();
   for (size_t i = 0; i < h.__counttempchannels; ++i) {
     TempChannelRec r;
     std::memcpy(&r, block.data() + ChannelOffset(i), sizeof r);
-    custom.push_back({{key::kName, Name(r.channelname, sizeof r.channelname)},
-                      {key::kNumber, r.channelnum},
-                      {key::kType, ChannelKindName(r.channeltype)},
-                      {key::kId, r.channeluniqueID}});
+    custom.push_back(Record<json>(key::kName, Name(r.channelname, sizeof r.channelname), key::kNumber, r.channelnum,
+                                  key::kType, ChannelKindName(r.channeltype), key::kId, r.channeluniqueID));
   }
-  j[key::kCustomChannels] = custom;
+  j[key::kCustomChannels] = std::move(custom);
 
   json sources = json::array();
   const uint64_t first = ChannelOffset(h.__counttempchannels);
   for (size_t i = 0; i < h.__countsources; ++i) {
     ChannelRec r;
     std::memcpy(&r, block.data() + first + i * sizeof r, sizeof r);
-    sources.push_back({{key::kVariable, Name(r.variablename, sizeof r.variablename)},
-                       {key::kObject, Name(r.objectname, sizeof r.objectname)},
-                       {key::kChannel, r.chanID.channelnum}});
+    sources.push_back(Record<json>(key::kVariable, Name(r.variablename, sizeof r.variablename), key::kObject,
+                                   Name(r.objectname, sizeof r.objectname), key::kChannel, r.chanID.channelnum));
   }
-  j[key::kSources] = sources;
+  j[key::kSources] = std::move(sources);
   const uint64_t textAt = ExpressionOffset(h.__counttempchannels, h.__countsources);
   j[key::kExpression] = Readable(reinterpret_cast<const char*>(block.data() + textAt), h.__expressionsize);
   return j;

@@ -1,10 +1,25 @@
 #include "host/edit_command.h"
 
+#include <string>
+#include <vector>
+
 #include "host/fourcc_text.h"
 #include "host/run_command.h"
 #include "host/scene_file.h"
 
 namespace host {
+
+namespace {
+
+// The plug-in answers "INTF" with 0 whether or not its window opened; when it did not,
+// it says so in a diagnostic line of the call (the lines name the reason before it).
+bool WindowNotOpened(const std::vector<std::string>& lines, size_t from) {
+  for (size_t i = from; i < lines.size(); ++i)
+    if (lines[i].find("the editor window could not be opened") != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
 
 Instance* PickInstance(Host& h, const std::string& name, std::FILE* err) {
   Instance* found = nullptr;
@@ -40,10 +55,18 @@ int EditInstance(Host& h, Instance& instance, const EditOptions& options, std::F
   if (reset)
     std::fprintf(err, "kvhost: warning: %s: its control data is damaged; the plug-in reset it to defaults\n",
                  name.c_str());
+  const size_t linesBefore = h.debugLines().size();
   const int32_t edit = h.Send(instance, fourcc("INTF"));
+  const bool noWindow = edit != 0 || WindowNotOpened(h.debugLines(), linesBefore);
   const int32_t finish = h.Send(instance, fourcc("FINI"));
   if (edit != 0) std::fprintf(err, "kvhost: \"INTF\" for %s answered %d\n", name.c_str(), edit);
   if (finish != 0) std::fprintf(err, "kvhost: \"FINI\" for %s answered %d\n", name.c_str(), finish);
+  if (noWindow) {
+    // Nothing was edited: the file stays as it is, even with --save.
+    std::fprintf(err, "kvhost: the editor window for %s could not be opened%s\n", name.c_str(),
+                 options.save ? "; the scene is not saved" : "");
+    return 1;
+  }
   if (options.save) {
     Scene scene = h.SnapshotScene();
     // A reset block the window closed without changing (Cancel) holds nothing of the
@@ -54,7 +77,7 @@ int EditInstance(Host& h, Instance& instance, const EditOptions& options, std::F
       std::fprintf(err, "kvhost: %s: saved with the control data the file held, not the reset one\n", name.c_str());
     }
     try {
-      SaveSceneFile(scene, options.scenePath, options.document);
+      SaveSceneFile(scene, options.scenePath, options.document, nullptr, options.readAs);
       std::fprintf(out, "saved %s\n", options.scenePath.c_str());
     } catch (const std::exception& e) {
       std::fprintf(err, "kvhost: %s\n", e.what());

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/host.h"
+#include "platform/files.h"
 
 namespace host {
 
@@ -19,6 +20,8 @@ struct EditOptions {
   bool save = false;     // write the scene file back afterwards
   // The file as it was read, so a save keeps the user's order and layout; may be null.
   const nlohmann::ordered_json* document = nullptr;
+  // The state of the file as it was read: a save refuses a file changed since; may be null.
+  const platform::FileStamp* readAs = nullptr;
 };
 
 // The instance of the host's scene that the options name; null, with the reason on

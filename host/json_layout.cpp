@@ -2,7 +2,13 @@
 
 #include <algorithm>
 
+#include "host/json_teardown.h"
+
 namespace host {
+
+std::string JsonText(const nlohmann::ordered_json& value, int indent) {
+  return value.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
 
 namespace {
 
@@ -23,7 +29,7 @@ bool IsFlat(const json& v) {
   return std::all_of(v.begin(), v.end(), [](const json& m) { return IsPlain(m) || IsPlainList(m); });
 }
 
-std::string Scalar(const json& v) { return v.dump(-1, ' ', false, json::error_handler_t::replace); }
+std::string Scalar(const json& v) { return JsonText(v); }
 
 std::string OneLine(const json& v) {
   if (!v.is_structured()) return Scalar(v);
@@ -82,7 +88,9 @@ void FollowKeyOrder(json& fresh, const json& original) {
     return;
   }
   if (!fresh.is_object() || !original.is_object()) return;
-  json ordered = json::object();
+  json ordered;
+  TakenApartAtEnd<json> doneOrdered(ordered);
+  ReserveKeys(ordered, fresh.size());
   for (auto it = original.begin(); it != original.end(); ++it) {
     auto found = fresh.find(it.key());
     if (found == fresh.end()) continue;
@@ -91,6 +99,7 @@ void FollowKeyOrder(json& fresh, const json& original) {
   }
   for (auto it = fresh.begin(); it != fresh.end(); ++it)
     if (!ordered.contains(it.key())) ordered[it.key()] = std::move(*it);
+  TakeApart(fresh);  // what is left is empty, and frees without taking memory
   fresh = std::move(ordered);
 }
 

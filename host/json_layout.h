@@ -19,4 +19,9 @@ void FollowKeyOrder(nlohmann::ordered_json& fresh, const nlohmann::ordered_json&
 // valid UTF-8 has its bad bytes replaced.
 std::string LayOutJson(const nlohmann::ordered_json& document);
 
+// `value` as JSON text, indented by `indent` (-1: on one line). Text kvhost writes may
+// hold a plug-in's 8-bit bytes that are no valid UTF-8 ("caf\xE9"): each such byte
+// becomes U+FFFD, where the library's own writer would throw.
+std::string JsonText(const nlohmann::ordered_json& value, int indent = -1);
+
 }  // namespace host

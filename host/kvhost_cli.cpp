@@ -122,10 +122,20 @@ constexpr int kFirstLongCode = 0x100;  // above every short option's character
 // Why getopt_long refused the argument `arg`: the long options its name could stand
 // for decide between unknown, ambiguous and a value given to an option that takes none.
 void TellRefused(const char* arg, int shortOption, std::FILE* err) {
-  // getopt_long names a refused short option by its character, a long one by nothing
-  // or by the option's own code.
-  if (shortOption > 0 && shortOption < kFirstLongCode) {
-    std::fprintf(err, "kvhost: unknown option -%c\n", shortOption);
+  // getopt_long names a refused short option by its character (a byte above 127 as a
+  // negative char), a long one by nothing or by the option's own code. A short one
+  // may stand inside a word getopt_long has not yet passed, so `arg` is then another
+  // word, as short as one character.
+  if (shortOption != 0 && shortOption < kFirstLongCode) {
+    const auto byte = static_cast<unsigned char>(shortOption);
+    if (byte > ' ' && byte < 127)
+      std::fprintf(err, "kvhost: unknown option -%c\n", byte);
+    else
+      std::fprintf(err, "kvhost: unknown option -\\x%02X\n", unsigned(byte));
+    return;
+  }
+  if (std::strncmp(arg, "--", 2) != 0) {
+    std::fprintf(err, "kvhost: unknown option\n");
     return;
   }
   const std::string_view given(arg + 2, std::strcspn(arg + 2, "="));
@@ -251,8 +261,9 @@ int Run(const Options& options, std::FILE* out, std::FILE* err) {
   nlohmann::ordered_json document;
   TakenApartAtEnd<nlohmann::ordered_json> doneDocument(document);
   std::vector<std::string> warnings;
+  platform::FileStamp readAs;
   try {
-    scene = LoadSceneFile(options.scene, &document, &warnings);
+    scene = LoadSceneFile(options.scene, &document, &warnings, &readAs);
   } catch (const SceneFileError& e) {
     std::fprintf(err, "kvhost: %s\n", e.what());
     return 1;
@@ -295,7 +306,7 @@ int Run(const Options& options, std::FILE* out, std::FILE* err) {
   if (options.run.save) {
     try {
       std::vector<std::string> left;
-      SaveSceneFile(SceneToSave(h, loaded, report, err), options.scene, &document, &left);
+      SaveSceneFile(SceneToSave(h, loaded, report, err), options.scene, &document, &left, &readAs);
       for (const std::string& w : left) std::fprintf(err, "kvhost: warning: %s\n", w.c_str());
     } catch (const SceneFileError& e) {
       std::fprintf(err, "kvhost: %s\n", e.what());
@@ -307,10 +318,11 @@ int Run(const Options& options, std::FILE* out, std::FILE* err) {
 }
 
 // Loads the scene and the plug-in into the host; false after telling why.
-bool Prepare(Host& h, const Options& options, nlohmann::ordered_json* document, std::FILE* err) {
+bool Prepare(Host& h, const Options& options, nlohmann::ordered_json* document, platform::FileStamp* readAs,
+             std::FILE* err) {
   Scene scene;
   try {
-    scene = LoadSceneFile(options.scene, document);
+    scene = LoadSceneFile(options.scene, document, nullptr, readAs);
   } catch (const SceneFileError& e) {
     std::fprintf(err, "kvhost: %s\n", e.what());
     return false;
@@ -344,10 +356,11 @@ int Edit(const Options& options, std::FILE* out, std::FILE* err) {
   if (g_chooser) h.SetChooserHandler(g_chooser);
   nlohmann::ordered_json document;
   TakenApartAtEnd<nlohmann::ordered_json> doneDocument(document);
-  if (!Prepare(h, options, &document, err)) return 1;
+  platform::FileStamp readAs;
+  if (!Prepare(h, options, &document, &readAs, err)) return 1;
   Instance* instance = PickInstance(h, options.instance, err);
   if (instance == nullptr) return 1;
-  EditOptions edit{options.scene, options.instance, options.run.save, &document};
+  EditOptions edit{options.scene, options.instance, options.run.save, &document, &readAs};
   const int status = EditInstance(h, *instance, edit, out, err);
   return Flushed(out, err) ? status : 1;
 }

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/files.h"
+
 namespace host {
 
 namespace {
@@ -26,14 +28,6 @@ bool Before(const timespec& a, const timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
-// The six characters the system puts in place of "XXXXXX".
-bool IsUniquePart(std::string_view s) {
-  if (s.size() != 6) return false;
-  for (char c : s)
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
-  return true;
-}
-
 }  // namespace
 
 std::vector<std::string> RemoveLeftoverSaves(const std::string& scene) {
@@ -45,16 +39,13 @@ std::vector<std::string> RemoveLeftoverSaves(const std::string& scene) {
     target = fs::weakly_canonical(target, ec);
     if (ec) return warnings;
   }
-  const std::string prefix = target.filename().string() + ".saving-";
+  const std::string name = target.filename().string();
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return warnings;
   const uid_t me = getuid();
   while (const dirent* entry = readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix ||
-        !IsUniquePart(name.substr(prefix.size())))
-      continue;
+    if (!platform::IsFreshFileName(entry->d_name, name)) continue;
     struct stat st {};
     if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (!S_ISREG(st.st_mode) || st.st_uid != me || !Before(st.st_mtim, g_started)) continue;

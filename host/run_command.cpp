@@ -17,6 +17,7 @@
 #include "host/command_record.h"
 #include "host/error_place.h"
 #include "host/fourcc_text.h"
+#include "host/json_layout.h"
 #include "host/json_teardown.h"
 #include "host/value_text.h"
 
@@ -546,7 +547,7 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
     if (before.count(o.handle)) continue;
     const Object* parent = o.parent ? h.scene().Find(o.parent) : nullptr;
     report.created.push_back(
-        {{"object", o.name}, {"type", FourccText(o.type)}, {"parent", parent ? json(parent->name) : json(nullptr)}});
+        Record<json>("object", o.name, "type", FourccText(o.type), "parent", parent ? json(parent->name) : json(nullptr)));
   }
   report.diagnostics = h.debugLines();
   report.dialogs.assign(h.dialogRuns().begin() + std::ptrdiff_t(dialogsBefore), h.dialogRuns().end());
@@ -562,6 +563,7 @@ json WritesJson(const RunReport& report) {
   for (const WrittenValue& w : report.writes) {
     const WriteTarget& t = report.targets[w.target];
     json e;
+    ReserveKeys(e, 8);
     e["kind"] = WriteKindText(w.Kind());
     e["frame"] = w.frame;
     if (w.Kind() != WriteKind::Value) e["time"] = w.Time();
@@ -600,7 +602,7 @@ void AppendWritesText(std::string& out, const RunReport& report, size_t indent, 
     out += "{\n";
     out += field;
     out += "\"kind\": ";
-    out += json(WriteKindText(w.Kind())).dump();
+    out += JsonText(WriteKindText(w.Kind()));
     out += ",\n";
     out += field;
     out += "\"frame\": ";
@@ -614,8 +616,8 @@ void AppendWritesText(std::string& out, const RunReport& report, size_t indent, 
     }
     std::string& fields = targetFields[w.target];
     if (fields.empty()) {
-      fields = field + "\"object\": " + json(t.objectName).dump() + ",\n" + field + "\"channel\": " +
-               json(t.channel).dump() + ",\n" + field + "\"type\": " + json(FourccText(t.type)).dump() + ",\n" +
+      fields = field + "\"object\": " + JsonText(t.objectName) + ",\n" + field + "\"channel\": " +
+               JsonText(t.channel) + ",\n" + field + "\"type\": " + JsonText(FourccText(t.type)) + ",\n" +
                field + "\"value\": ";
     }
     out += fields;
@@ -642,15 +644,22 @@ void AppendWritesText(std::string& out, const RunReport& report, size_t indent, 
 json ReportJson(const RunReport& report, json writes) {
   json j;
   TakenApartAtEnd<json> doneJ(j);
-  j["frames"] = {{"from", report.from}, {"to", report.to}};
+  ReserveKeys(j, 8);
+  j["frames"] = Record<json>("from", report.from, "to", report.to);
   j["result"] = OverallResult(report);
   j["writes"] = std::move(writes);
   j["created"] = report.created;
   json instances = json::array();
+  TakenApartAtEnd<json> doneInstances(instances);
   json warnings = json::array();
+  TakenApartAtEnd<json> doneWarnings(warnings);
   for (const InstanceOutcome& o : report.instances) {
-    json entry = {{"object", o.name}, {"result", o.result}, {"error", ErrorJson(o.error, o.expression)}};
-    if (!o.failure.empty()) entry["error"] = FailureJson(o);
+    json entry;
+    TakenApartAtEnd<json> doneEntry(entry);
+    ReserveKeys(entry, 8);
+    entry["object"] = o.name;
+    entry["result"] = o.result;
+    entry["error"] = o.failure.empty() ? ErrorJson(o.error, o.expression) : FailureJson(o);
     if (!o.description.empty()) entry["description"] = o.description;
     if (o.initResult != 0) entry["initResult"] = o.initResult;
     if (o.result == "skipped") entry["note"] = kSkippedNote;
@@ -658,18 +667,19 @@ json ReportJson(const RunReport& report, json writes) {
     if (!o.buildLogs.empty()) entry["buildLogs"] = o.buildLogs;
     instances.push_back(std::move(entry));
     if (o.controlDataReset)
-      warnings.push_back({{"object", o.name}, {"text", "control data damaged: the plug-in reset it to defaults"},
-                          {"plugin", o.said}});
+      warnings.push_back(Record<json>("object", o.name, "text", "control data damaged: the plug-in reset it to defaults",
+                                      "plugin", o.said));
   }
   j["instances"] = std::move(instances);
   j["warnings"] = std::move(warnings);
   j["diagnostics"] = report.diagnostics;
   json dialogs = json::array();
+  TakenApartAtEnd<json> doneDialogs(dialogs);
   for (const DialogRun& d : report.dialogs) {
     json controls = json::array();
-    for (const DialogControl& c : d.controls)
-      controls.push_back({{"id", c.id}, {"text", c.text}, {"shown", c.visible}});
-    dialogs.push_back({{"resourceId", d.resourceId}, {"title", d.title}, {"controls", std::move(controls)}});
+    TakenApartAtEnd<json> doneControls(controls);
+    for (const DialogControl& c : d.controls) controls.push_back(Record<json>("id", c.id, "text", c.text, "shown", c.visible));
+    dialogs.push_back(Record<json>("resourceId", d.resourceId, "title", d.title, "controls", std::move(controls)));
   }
   j["dialogs"] = std::move(dialogs);
   json done = std::move(j);
@@ -691,9 +701,9 @@ void EmitReportJson(const RunReport& report, const TextSink& sink) {
   {
     json document = ReportJson(report, mark);
     TakenApartAtEnd<json> doneDocument(document);
-    text = document.dump(2);
+    text = JsonText(document, 2);
   }
-  const std::string placeholder = "\"writes\": " + json(mark).dump();
+  const std::string placeholder = "\"writes\": " + JsonText(mark);
   const size_t at = text.find(placeholder);
   sink(std::string_view(text).substr(0, at));
   std::string writes = "\"writes\": ";

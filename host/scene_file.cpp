@@ -1,6 +1,7 @@
 #include "host/scene_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -315,10 +316,11 @@ Scene ParseSceneText(std::string_view text, std::vector<std::string>* warnings) 
   return ParseScene(document, warnings);
 }
 
-Scene LoadSceneFile(const std::string& path, nlohmann::ordered_json* document, std::vector<std::string>* warnings) {
+Scene LoadSceneFile(const std::string& path, nlohmann::ordered_json* document, std::vector<std::string>* warnings,
+                    platform::FileStamp* stamp) {
   std::string text;
   std::string error;
-  if (!platform::ReadRegularFile(path, kMaxSceneFile, &text, &error))
+  if (!platform::ReadRegularFile(path, kMaxSceneFile, &text, &error, stamp))
     throw SceneFileError("scene file " + path + ": " + error);
   try {
     json parsed = ParseSceneJson(text);
@@ -336,13 +338,15 @@ nlohmann::ordered_json SceneToJson(const Scene& scene) {
   // Whatever is left of the lists when memory runs out is freed without taking more.
   json j;
   TakenApartAtEnd<json> doneJ(j);
+  ReserveKeys(j, 3);
   j["version"] = kSceneVersion;
-  j["timing"] = {{"fps", scene.timing.fps}, {"frames", scene.timing.frames}, {"current", scene.timing.current}};
+  j["timing"] = Record<json>("fps", scene.timing.fps, "frames", scene.timing.frames, "current", scene.timing.current);
   json objects = json::array();
   TakenApartAtEnd<json> doneObjects(objects);
   for (const Object& o : scene.objects) {
     json jo;
     TakenApartAtEnd<json> doneJo(jo);
+    ReserveKeys(jo, 6);
     jo["id"] = o.handle;
     jo["name"] = o.name;
     jo["type"] = FourccText(o.type);
@@ -351,6 +355,8 @@ nlohmann::ordered_json SceneToJson(const Scene& scene) {
     TakenApartAtEnd<json> doneChannels(channels);
     for (const Channel& c : o.channels) {
       json jc;
+      TakenApartAtEnd<json> doneJc(jc);
+      ReserveKeys(jc, 9);
       jc["number"] = c.number;
       if (!c.name.empty()) jc["name"] = c.name;
       jc["type"] = FourccText(c.type);
@@ -364,14 +370,15 @@ nlohmann::ordered_json SceneToJson(const Scene& scene) {
           TakenApartAtEnd<json> doneFrames(frames);
           for (size_t i = 0; i < c.frames.Count(); ++i) {
             const auto value = c.frames.ValueAt(i);
-            frames.push_back({{"frame", c.frames.FrameAt(i)}, {"value", ValueToJson(c.type, Bytes(value.begin(), value.end()))}});
+            frames.push_back(
+                Record<json>("frame", c.frames.FrameAt(i), "value", ValueToJson(c.type, Bytes(value.begin(), value.end()))));
           }
           jc["frames"] = std::move(frames);
         }
         if (!c.keys.empty()) {
           json keys = json::array();
           TakenApartAtEnd<json> doneKeys(keys);
-          for (auto& k : c.keys) keys.push_back({{"time", k.time}, {"value", ValueToJson(c.type, k.value)}});
+          for (auto& k : c.keys) keys.push_back(Record<json>("time", k.time, "value", ValueToJson(c.type, k.value)));
           jc["keys"] = std::move(keys);
         }
       }
@@ -380,8 +387,8 @@ nlohmann::ordered_json SceneToJson(const Scene& scene) {
     if (!channels.empty()) jo["channels"] = std::move(channels);
     for (const InstanceSetup& setup : scene.instances)
       if (setup.object == o.handle)
-        jo["instance"] = {{"controlData", {{"base64", EncodeBase64(setup.controlData)}}},
-                          {"readable", DescribeControlData(setup.controlData)}};
+        jo["instance"] = Record<json>("controlData", Record<json>("base64", EncodeBase64(setup.controlData)), "readable",
+                                      DescribeControlData(setup.controlData));
     objects.push_back(std::move(jo));
   }
   j["objects"] = std::move(objects);
@@ -417,7 +424,13 @@ void KeepUnreadableForms(nlohmann::ordered_json& document, const nlohmann::order
     if (was == nullptr || !was->contains("instance") || !(*was)["instance"].is_object() ||
         !(*was)["instance"].contains("readable"))
       continue;
-    o["instance"]["readable"] = (*was)["instance"]["readable"];
+    // The note is taken apart before the kept form takes its place: freed whole, it
+    // would take memory.
+    json kept = (*was)["instance"]["readable"];
+    TakenApartAtEnd<json> doneKept(kept);
+    json& note = o["instance"]["readable"];
+    TakeApart(note);
+    note = std::move(kept);
   }
 }
 
@@ -433,13 +446,46 @@ std::string SceneToText(const Scene& scene, const nlohmann::ordered_json* origin
   return LayOutJson(document);
 }
 
+namespace {
+
+// "69.5 MB"
+std::string Megabytes(uint64_t bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f MB", double(bytes) / double(1 << 20));
+  return text;
+}
+
+// Why the file at path may not be replaced: it is no longer the file read.
+std::string ChangedSinceRead(const std::string& path, const platform::FileStamp& readAs) {
+  platform::FileStamp now;
+  if (!platform::StampOf(path, &now))
+    return errno == ENOENT ? "the file was removed while kvhost ran, and is not made again"
+                           : std::string("the file cannot be examined: ") + std::strerror(errno);
+  if (now == readAs) return {};
+  return "the file changed on disk while kvhost ran (another program wrote, replaced or renamed it); it is left as it "
+         "now is";
+}
+
+}  // namespace
+
 void SaveSceneFile(const Scene& scene, const std::string& path, const nlohmann::ordered_json* original,
-                   std::vector<std::string>* warnings) {
+                   std::vector<std::string>* warnings, const platform::FileStamp* readAs) {
+  if (readAs != nullptr) {
+    if (const std::string why = ChangedSinceRead(path, *readAs); !why.empty())
+      throw SceneFileError("scene file " + path + ": not saved: " + why);
+  }
+  const std::string text = SceneToText(scene, original);
+  // A file kvhost would refuse to read is never written.
+  if (text.size() > kMaxSceneFile)
+    throw SceneFileError("scene file " + path + ": not saved: it would take " + Megabytes(text.size()) +
+                         ", more than the " + std::to_string(kMaxSceneFile >> 20) +
+                         " MB kvhost reads; the file is left as it was");
   platform::ReplaceOptions options;
   options.throughLink = true;
   options.newFileMode = 0644;
+  options.removeOnSignal = true;
   std::string error;
-  if (!platform::ReplaceFile(path, SceneToText(scene, original), options, &error))
+  if (!platform::ReplaceFile(path, text, options, &error))
     throw SceneFileError("scene file " + path + ": cannot be written: " + error);
   std::vector<std::string> left = RemoveLeftoverSaves(path);
   if (warnings != nullptr) warnings->insert(warnings->end(), left.begin(), left.end());

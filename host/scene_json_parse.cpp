@@ -1,5 +1,6 @@
 #include "host/scene_json_parse.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,27 +13,30 @@ namespace host {
 namespace {
 
 using json = nlohmann::ordered_json;
-using DomParser = nlohmann::detail::json_sax_dom_parser<json>;
 
-// Builds the document as the library's own reader does, keeping the path to the value
-// being read so a repeated key can be named where it stands.
+// Builds the document, keeping the path to the value being read so a repeated key can
+// be named where it stands. The library's own builder would let an object's members be
+// copied whole each time the object grows (its members cannot be moved), and the old
+// copies freed: both take memory a failure may not have. Here an object grows by
+// moving its members, and nothing is freed that still holds a tree.
 class StrictReader {
  public:
-  explicit StrictReader(json& result) : dom_(result) {}
+  explicit StrictReader(json& result) : root_(result) {}
 
-  bool null() { return Value() && dom_.null(); }
-  bool boolean(bool v) { return Value() && dom_.boolean(v); }
-  bool number_integer(json::number_integer_t v) { return Value() && dom_.number_integer(v); }
-  bool number_unsigned(json::number_unsigned_t v) { return Value() && dom_.number_unsigned(v); }
-  bool number_float(json::number_float_t v, const json::string_t& text) { return Value() && dom_.number_float(v, text); }
-  bool string(json::string_t& v) { return Value() && dom_.string(v); }
-  bool binary(json::binary_t& v) { return Value() && dom_.binary(v); }
+  bool null() { return Put(nullptr); }
+  bool boolean(bool v) { return Put(v); }
+  bool number_integer(json::number_integer_t v) { return Put(v); }
+  bool number_unsigned(json::number_unsigned_t v) { return Put(v); }
+  bool number_float(json::number_float_t v, const json::string_t&) { return Put(v); }
+  bool string(json::string_t& v) { return Put(std::move(v)); }
+  bool binary(json::binary_t& v) { return Put(json(std::move(v))); }
 
-  bool start_object(std::size_t n) {
-    Value();
+  bool start_object(std::size_t) {
+    json* object = Place(json::object());
     Open();
     open_.emplace_back().object = true;
-    return dom_.start_object(n);
+    containers_.push_back(object);
+    return true;
   }
   bool key(json::string_t& k) {
     Level& level = open_.back();
@@ -41,24 +45,23 @@ class StrictReader {
       throw SceneFileError((where.empty() ? "scene" : where) + ": \"" + k + "\" given twice");
     }
     level.key = k;
-    return dom_.key(k);
+    return true;
   }
-  bool end_object() {
-    open_.pop_back();
-    return dom_.end_object();
-  }
-  bool start_array(std::size_t n) {
-    Value();
+  bool end_object() { return Close(); }
+  bool start_array(std::size_t) {
+    json* array = Place(json::array());
     Open();
     open_.emplace_back();
-    return dom_.start_array(n);
+    containers_.push_back(array);
+    return true;
   }
-  bool end_array() {
-    open_.pop_back();
-    return dom_.end_array();
-  }
-  bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) {
-    return dom_.parse_error(position, token, e);
+  bool end_array() { return Close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." without
+    // its tag; a number too large for a double ("1e400") comes as another kind.
+    std::string what = e.what();
+    if (auto pos = what.find("] "); pos != std::string::npos) what = what.substr(pos + 2);
+    throw SceneFileError(what);
   }
 
  private:
@@ -70,6 +73,51 @@ class StrictReader {
     size_t next = 0;   // lists: the index of the next value
   };
 
+  bool Put(json value) {
+    Place(std::move(value));
+    return true;
+  }
+
+  // Puts a value where the next one goes: the document itself, the end of the open
+  // list, or the open object under the key just read. Returns where it now lies.
+  json* Place(json&& value) {
+    if (containers_.empty()) {
+      root_ = std::move(value);
+      return &root_;
+    }
+    json& parent = *containers_.back();
+    Level& level = open_.back();
+    if (!level.object) {
+      level.index = level.next++;
+      auto& list = parent.get_ref<json::array_t&>();
+      list.push_back(std::move(value));  // a list's values move as it grows
+      return &list.back();
+    }
+    auto& members = parent.get_ref<json::object_t&>();
+    if (members.size() == members.capacity()) GrowByMoving(members);
+    members.emplace_back(level.key, std::move(value));
+    return &members.back().second;
+  }
+
+  // Room for twice the members, taken before anything moves: a failure leaves the
+  // object as it was.
+  static void GrowByMoving(json::object_t& members) {
+    json::object_t grown;
+    grown.reserve(std::max<size_t>(4, 2 * members.size()));
+    size_t moved = 0;
+    try {
+      for (auto& member : members) {
+        grown.emplace_back(member.first, std::move(member.second));
+        ++moved;
+      }
+    } catch (...) {
+      // Copying a key failed: the values go back where they were.
+      for (size_t i = 0; i < moved; ++i) (members.begin() + std::ptrdiff_t(i))->second = std::move((grown.begin() + std::ptrdiff_t(i))->second);
+      throw;
+    }
+    members.swap(grown);
+  }
+
   // Every later step over the document (the copy, the checks, the layout of a save)
   // goes one call deeper per level: refusing deep text here bounds them all.
   void Open() const {
@@ -80,9 +128,9 @@ class StrictReader {
                          std::to_string(kMaxSceneNesting) + " levels");
   }
 
-  // A value begins: in a list it takes the next index.
-  bool Value() {
-    if (!open_.empty() && !open_.back().object) open_.back().index = open_.back().next++;
+  bool Close() {
+    open_.pop_back();
+    containers_.pop_back();
     return true;
   }
 
@@ -98,7 +146,8 @@ class StrictReader {
     return path;
   }
 
-  DomParser dom_;
+  json& root_;
+  std::vector<json*> containers_;  // the open lists and objects, outermost first
   std::vector<Level> open_;
 };
 
@@ -112,8 +161,6 @@ nlohmann::ordered_json ParseSceneJson(std::string_view text) {
   try {
     json::sax_parse(text, &reader);
   } catch (const json::exception& e) {
-    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." without its tag;
-    // a number too large for a double ("1e400") comes as another kind of exception.
     std::string what = e.what();
     if (auto pos = what.find("] "); pos != std::string::npos) what = what.substr(pos + 2);
     throw SceneFileError(what);

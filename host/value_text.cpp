@@ -8,6 +8,7 @@
 
 #include "engine/kv_types.h"
 #include "host/channel_format.h"
+#include "host/json_layout.h"
 
 namespace host {
 
@@ -130,8 +131,8 @@ void AppendJsonValue(std::string& out, uint32_t type, const uint8_t* data, size_
       AppendInteger(out, Load<uint32_t>(data));
       return;
     case fourcc("PSTR"):
-      // Text is escaped, and refused when it is no valid UTF-8, as the document does.
-      out += nlohmann::ordered_json(std::string(reinterpret_cast<const char*>(data + 1), data[0])).dump();
+      // Text is escaped, a byte that is no valid UTF-8 replaced, as in the document.
+      out += JsonText(std::string(reinterpret_cast<const char*>(data + 1), data[0]));
       return;
     default:
       list(need / sizeof(uint16_t), sizeof(uint16_t), [&](const uint8_t* p) { AppendInteger(out, Load<uint16_t>(p)); });

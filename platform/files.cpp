@@ -4,7 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <pthread.h>
+
 #include <cerrno>
+#include <csignal>
+#include <iterator>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -73,9 +77,103 @@ bool ResolveTarget(const std::string& path, bool throughLink, std::string* targe
   return true;
 }
 
+FileStamp StampFrom(const struct stat& st) {
+  FileStamp stamp;
+  stamp.device = st.st_dev;
+  stamp.inode = st.st_ino;
+  stamp.size = st.st_size;
+  stamp.modified = st.st_mtim;
+  return stamp;
+}
+
+// The fresh file of the replace under way, for the signal handler; empty when none.
+volatile std::sig_atomic_t g_freshSet = 0;
+char g_freshPath[PATH_MAX + 1];
+
+void RemoveFreshAndEnd(int signal) {
+  if (g_freshSet) unlink(g_freshPath);
+  std::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+// While it lives, the ending signals remove the fresh file first; none of them lands
+// between its steps (see ReplaceFile).
+class FreshFileGuard {
+ public:
+  explicit FreshFileGuard(bool active) : active_(active) {}
+  FreshFileGuard(const FreshFileGuard&) = delete;
+  FreshFileGuard& operator=(const FreshFileGuard&) = delete;
+  ~FreshFileGuard() { Forget(); }
+
+  // Blocks the ending signals until Watch or Unblock.
+  void Block() {
+    if (!active_) return;
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : kEndingSignals) sigaddset(&set, s);
+    pthread_sigmask(SIG_BLOCK, &set, &blocked_);
+  }
+  // The fresh file at path is watched from now on.
+  void Watch(const std::string& path) {
+    if (!active_) return;
+    if (path.size() <= PATH_MAX) {
+      std::memcpy(g_freshPath, path.c_str(), path.size() + 1);
+      g_freshSet = 1;
+      struct sigaction act {};
+      act.sa_handler = RemoveFreshAndEnd;
+      sigemptyset(&act.sa_mask);
+      for (size_t i = 0; i < std::size(kEndingSignals); ++i) sigaction(kEndingSignals[i], &act, &previous_[i]);
+      installed_ = true;
+    }
+    Unblock();
+  }
+  void Unblock() {
+    if (active_) pthread_sigmask(SIG_SETMASK, &blocked_, nullptr);
+  }
+  // The fresh file is gone (renamed or removed): the signals act as before; one that
+  // came meanwhile acts now.
+  void Forget() {
+    if (!active_ || !installed_) return;
+    sigset_t set, old;
+    sigemptyset(&set);
+    for (int s : kEndingSignals) sigaddset(&set, s);
+    pthread_sigmask(SIG_BLOCK, &set, &old);
+    g_freshSet = 0;
+    for (size_t i = 0; i < std::size(kEndingSignals); ++i) sigaction(kEndingSignals[i], &previous_[i], nullptr);
+    installed_ = false;
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  }
+
+ private:
+  bool active_;
+  bool installed_ = false;
+  sigset_t blocked_{};
+  struct sigaction previous_[std::size(kEndingSignals)] {};
+};
+
 }  // namespace
 
-bool ReadRegularFile(const std::string& path, uint64_t maxSize, std::string* content, std::string* error) {
+bool StampOf(const std::string& path, FileStamp* stamp) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return false;
+  *stamp = StampFrom(st);
+  return true;
+}
+
+bool IsFreshFileName(std::string_view candidate, std::string_view name) {
+  constexpr size_t kUnique = 6;  // what mkostemp puts in place of "XXXXXX"
+  if (candidate.size() != name.size() + kFreshFileInfix.size() + kUnique) return false;
+  if (candidate.substr(0, name.size()) != name || candidate.substr(name.size(), kFreshFileInfix.size()) != kFreshFileInfix)
+    return false;
+  for (char c : candidate.substr(name.size() + kFreshFileInfix.size()))
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  return true;
+}
+
+bool ReadRegularFile(const std::string& path, uint64_t maxSize, std::string* content, std::string* error,
+                     FileStamp* stamp) {
   content->clear();
   // Without O_NONBLOCK opening a pipe would wait for a writer.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -90,6 +188,8 @@ bool ReadRegularFile(const std::string& path, uint64_t maxSize, std::string* con
     ok = Fail(error, "is no regular file (a pipe, a device or a socket)");
   } else if (uint64_t(st.st_size) > maxSize) {
     ok = Fail(error, "is larger than " + SizeText(maxSize));
+  } else if (stamp != nullptr) {
+    *stamp = StampFrom(st);
   }
   if (ok) {
     content->reserve(size_t(st.st_size));
@@ -135,12 +235,20 @@ bool ReplaceFile(const std::string& path, std::string_view content, const Replac
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
   // mkostemp creates the name exclusively: a link or file planted there makes it pick
   // another name, never write through.
-  std::string fresh = (folder == "." && slash == std::string::npos ? "" : folder + "/") + name + ".saving-XXXXXX";
+  std::string fresh =
+      (folder == "." && slash == std::string::npos ? "" : folder + "/") + name + std::string(kFreshFileInfix) + "XXXXXX";
   std::vector<char> buffer(fresh.begin(), fresh.end());
   buffer.push_back('\0');
+  FreshFileGuard guard(options.removeOnSignal);
+  guard.Block();
   const int fd = mkostemp(buffer.data(), O_CLOEXEC);
-  if (fd < 0) return FailErrno(error);
+  if (fd < 0) {
+    const int code = errno;
+    guard.Unblock();
+    return Fail(error, SystemText(code));
+  }
   fresh = buffer.data();
+  guard.Watch(fresh);
 
   // The first step that fails gives its reason; every later step is skipped.
   int code = 0;
@@ -160,10 +268,9 @@ bool ReplaceFile(const std::string& path, std::string_view content, const Replac
   }
   ok = step(close(fd) == 0) && ok;
   ok = ok && step(rename(fresh.c_str(), target.c_str()) == 0);
-  if (!ok) {
-    unlink(fresh.c_str());
-    return Fail(error, SystemText(code));
-  }
+  if (!ok) unlink(fresh.c_str());
+  guard.Forget();
+  if (!ok) return Fail(error, SystemText(code));
   SyncFolder(folder);
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <exception>
 #include <thread>
 
 namespace platform::xdisplay {
@@ -90,14 +91,19 @@ bool WatchKeys(void (*seen)(bool escape, bool alt), int periodMs) {
   // A connection of its own: Xlib connections are not shared between threads here.
   XLib* x = Open();
   if (x == nullptr) return false;
-  std::thread([x, seen, periodMs] {
-    for (;;) {
-      char keys[32] = {};
-      x->queryKeymap(x->display, keys);
-      seen(IsDown(keys, x->escape), IsDown(keys, x->altLeft) || IsDown(keys, x->altRight));
-      std::this_thread::sleep_for(std::chrono::milliseconds(periodMs));
-    }
-  }).detach();
+  // Short of memory or of threads the keys go unwatched rather than ending the program.
+  try {
+    std::thread([x, seen, periodMs] {
+      for (;;) {
+        char keys[32] = {};
+        x->queryKeymap(x->display, keys);
+        seen(IsDown(keys, x->escape), IsDown(keys, x->altLeft) || IsDown(keys, x->altRight));
+        std::this_thread::sleep_for(std::chrono::milliseconds(periodMs));
+      }
+    }).detach();
+  } catch (const std::exception&) {
+    return false;
+  }
   return true;
 }
 

@@ -14,7 +14,7 @@ bool ReadKeys(bool* escape, bool* alt);
 
 // Reads the keyboard every periodMs milliseconds, for the life of the process, on a
 // thread and a display connection of its own, and tells `seen` each time; false when
-// there is no display.
+// there is no display or no thread can be started.
 bool WatchKeys(void (*seen)(bool escape, bool alt), int periodMs);
 
 }  // namespace platform::xdisplay

@@ -189,6 +189,7 @@ TEST_F(CheckTest, NoMemoryForThePermanentCopyReturnsOne) {
 }
 
 TEST_F(CheckTest, NonRepairingCheckNeverResizesOrResets) {
+  const char* kNameTooLong = "KV: CheckData_nofix: a name is longer than its field";
   BlockPlan v12 = Typical();
   v12.version = 12;
   BlockPlan v12Converted = Typical();
@@ -213,6 +214,13 @@ TEST_F(CheckTest, NonRepairingCheckNeverResizesOrResets) {
       {"version 11", WithHeader(good, 4, {11}), kPluginDataSize, 3, {}, "KV: CheckData_nofix: wrong ownerversion"},
       {"version 12 is upgraded", BuildBlock(v12), kPluginDataSize, 0, BuildBlock(v12Converted), nullptr},
       {"big-endian is converted", BuildBigEndianBlock(Typical()), kPluginDataSize, 0, good, nullptr},
+      // A name's length byte is checked against its field (2 custom channels, then the sources).
+      {"custom channel name filling its field", WithHeader(good, 28, {31}), kPluginDataSize, 0, {}, nullptr},
+      {"custom channel name past its field", WithHeader(good, 28 + 44, {32}), kPluginDataSize, 3, {}, kNameTooLong},
+      {"variable name filling its field", WithHeader(good, 116, {127}), kPluginDataSize, 0, {}, nullptr},
+      {"variable name past its field", WithHeader(good, 116 + 168, {128}), kPluginDataSize, 3, {}, kNameTooLong},
+      {"object name filling its field", WithHeader(good, 116 + 128, {31}), kPluginDataSize, 0, {}, nullptr},
+      {"object name past its field", WithHeader(good, 116 + 168 + 128, {32}), kPluginDataSize, 3, {}, kNameTooLong},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -145,7 +145,9 @@ TEST_F(CustomChannelTest, InitializeChannelWithoutCustomChannelsSendsNothing) {
   EXPECT_EQ(host_.CountOf(fourcc("ACHN")), 0);
 }
 
-TEST_F(CustomChannelTest, OverlongStoredNameStaysInItsField) {
+// A stored name whose length byte runs past its field is damage: the block is reset
+// before anything copies the name, and no channel is made of it.
+TEST_F(CustomChannelTest, OverlongStoredNameResetsTheBlockBeforeItIsRead) {
   BlockPlan plan;
   plan.temps = {{"x", 2000, 1, 1}};
   Bytes block = BuildBlock(plan);
@@ -155,7 +157,10 @@ TEST_F(CustomChannelTest, OverlongStoredNameStaysInItsField) {
   PluginInitializeChannelRec rec{};
   rec.theInfo = host_.info;
   ASSERT_EQ(DoInitializeChannel(int32_t(sizeof rec), &rec), 0);
-  EXPECT_EQ(host_.Last(fourcc("ACHN"))->name.size(), 31u);
+  EXPECT_EQ(host_.CountOf(fourcc("ACHN")), 0);
+  Bytes reset(30, 0);
+  DefaultControl(reinterpret_cast<ControlDataRec*>(reset.data()));
+  EXPECT_EQ(host_.Control(), reset);
 }
 
 TEST_F(CustomChannelTest, ShortRecordsAreRefused) {

@@ -5,8 +5,11 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
+#include "core/editor_boundary.h"
+#include "core/editor_module.h"
 #include "core/host_memory.h"
 #include "core/host_records.h"
 #include "core/instance_registry.h"
@@ -234,3 +237,38 @@ TEST(ModuleLoad, KeepsTheModuleHandle) {
 }
 
 }  // namespace
+
+namespace {
+
+int32_t ThrowingHost(uint32_t, int32_t, void*) { throw std::bad_alloc(); }
+int32_t HostThrowingOther(uint32_t, int32_t, void*) { throw 42; }
+
+}  // namespace
+
+// Whatever is thrown inside a command (here by the host's own callback, as an
+// allocation that fails would) stops at Main: the command answers the out-of-memory
+// code and nothing unwinds into the host.
+TEST_F(MainTest, AnExceptionInACommandAnswersOutOfMemoryAndStaysInside) {
+  for (HostProcPtr proc : {&ThrowingHost, &HostThrowingOther}) {
+    blocks.Attach(host.info);
+    host.info.theHostProc = proc;
+    Record rec(sizeof(PluginInitializeRec), &host.info);
+    int32_t answer = -1;
+    EXPECT_NO_THROW(answer = Main(Code("INIT"), int32_t(rec.size), rec.bytes.get()));
+    EXPECT_EQ(answer, kResultNoMemory);
+  }
+}
+
+// The functions the plug-in hands its editor module stop an exception in the same way:
+// a host call answers the out-of-memory code, an allocation nothing.
+TEST_F(MainTest, TheEditorsTableLetsNoExceptionThrough) {
+  const KvPluginTable& table = PluginTableForEditor();
+  host.info.theHostProc = &ThrowingHost;
+  HostObjectInfoRec object{};
+  int32_t answer = -1;
+  EXPECT_NO_THROW(answer = table.callHost(&host.info, fourcc("UOBJ"), int32_t(sizeof object), &object));
+  EXPECT_EQ(answer, kResultNoMemory);
+  void* block = &answer;
+  EXPECT_NO_THROW(block = table.hostMalloc(&host.info, 64));
+  EXPECT_EQ(block, nullptr);
+}

@@ -264,8 +264,9 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A damaged block whose name length byte claims more than its field: the pass reads
-// the name no further than the field's end (the sanitizer would see the overrun).
+// A damaged block whose name length byte claims more than its field: the next command
+// resets it before anything reads the name (the sanitizer would see an overrun), and
+// the pass runs nothing of it.
 struct DamagedNameCase {
   const char* name;
   size_t lengthByte;  // offset of the length byte in the first source record
@@ -277,7 +278,7 @@ struct DamagedNameCase {
 
 class DamagedName : public DriverTest, public ::testing::WithParamInterface<DamagedNameCase> {};
 
-TEST_P(DamagedName, IsReadOnlyAsFarAsItsField) {
+TEST_P(DamagedName, ResetsTheBlockBeforeItIsRead) {
   const DamagedNameCase& c = GetParam();
   AddObject("Obj", 1.0);
   Start({c.text, {c.source}});
@@ -285,8 +286,9 @@ TEST_P(DamagedName, IsReadOnlyAsFarAsItsField) {
   block[sizeof(ControlDataRec) + c.lengthByte] = 250;
 
   ASSERT_EQ(GenerateFrame(0), 0);
-  EXPECT_EQ(lastError().ID, c.id);
-  EXPECT_STREQ(lastError().explanationString, c.explanation.c_str());
+  EXPECT_EQ(lastError().ID, 0) << lastError().explanationString;
+  EXPECT_EQ(CountLines("a name is longer than its field"), 1);
+  EXPECT_EQ(static_cast<ControlDataRec*>(instance().controlData)->__countsources, 0) << "reset to defaults";
 }
 
 INSTANTIATE_TEST_SUITE_P(

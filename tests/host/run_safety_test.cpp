@@ -5,20 +5,27 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "host/byte_text.h"
+#include "host/control_data_build.h"
 #include "host/kvhost_cli.h"
 #include "host/run_command.h"
 #include "host/scene_file.h"
@@ -404,6 +411,229 @@ TEST_F(RunSafety, ARefusedAllocationInAPassIsNamed) {
     EXPECT_NE(host_test::ReadAll(table).find("Kelvane: error: " + entry["error"]["text"].get<std::string>()), std::string::npos);
   }
   EXPECT_GT(withoutExpressionError, 0) << "some refusal fails a pass without an expression error";
+}
+
+}  // namespace
+
+namespace {
+
+// The output stream a run writes its report to, which does `act` on its first write:
+// the report is written before the save, so `act` lands between the run and the save.
+struct ActOnFirstWrite {
+  std::function<void()> act;
+  bool done = false;
+  static ssize_t Write(void* cookie, const char*, size_t size) {
+    auto* self = static_cast<ActOnFirstWrite*>(cookie);
+    if (!self->done) {
+      self->done = true;
+      self->act();
+    }
+    return ssize_t(size);
+  }
+  std::FILE* Open() { return fopencookie(this, "w", {nullptr, &ActOnFirstWrite::Write, nullptr, nullptr}); }
+};
+
+// A signal raised at the first flush to the disk, in the child that sets it: a save
+// then stands between writing its fresh file and renaming it into place.
+volatile std::sig_atomic_t g_signalAtSync = 0;
+
+}  // namespace
+
+extern "C" int fsync(int fd) {
+  if (g_signalAtSync != 0) raise(g_signalAtSync);
+  return int(syscall(SYS_fsync, fd));
+}
+
+namespace {
+
+// A byte the plug-in reports that is no UTF-8 (the first byte of "é", which the
+// expression reader refuses) reaches the JSON report as U+FFFD, never as a throw.
+TEST_F(RunSafety, TextThatIsNoUtf8ReachesTheJsonReportReplaced) {
+  const Outcome o = Run({"run", Scene("s.json", SceneText("caf\xC3\xA9 = 1;")), "--json"});
+  EXPECT_EQ(o.status, 3) << o.err;
+  json report;
+  ASSERT_NO_THROW(report = json::parse(o.out)) << o.out;
+  const json& error = report["instances"][0]["error"];
+  EXPECT_EQ(error["id"], 51) << error.dump();
+  EXPECT_NE(error["text"].get<std::string>().find("\xEF\xBF\xBD"), std::string::npos) << error.dump();
+
+  const Outcome table = Run({"run", Scene("t.json", SceneText("caf\xC3\xA9 = 1;"))});
+  EXPECT_EQ(table.status, 3) << table.err;
+}
+
+// A scene file changed on disk while the run went on is left as it now is: the save
+// refuses, says why, and puts no file back that was removed.
+TEST_F(RunSafety, ASaveRefusesAFileChangedOrRemovedSinceItWasRead) {
+  const std::string text = SceneText("Obj.value = frame;");
+  const timespec later[2] = {{0, UTIME_OMIT}, {2000000000, 0}};
+  const struct {
+    const char* name;
+    std::function<void(const std::string& scene)> change;
+    const char* why;
+  } cases[] = {
+      {"nothing changed", [](const std::string&) {}, nullptr},
+      {"written longer", [&](const std::string& s) { WriteFile(s, text + "\n"); }, "changed on disk"},
+      {"written again at another time",
+       [&](const std::string& s) {
+         WriteFile(s, text);
+         utimensat(AT_FDCWD, s.c_str(), later, 0);
+       },
+       "changed on disk"},
+      {"replaced by a rename",
+       [&](const std::string& s) {
+         WriteFile(s + ".new", text);
+         fs::rename(s + ".new", s);
+       },
+       "changed on disk"},
+      {"removed", [](const std::string& s) { fs::remove(s); }, "was removed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string scene = Scene("s.json", text);
+    ActOnFirstWrite out{[&] { c.change(scene); }};
+    std::FILE* stream = out.Open();
+    const Outcome o = Run({"run", scene, "--save"}, stream);
+    std::fclose(stream);
+    EXPECT_TRUE(out.done);
+    if (c.why == nullptr) {
+      EXPECT_EQ(o.status, 0) << o.err;
+      EXPECT_NE(ReadFile(scene), text) << "saved with the run's values";
+      continue;
+    }
+    EXPECT_EQ(o.status, 1) << o.err;
+    EXPECT_NE(o.err.find("scene file " + scene + ": not saved: the file " + c.why), std::string::npos) << o.err;
+    if (std::string(c.why) == "was removed") {
+      EXPECT_FALSE(fs::exists(scene));
+    } else {
+      EXPECT_NE(ReadFile(scene).find("\"frames\": 4"), std::string::npos) << "the changed file, not the save";
+    }
+    std::vector<std::string> entries = FolderEntries(temp_.path());
+    entries.erase(std::remove(entries.begin(), entries.end(), "s.json"), entries.end());
+    EXPECT_TRUE(entries.empty()) << entries.front();
+  }
+}
+
+// The signals that end a program leave no fresh file of a save behind, and the scene
+// as it was.
+TEST_F(RunSafety, ASignalDuringASaveLeavesTheSceneAsItWasAndNoFreshFile) {
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(strsignal(signal));
+    const std::string scene = Scene("s.json", SceneText("Obj.value = frame;"));
+    const std::string before = ReadFile(scene);
+    std::vector<std::string> all = Args({"run", scene, "--save"});
+    const pid_t pid = fork();
+    if (pid == 0) {
+      std::FILE* sink = std::fopen("/dev/null", "w");
+      g_signalAtSync = signal;
+      _exit(Main(all, sink, sink));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+    EXPECT_EQ(ReadFile(scene), before);
+    EXPECT_EQ(FolderEntries(temp_.path()), (std::vector<std::string>{"s.json"}));
+  }
+}
+
+// A save never writes what kvhost would refuse to read: a block of 13 MB given as
+// bytes alone saves as bytes and readable text, where each of its control characters
+// takes six ("\u0001"): 95 MB.
+TEST_F(RunSafety, ASaveLargerThanKvhostReadsIsRefusedAndTheFileKept) {
+  json doc = json::parse(SceneText("Obj.value = frame;", 1));
+  nlohmann::ordered_json readable = nlohmann::ordered_json::parse(doc["objects"][1]["instance"]["readable"].dump());
+  readable["expression"] = std::string(13 << 20, '\x01');
+  const host::Bytes block = host::BuildControlData(readable, "test");
+  doc["objects"][1]["instance"] = {{"controlData", {{"base64", host::EncodeBase64(block)}}}};
+  const std::string scene = Scene("s.json", doc.dump());
+  ASSERT_LT(fs::file_size(scene), host::kMaxSceneFile);
+  const std::string before = ReadFile(scene);
+  const Outcome o = Run({"run", scene, "--save"});
+  EXPECT_EQ(o.status, 1) << o.err;
+  EXPECT_NE(o.err.find("not saved: it would take 95.3 MB"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find(", more than the 64 MB kvhost reads; the file is left as it was"), std::string::npos) << o.err;
+  EXPECT_TRUE(ReadFile(scene) == before);
+  EXPECT_EQ(FolderEntries(temp_.path()), (std::vector<std::string>{"s.json"}));
+}
+
+// A stored name whose length byte runs past its field (a source's object name of 32
+// bytes claiming 32 characters or more) is damage: on every way a run takes the block, it is
+// reset and reported, never read past.
+TEST_F(RunSafety, ANameLongerThanItsFieldIsDamageOnEveryPath) {
+  json doc = json::parse(SceneText("Obj.value = frame;"));
+  json readable = doc["objects"][1]["instance"]["readable"];
+  const struct {
+    const char* name;
+    size_t offset;  // of the length byte, in a block of no custom channels and one source
+    uint8_t length;  // the field's size is the first too long
+    bool compile;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"object name, run", 28 + 128, 32, false, {}},
+      {"object name, run and save", 28 + 128, 255, false, {"--save"}},
+      {"object name, compiled run", 28 + 128, 32, true, {"--json"}},
+      {"variable name, compiled run", 28, 128, true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    readable["options"] = json::object();
+    if (c.compile) readable["options"]["compile"] = true;
+    host::Bytes block = host::BuildControlData(nlohmann::ordered_json::parse(readable.dump()), "test");
+    ASSERT_GT(block.size(), c.offset);
+    block[c.offset] = c.length;
+    doc["objects"][1]["instance"] = {{"controlData", {{"base64", host::EncodeBase64(block)}}}};
+    const std::string scene = Scene("s.json", doc.dump(1));
+    std::vector<std::string> args = {"run", scene};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome o = Run(args);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.err.find("its control data is damaged"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("a name is longer than its field"), std::string::npos) << o.err;
+    EXPECT_EQ(host::LoadSceneFile(scene).instances.at(0).controlData, block) << "the file keeps its bytes";
+  }
+}
+
+// "kvhost edit" that opens no window edits nothing: it says so, exits 1 and leaves the
+// scene as it is, --save or not.
+TEST_F(RunSafety, AnEditThatOpensNoWindowFailsAndSavesNothing) {
+  host_test::TempFolder plugin;
+  chmod(plugin.path().c_str(), 0700);
+  fs::copy_file(host_test::TestPlugin(), plugin / "Kelvane.plm");  // no editor module beside it
+  host_test::TempFolder emptyHome;
+  const struct {
+    const char* name;
+    std::string plugin;
+    std::string home;
+    const char* why;
+  } cases[] = {
+      {"no editor module", plugin / "Kelvane.plm", host_test::TestHome(), "Kelvane_Editor.so is missing"},
+      {"no resource file", host_test::TestPlugin(), emptyHome.path(), "no resource file"},
+  };
+  const char* display = std::getenv("DISPLAY");
+  const std::string kept = display ? display : "";
+  setenv("DISPLAY", ":31999", 1);  // no server: only the window would need one
+  for (const auto& c : cases) {
+    for (const bool save : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (save ? ", --save" : ""));
+      const std::string scene = Scene("s.json", SceneText("Obj.value = frame;"));
+      const std::string before = ReadFile(scene);
+      std::vector<std::string> all = {"kvhost", "edit", scene, "--plugin", c.plugin, "--home", c.home,
+                                      "--prefs", prefs_.path(), "--temp", work_.path()};
+      if (save) all.push_back("--save");
+      std::FILE* out = std::tmpfile();
+      std::FILE* err = std::tmpfile();
+      const int status = Main(all, out, err);
+      const std::string said = host_test::ReadAll(err);
+      host_test::ReadAll(out);
+      EXPECT_EQ(status, 1) << said;
+      EXPECT_NE(said.find(c.why), std::string::npos) << said;
+      EXPECT_NE(said.find("kvhost: the editor window for Kelvane could not be opened"), std::string::npos) << said;
+      EXPECT_EQ(ReadFile(scene), before);
+    }
+  }
+  if (display)
+    setenv("DISPLAY", kept.c_str(), 1);
+  else
+    unsetenv("DISPLAY");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -52,8 +53,26 @@ struct Ending {
   std::string err;
 };
 
-class OutOfMemory : public ::testing::Test {
+// The test runs from folders of several path lengths: the lengths of the paths a run
+// holds move the allocation where memory runs out, and each place must end alike.
+class OutOfMemory : public ::testing::TestWithParam<size_t> {
  protected:
+  void SetUp() override {
+    // A relative path from the child's working folder, or an absolute one of about
+    // this many characters.
+    folder_ = temp_.path();
+    const size_t tail = std::string("/scene.json").size();
+    while (GetParam() > 0 && folder_.size() + tail + 2 <= GetParam()) {
+      const size_t room = GetParam() - folder_.size() - tail - 1;  // for the name after "/"
+      folder_ += "/" + std::string(std::min<size_t>(60, room), 'd');
+    }
+    fs::create_directories(folder_);
+  }
+
+  // The scene as the run names it: "scene.json" in the working folder, or its full path.
+  std::string SceneArg() const { return GetParam() == 0 ? "scene.json" : folder_ + "/scene.json"; }
+  std::string ScenePath() const { return folder_ + "/scene.json"; }
+
   std::vector<std::string> Args(const std::string& scene, const std::vector<std::string>& more) {
     std::vector<std::string> all = {"kvhost", "run", scene};
     all.insert(all.end(), more.begin(), more.end());
@@ -64,15 +83,16 @@ class OutOfMemory : public ::testing::Test {
     return all;
   }
 
-  // kvhost run in a child whose allocations may hold `extra` bytes more than it holds
-  // as it starts.
+  // kvhost run in a child, working in the scene's folder, whose allocations may hold
+  // `extra` bytes more than it holds as it starts.
   Ending RunWithRoom(std::vector<std::string> all, size_t extra) {
-    const std::string errPath = temp_ / "err.txt";
+    const std::string errPath = work_ / "err.txt";
     const pid_t pid = fork();
     if (pid == 0) {
       std::FILE* out = std::fopen("/dev/null", "w");
       std::FILE* err = std::fopen(errPath.c_str(), "w");
       std::setvbuf(err, nullptr, _IONBF, 0);
+      if (chdir(folder_.c_str()) != 0) _exit(98);
       std::vector<char*> argv;
       for (std::string& a : all) argv.push_back(a.data());
       memory_limit::Limit(memory_limit::Held() + extra);
@@ -97,7 +117,7 @@ class OutOfMemory : public ::testing::Test {
 
   std::vector<std::string> Entries() {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(temp_.path())) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(folder_)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -105,12 +125,13 @@ class OutOfMemory : public ::testing::Test {
   host_test::TempFolder temp_;
   host_test::TempFolder prefs_;
   host_test::TempFolder work_;
+  std::string folder_;  // where the scene lies
 };
 
 // From no room at all to room enough, over a long run, a large file, the JSON report
 // and a save: the failure lands in reading, in the plug-in, in the report and in the
 // save, and each gives the same ending.
-TEST_F(OutOfMemory, AnyFailedAllocationEndsTheRunWithItsMessageAndTheSceneWhole) {
+TEST_P(OutOfMemory, AnyFailedAllocationEndsTheRunWithItsMessageAndTheSceneWhole) {
   const struct {
     const char* name;
     int frames;
@@ -122,16 +143,16 @@ TEST_F(OutOfMemory, AnyFailedAllocationEndsTheRunWithItsMessageAndTheSceneWhole)
       {"run, saved", 1000, 0, {"--save"}},
       {"large file, saved", 10, 3000, {"--json", "--save"}},
   };
-  const size_t rooms[] = {0, 64 << 10, 1 << 20, 3 << 20, 8 << 20, 256 << 20};
+  const size_t rooms[] = {0, 64 << 10, 1 << 20, 3 << 20, 5 << 20, 8 << 20, 256 << 20};
   for (const auto& c : cases) {
-    const std::string scene = temp_ / "scene.json";
+    const std::string scene = ScenePath();
     { std::ofstream(scene, std::ios::binary) << SceneText(c.frames, c.objects); }
     const std::string before = ReadFile(scene);
     const std::vector<std::string> entries = Entries();
     int outOfMemory = 0;
     for (const size_t room : rooms) {
       SCOPED_TRACE(std::string(c.name) + ", room for " + std::to_string(room) + " bytes");
-      const Ending e = RunWithRoom(Args(scene, c.args), room);
+      const Ending e = RunWithRoom(Args(SceneArg(), c.args), room);
       ASSERT_FALSE(e.signalled) << "ended by signal " << e.status << "\n" << e.err;
       if (e.status == 0) {
         EXPECT_EQ(e.err.find("out of memory"), std::string::npos) << e.err;
@@ -149,5 +170,11 @@ TEST_F(OutOfMemory, AnyFailedAllocationEndsTheRunWithItsMessageAndTheSceneWhole)
     EXPECT_LT(outOfMemory, int(std::size(rooms))) << "the largest room is enough for the run";
   }
 }
+
+// 0: a path relative to the working folder; else about that many characters.
+INSTANTIATE_TEST_SUITE_P(FromFoldersOfSeveralPathLengths, OutOfMemory, ::testing::Values(0, 100, 200),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                           return info.param == 0 ? std::string("Relative") : "Path" + std::to_string(info.param);
+                         });
 
 }  // namespace
