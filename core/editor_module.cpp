@@ -1,6 +1,7 @@
 #include "core/editor_module.h"
 
 #include <string>
+#include <vector>
 
 #include "compiler/translator.h"
 #include "core/compiled_code_seam.h"
@@ -39,74 +40,96 @@ namespace {
 
 void DebugLineForEditor(const char* line) { DebugMessageFormat("%s", line != nullptr ? line : ""); }
 
+bool LaunchForEditor(const char* const* args, int32_t count) {
+  if (args == nullptr || count <= 0) return false;
+  std::vector<std::string> vector;
+  for (int32_t i = 0; i < count; ++i) vector.emplace_back(args[i] != nullptr ? args[i] : "");
+  return platform::LaunchUserProgram(vector);
+}
+
+bool OpenDocumentForEditor(const char* pathOrLink) {
+  return pathOrLink != nullptr && platform::OpenDocument(pathOrLink);
+}
+
+// The texts handed across stay here until the next call of the same function.
+const char* TakeDroppedSourcesForEditor() {
+  static std::string taken;
+  taken = TakeDroppedSources();
+  return taken.c_str();
+}
+
+const char* SocketListRowsForEditor(PluginInfoRec* info, int32_t* count) {
+  static std::string rows;
+  rows.clear();
+  const std::vector<std::string> list = SocketListRows(info);
+  for (const std::string& row : list) rows.append(row).push_back('\0');
+  if (count != nullptr) *count = int32_t(list.size());
+  return rows.data();
+}
+
 const KvPluginTable kPluginTable = {
-    sizeof(KvPluginTable),
-    DebugLineForEditor,
-    SysBeep,
-    platform::AltDown,
-    platform::EscapeDown,
-    CallHost,
-    EImalloc,
-    EIrealloc,
-    EIfree,
-    EI_GetHomeDirectory,
-    EI_GetTemporaryDirectory,
-    EI_AppendDirectoryName,
-    EI_GetDirectoryPathName,
-    EI_DestroyDirectoryRef,
-    EI_MakeFileRef,
-    EI_DestroyFileRef,
-    EI_GetFileNameSize,
-    EI_GetFilePathName,
-    EI_AskUserForNewFile,
-    EI_AskUserForExistingFile,
-    EI_OpenFileStream,
-    EI_CloseStream,
-    EI_GetStreamSize,
-    EI_ReadStream,
-    EI_WriteStream,
-    FixFileRef,
-    platform::LaunchUserProgram,
-    platform::OpenDocument,
-    HostIsRenderer,
-    CachedObjectEntries,
-    TakeDroppedSources,
-    Prefs_GetLong,
-    Prefs_GetString,
-    Prefs_SetLong,
-    Prefs_SetString,
-    Options_SetCompile,
-    Options_GetExpressionStatus,
-    Options_SetExpressionStatus,
-    Options_SetRenderInCamera,
-    Options_GetStrictSyntax,
-    Options_SetStrictSyntax,
-    Options_GetSetKeyframes,
-    Options_SetSetKeyframes,
-    Options_GetUpdateAllFrames,
-    Options_SetUpdateAllFrames,
-    Options_GetLazyObjectCache,
-    Options_SetLazyObjectCache,
-    GetChannelPtr,
-    GetExpressionPtr,
-    GetTempChannelPtr,
-    NewExpressionSize,
-    NewTempChannelCount,
-    NewChannelCount,
-    addTempChannel,
-    GetUniqueTempID,
-    SocketListRows,
-    wxAddChannel,
-    IsAnimatable,
-    autolink,
-    SendModelReset,
-    SyncProjectCurrent,
-    RefreshEditorTiming,
-    ValidateExpression,
-    DoGenerate_,
-    translateToCpp,
-    UnloadExpressionLibrary,
-    PCLineBreaks,
+    .size = sizeof(KvPluginTable),
+
+    .debugLine = DebugLineForEditor,
+    .beep = SysBeep,
+    .altDown = platform::AltDown,
+    .escapeDown = platform::EscapeDown,
+
+    .callHost = CallHost,
+    .hostMalloc = EImalloc,
+    .hostRealloc = EIrealloc,
+    .hostFree = EIfree,
+
+    .getHomeDirectory = EI_GetHomeDirectory,
+    .getTemporaryDirectory = EI_GetTemporaryDirectory,
+    .appendDirectoryName = EI_AppendDirectoryName,
+    .getDirectoryPathName = EI_GetDirectoryPathName,
+    .destroyDirectoryRef = EI_DestroyDirectoryRef,
+    .makeFileRef = EI_MakeFileRef,
+    .destroyFileRef = EI_DestroyFileRef,
+    .getFileNameSize = EI_GetFileNameSize,
+    .getFilePathName = EI_GetFilePathName,
+    .askUserForNewFile = EI_AskUserForNewFile,
+    .askUserForExistingFile = EI_AskUserForExistingFile,
+    .openFileStream = EI_OpenFileStream,
+    .closeStream = EI_CloseStream,
+    .getStreamSize = EI_GetStreamSize,
+    .readStream = EI_ReadStream,
+    .writeStream = EI_WriteStream,
+    .fixFileRef = FixFileRef,
+
+    .launchUserProgram = LaunchForEditor,
+    .openDocument = OpenDocumentForEditor,
+
+    .hostIsRenderer = HostIsRenderer,
+    .cachedObjects = CachedObjectEntries,
+    .takeDroppedSources = TakeDroppedSourcesForEditor,
+
+    .prefsGetLong = Prefs_GetLong,
+    .prefsGetString = Prefs_GetString,
+    .prefsSetLong = Prefs_SetLong,
+    .prefsSetString = Prefs_SetString,
+
+    .getLazyObjectCache = Options_GetLazyObjectCache,
+    .setLazyObjectCache = Options_SetLazyObjectCache,
+
+    .newExpressionSize = NewExpressionSize,
+    .newTempChannelCount = NewTempChannelCount,
+    .newChannelCount = NewChannelCount,
+
+    .addTempChannel = addTempChannel,
+    .uniqueTempID = GetUniqueTempID,
+    .socketListRows = SocketListRowsForEditor,
+    .addSource = wxAddChannel,
+    .autolink = autolink,
+    .sendModelReset = SendModelReset,
+    .syncProjectCurrent = SyncProjectCurrent,
+    .refreshTiming = RefreshEditorTiming,
+
+    .validateExpression = ValidateExpression,
+    .generate = DoGenerate_,
+    .translateToCpp = translateToCpp,
+    .unloadExpressionLibrary = UnloadExpressionLibrary,
 };
 
 // The folder this plug-in was loaded from, without its trailing slash; "" when unknown.
