@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/files.h"
+
 namespace host {
 
 namespace {
@@ -45,14 +47,14 @@ std::vector<std::string> RemoveLeftoverSaves(const std::string& scene) {
     target = fs::weakly_canonical(target, ec);
     if (ec) return warnings;
   }
-  const std::string prefix = target.filename().string() + ".saving-";
+  const std::string prefix = target.filename().string() + platform::kSavingMarker;
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return warnings;
   const uid_t me = getuid();
   while (const dirent* entry = readdir(dir)) {
     const std::string_view name = entry->d_name;
-    if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix ||
+    if (name.size() != prefix.size() + platform::kSavingUniqueLength || name.substr(0, prefix.size()) != prefix ||
         !IsUniquePart(name.substr(prefix.size())))
       continue;
     struct stat st {};

@@ -135,7 +135,8 @@ bool ReplaceFile(const std::string& path, std::string_view content, const Replac
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
   // mkostemp creates the name exclusively: a link or file planted there makes it pick
   // another name, never write through.
-  std::string fresh = (folder == "." && slash == std::string::npos ? "" : folder + "/") + name + ".saving-XXXXXX";
+  std::string fresh = (folder == "." && slash == std::string::npos ? "" : folder + "/") + name + kSavingMarker +
+                      std::string(kSavingUniqueLength, 'X');
   std::vector<char> buffer(fresh.begin(), fresh.end());
   buffer.push_back('\0');
   const int fd = mkostemp(buffer.data(), O_CLOEXEC);

@@ -26,6 +26,11 @@ struct ReplaceOptions {
   mode_t newFileMode = 0600;
 };
 
+// The fresh file of a replacement is named after the file it replaces: that name, this
+// marker and kSavingUniqueLength letters and digits ("scene.json.saving-Ab12Cd").
+constexpr char kSavingMarker[] = ".saving-";
+constexpr size_t kSavingUniqueLength = 6;
+
 // Writes content to a fresh file of a unique name beside path (created exclusively,
 // never through a link), flushes it to the disk, renames it over path and flushes
 // the folder. On any failure the fresh file is removed, path is left as it was, error
