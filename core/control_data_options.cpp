@@ -1,6 +1,5 @@
 #include "core/control_data_options.h"
 
-#include "core/module_state.h"
 
 void set_bit(uint16_t* field, uint32_t bit, bool yes) {
   if (bit > 15) return;
@@ -33,18 +32,4 @@ void Options_SetExpressionStatus(ControlDataRec* theControl, int32_t status) {
 
 int32_t Options_GetExpressionStatus(ControlDataRec* theControl) {
   return int32_t((theControl->options >> 1) & 3u);
-}
-
-void Options_SetLazyObjectCache(ControlDataRec* theControl, bool yes) {
-  global_LazyObjectCache = yes;
-  set_bit(&theControl->options, kOptionLazyObjectCacheOff, !yes);
-}
-
-bool Options_GetLazyObjectCache(ControlDataRec* theControl) {
-  set_bit(&theControl->options, kOptionLazyObjectCacheOff, !global_LazyObjectCache);
-  return global_LazyObjectCache;
-}
-
-bool Options_GetLazyObjectCache_real(ControlDataRec* theControl) {
-  return !get_bit(theControl->options, kOptionLazyObjectCacheOff);
 }

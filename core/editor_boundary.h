@@ -10,8 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "core/ei_api.h"
 #include "core/host_records.h"
@@ -27,6 +25,7 @@ struct HostGetChannelInfoRec;
 
 // The editor window's share in core work that also runs while the window is closed
 // (linking channel names, adding sources). Each is a no-op while no window is open.
+// Host's thread, from the core's work for the instance the window edits.
 struct EditorWindowHooks {
   // Rebuilds the active channel list from the buffered sources. The core calls it
   // after it changed the buffered sources.
@@ -42,7 +41,7 @@ struct EditorWindowHooks {
   void (*showSourceRow)(PluginInfoRec* permanentInfo, int32_t row);
 };
 
-// The editor application, which the "INTF" handler runs.
+// The editor application, which the "INTF" handler runs on the host's thread.
 struct EditorApplication {
   // Size of the editor's record of control pointers, which the core allocates and
   // zeroes before each run.
@@ -53,7 +52,8 @@ struct EditorApplication {
   bool (*run)(PluginInfoRec* permanentInfo);
 };
 
-// What the editor module hands back from its entry.
+// What the editor module hands back from its entry. The plug-in refuses a table
+// shorter than its own: a module of an older build.
 struct KvEditorTable {
   uint32_t size;  // sizeof(KvEditorTable) of the module's build
   EditorApplication application;
@@ -61,24 +61,32 @@ struct KvEditorTable {
 };
 
 // --- the plug-in's side, made by the plug-in and handed to the module as it loads
+//
+// Only C types cross: texts as C strings or pointer and length, lists in a block of the
+// plug-in's. Helpers that hold no state (the control data's option bits and section
+// pointers, line ends, a channel's animatable flag) are compiled into both modules and
+// never cross. The module tells what an older table holds by its size: a field lies in
+// the table when its end is within `size`.
 
 struct KvPluginTable {
   uint32_t size;  // sizeof(KvPluginTable) of the plug-in's build
 
-  // Diagnostics and feedback. Any time.
+  // Diagnostics and feedback. Host's thread, any time.
   void (*debugLine)(const char* line);  // one line to the diagnostic sink
   void (*beep)(int32_t duration);       // the host's beep, or the display's bell
   bool (*altDown)();                    // the latched Alt key state
   bool (*escapeDown)();                 // Escape down, or pressed since it was last asked
 
   // Host calls and host memory, for an instance the host has handed to the plug-in.
+  // Host's thread, while the host is in the plug-in for that instance.
   // Sends one callback record to the host; the host's answer code.
   int32_t (*callHost)(const PluginInfoRec* info, uint32_t selector, int32_t recordSize, void* record);
   void* (*hostMalloc)(PluginInfoRec* info, uint32_t size);              // EImalloc
   void* (*hostRealloc)(PluginInfoRec* info, void* block, uint32_t size);  // EIrealloc
   void (*hostFree)(PluginInfoRec* info, void* block);                   // EIfree
 
-  // The host's exported file, folder and stream functions, bound by the plug-in.
+  // The host's exported file, folder and stream functions, bound by the plug-in. Host's
+  // thread, any time.
   EI_DirectoryRef (*getHomeDirectory)();       // the host's home folder (resources, manual)
   EI_DirectoryRef (*getTemporaryDirectory)();  // the host's private temporary folder
   int32_t (*appendDirectoryName)(EI_DirectoryRef dir, const char* name);  // steps into a subfolder
@@ -98,68 +106,60 @@ struct KvPluginTable {
   int32_t (*writeStream)(EI_Stream stream, const void* buffer, int32_t* count);  // *count: what was written
   void (*fixFileRef)(EI_FileRef* ref);  // gives a chosen file reference its folder's form
 
-  // Programs and pages, spawned with argument vectors. Any time.
-  bool (*launchUserProgram)(const std::vector<std::string>& args);  // the external text editor
-  bool (*openDocument)(const std::string& pathOrLink);              // a manual page or link, in the desktop's viewer
+  // Programs and pages, spawned with argument vectors. Host's thread, any time.
+  // The external text editor: args[0] with the arguments args[1] to args[count - 1].
+  bool (*launchUserProgram)(const char* const* args, int32_t count);
+  bool (*openDocument)(const char* pathOrLink);  // a manual page or link, in the desktop's viewer
 
-  // Module-wide state the window shows.
+  // Module-wide state the window shows. Host's thread, any time.
   bool (*hostIsRenderer)();  // the host is its renderer: no dialogs
   const cachedObjectRec* (*cachedObjects)(int32_t* count);  // the object cache, valid until the next rebuild
-  std::string (*takeDroppedSources)();  // names of the sources dropped since the last call
+  // Names of the sources dropped since the last call, joined by ", "; the text lies in
+  // the plug-in's memory, valid until the next call.
+  const char* (*takeDroppedSources)();
 
-  // Preferences, kept by the plug-in for all instances. Any time an instance is at hand.
-  // Each reads or writes one labelled value of the preferences file; the string read
-  // lies in scratch memory of the plug-in, valid until its next string call.
+  // Preferences, kept by the plug-in for all instances. Host's thread, any time an
+  // instance is at hand. Each reads or writes one labelled value of the preferences
+  // file; the string read lies in scratch memory of the plug-in, valid until its next
+  // string call.
   int32_t (*prefsGetLong)(PluginInfoRec* info, const unsigned char* label, int32_t defaultValue);
   unsigned char* (*prefsGetString)(PluginInfoRec* info, const unsigned char* label,
                                    const unsigned char* defaultValue);
   bool (*prefsSetLong)(PluginInfoRec* info, const unsigned char* label, int32_t value);
   bool (*prefsSetString)(PluginInfoRec* info, const unsigned char* label, const unsigned char* value);
 
-  // The control data's option bits and the pointers to its sections, by the stored
-  // layout; the lazy cache option is module-wide as well. Any time.
-  void (*setCompile)(ControlDataRec* control, bool yes);
-  int32_t (*getExpressionStatus)(ControlDataRec* control);
-  void (*setExpressionStatus)(ControlDataRec* control, int32_t status);
-  void (*setRenderInCamera)(ControlDataRec* control, bool yes);
-  bool (*getStrictSyntax)(ControlDataRec* control);
-  void (*setStrictSyntax)(ControlDataRec* control, bool yes);
-  bool (*getSetKeyframes)(ControlDataRec* control);
-  void (*setSetKeyframes)(ControlDataRec* control, bool yes);
-  bool (*getUpdateAllFrames)(ControlDataRec* control);
-  void (*setUpdateAllFrames)(ControlDataRec* control, bool yes);
+  // The lazy object cache option: module-wide, mirrored into the control data's option
+  // bits. Host's thread, any time.
   bool (*getLazyObjectCache)(ControlDataRec* control);
   void (*setLazyObjectCache)(ControlDataRec* control, bool yes);
-  ChannelRec* (*channelPtr)(ControlDataRec* control);
-  char* (*expressionPtr)(ControlDataRec* control);
-  TempChannelRec* (*tempChannelPtr)(ControlDataRec* control);
 
   // Resizing the control data; the blocks may move, so both pointers are updated.
+  // Host's thread, while the host is in the plug-in for the instance.
   bool (*newExpressionSize)(PluginInfoRec* info, ControlDataRec** control, PluginDataRec** data, uint32_t size);
   bool (*newTempChannelCount)(PluginInfoRec* info, ControlDataRec** control, PluginDataRec** data, uint16_t count);
   bool (*newChannelCount)(PluginInfoRec* info, ControlDataRec** control, PluginDataRec** data, uint16_t count);
 
   // Channels, sources and the plug-in's object, for the instance the window edits.
+  // Host's thread, while the window is open.
   bool (*addTempChannel)(PluginInfoRec* info, ControlDataRec** control, PluginDataRec** data, int32_t socketType,
                          int32_t uniqueID, unsigned char* name, int32_t* channelNumber);
   int32_t (*uniqueTempID)(PluginInfoRec* info);  // the smallest free custom channel id
-  std::vector<std::string> (*socketListRows)(PluginInfoRec* info);  // the custom channel list's rows
+  // The custom channel list's rows, *count of them, each ended by its NUL, one after
+  // the other in the plug-in's memory, valid until the next call.
+  const char* (*socketListRows)(PluginInfoRec* info, int32_t* count);
   bool (*addSource)(PluginInfoRec* permanentInfo, ChannelRec rec);  // into the buffered sources
-  bool (*isAnimatable)(PluginInfoRec* info, const HostGetChannelInfoRec* channel);  // may take values
   bool (*autolink)(PluginInfoRec* info, ControlDataRec** control, PluginDataRec** data);  // links the text's names
   void (*sendModelReset)(PluginInfoRec* info);        // asks the host to rebuild the model
   int32_t (*syncProjectCurrent)(PluginInfoRec* info);  // asks the host to show the current frame
   int32_t (*refreshTiming)(PluginInfoRec* permanentInfo);  // returns the frame count
 
-  // The expression: checking, running, translating and building. Only from the window's
-  // commands, never while a run is under way.
+  // The expression: checking, running, translating and building. Host's thread, only
+  // from the window's commands, never while a run is under way.
   bool (*validateExpression)(PluginInfoRec* info);  // a syntax check of the stored text
   // Runs the expression over the frames (or only checks it); the result code.
   int32_t (*generate)(PluginInfoRec* info, int32_t startFrame, int32_t endFrame, bool syntaxCheck);
   bool (*translateToCpp)(PluginInfoRec* info, bool saveAs);  // translates and builds the library
   void (*unloadExpressionLibrary)(PluginDataRec* data);      // drops the built library of the instance
-  // The text with CR line ends, in a block the caller frees with hostFree.
-  char* (*lineBreaks)(PluginInfoRec* info, const char* source, uint32_t* size);
 };
 
 // The editor module's one export: takes the plug-in's table (kept for the life of the

@@ -1,6 +1,7 @@
 #include "core/editor_module.h"
 
 #include <string>
+#include <vector>
 
 #include "compiler/translator.h"
 #include "core/compiled_code_seam.h"
@@ -50,74 +51,96 @@ void ReportEditorCall(const char* what) {
 template <auto F, long number = kResultNoMemory>
 constexpr auto Guard = &entry_guard::Guarded<F, ReportEditorCall, number>::Call;
 
+bool LaunchForEditor(const char* const* args, int32_t count) {
+  if (args == nullptr || count <= 0) return false;
+  std::vector<std::string> vector;
+  for (int32_t i = 0; i < count; ++i) vector.emplace_back(args[i] != nullptr ? args[i] : "");
+  return platform::LaunchUserProgram(vector);
+}
+
+bool OpenDocumentForEditor(const char* pathOrLink) {
+  return pathOrLink != nullptr && platform::OpenDocument(pathOrLink);
+}
+
+// The texts handed across stay here until the next call of the same function.
+const char* TakeDroppedSourcesForEditor() {
+  static std::string taken;
+  taken = TakeDroppedSources();
+  return taken.c_str();
+}
+
+const char* SocketListRowsForEditor(PluginInfoRec* info, int32_t* count) {
+  static std::string rows;
+  rows.clear();
+  const std::vector<std::string> list = SocketListRows(info);
+  for (const std::string& row : list) rows.append(row).push_back('\0');
+  if (count != nullptr) *count = int32_t(list.size());
+  return rows.data();
+}
+
 const KvPluginTable kPluginTable = {
-    sizeof(KvPluginTable),
-    Guard<DebugLineForEditor>,
-    Guard<SysBeep>,
-    Guard<platform::AltDown>,
-    Guard<platform::EscapeDown>,
-    Guard<CallHost>,
-    Guard<EImalloc>,
-    Guard<EIrealloc>,
-    Guard<EIfree>,
-    Guard<EI_GetHomeDirectory>,
-    Guard<EI_GetTemporaryDirectory>,
-    Guard<EI_AppendDirectoryName>,
-    Guard<EI_GetDirectoryPathName>,
-    Guard<EI_DestroyDirectoryRef>,
-    Guard<EI_MakeFileRef>,
-    Guard<EI_DestroyFileRef>,
-    Guard<EI_GetFileNameSize, 0>,
-    Guard<EI_GetFilePathName>,
-    Guard<EI_AskUserForNewFile>,
-    Guard<EI_AskUserForExistingFile>,
-    Guard<EI_OpenFileStream>,
-    Guard<EI_CloseStream>,
-    Guard<EI_GetStreamSize>,
-    Guard<EI_ReadStream>,
-    Guard<EI_WriteStream>,
-    Guard<FixFileRef>,
-    Guard<platform::LaunchUserProgram>,
-    Guard<platform::OpenDocument>,
-    Guard<HostIsRenderer>,
-    Guard<CachedObjectEntries>,
-    Guard<TakeDroppedSources>,
-    Guard<Prefs_GetLong>,
-    Guard<Prefs_GetString>,
-    Guard<Prefs_SetLong>,
-    Guard<Prefs_SetString>,
-    Guard<Options_SetCompile>,
-    Guard<Options_GetExpressionStatus>,
-    Guard<Options_SetExpressionStatus>,
-    Guard<Options_SetRenderInCamera>,
-    Guard<Options_GetStrictSyntax>,
-    Guard<Options_SetStrictSyntax>,
-    Guard<Options_GetSetKeyframes>,
-    Guard<Options_SetSetKeyframes>,
-    Guard<Options_GetUpdateAllFrames>,
-    Guard<Options_SetUpdateAllFrames>,
-    Guard<Options_GetLazyObjectCache>,
-    Guard<Options_SetLazyObjectCache>,
-    Guard<GetChannelPtr>,
-    Guard<GetExpressionPtr>,
-    Guard<GetTempChannelPtr>,
-    Guard<NewExpressionSize>,
-    Guard<NewTempChannelCount>,
-    Guard<NewChannelCount>,
-    Guard<addTempChannel>,
-    Guard<GetUniqueTempID>,
-    Guard<SocketListRows>,
-    Guard<wxAddChannel>,
-    Guard<IsAnimatable>,
-    Guard<autolink>,
-    Guard<SendModelReset>,
-    Guard<SyncProjectCurrent>,
-    Guard<RefreshEditorTiming>,
-    Guard<ValidateExpression>,
-    Guard<DoGenerate_>,
-    Guard<translateToCpp>,
-    Guard<UnloadExpressionLibrary>,
-    Guard<PCLineBreaks>,
+    .size = sizeof(KvPluginTable),
+
+    .debugLine = Guard<DebugLineForEditor>,
+    .beep = Guard<SysBeep>,
+    .altDown = Guard<platform::AltDown>,
+    .escapeDown = Guard<platform::EscapeDown>,
+
+    .callHost = Guard<CallHost>,
+    .hostMalloc = Guard<EImalloc>,
+    .hostRealloc = Guard<EIrealloc>,
+    .hostFree = Guard<EIfree>,
+
+    .getHomeDirectory = Guard<EI_GetHomeDirectory>,
+    .getTemporaryDirectory = Guard<EI_GetTemporaryDirectory>,
+    .appendDirectoryName = Guard<EI_AppendDirectoryName>,
+    .getDirectoryPathName = Guard<EI_GetDirectoryPathName>,
+    .destroyDirectoryRef = Guard<EI_DestroyDirectoryRef>,
+    .makeFileRef = Guard<EI_MakeFileRef>,
+    .destroyFileRef = Guard<EI_DestroyFileRef>,
+    .getFileNameSize = Guard<EI_GetFileNameSize, 0>,
+    .getFilePathName = Guard<EI_GetFilePathName>,
+    .askUserForNewFile = Guard<EI_AskUserForNewFile>,
+    .askUserForExistingFile = Guard<EI_AskUserForExistingFile>,
+    .openFileStream = Guard<EI_OpenFileStream>,
+    .closeStream = Guard<EI_CloseStream>,
+    .getStreamSize = Guard<EI_GetStreamSize>,
+    .readStream = Guard<EI_ReadStream>,
+    .writeStream = Guard<EI_WriteStream>,
+    .fixFileRef = Guard<FixFileRef>,
+
+    .launchUserProgram = Guard<LaunchForEditor>,
+    .openDocument = Guard<OpenDocumentForEditor>,
+
+    .hostIsRenderer = Guard<HostIsRenderer>,
+    .cachedObjects = Guard<CachedObjectEntries>,
+    .takeDroppedSources = Guard<TakeDroppedSourcesForEditor>,
+
+    .prefsGetLong = Guard<Prefs_GetLong>,
+    .prefsGetString = Guard<Prefs_GetString>,
+    .prefsSetLong = Guard<Prefs_SetLong>,
+    .prefsSetString = Guard<Prefs_SetString>,
+
+    .getLazyObjectCache = Guard<Options_GetLazyObjectCache>,
+    .setLazyObjectCache = Guard<Options_SetLazyObjectCache>,
+
+    .newExpressionSize = Guard<NewExpressionSize>,
+    .newTempChannelCount = Guard<NewTempChannelCount>,
+    .newChannelCount = Guard<NewChannelCount>,
+
+    .addTempChannel = Guard<addTempChannel>,
+    .uniqueTempID = Guard<GetUniqueTempID>,
+    .socketListRows = Guard<SocketListRowsForEditor>,
+    .addSource = Guard<wxAddChannel>,
+    .autolink = Guard<autolink>,
+    .sendModelReset = Guard<SendModelReset>,
+    .syncProjectCurrent = Guard<SyncProjectCurrent>,
+    .refreshTiming = Guard<RefreshEditorTiming>,
+
+    .validateExpression = Guard<ValidateExpression>,
+    .generate = Guard<DoGenerate_>,
+    .translateToCpp = Guard<translateToCpp>,
+    .unloadExpressionLibrary = Guard<UnloadExpressionLibrary>,
 };
 
 // The folder this plug-in was loaded from, without its trailing slash; "" when unknown.

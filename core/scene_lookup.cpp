@@ -205,5 +205,3 @@ bool CheckParents(PluginInfoRec* theInfo, ObjectHandle object, int32_t parentRef
     parentRef = group.theChannelNameParent;
   }
 }
-
-bool IsAnimatable(PluginInfoRec*, const HostGetChannelInfoRec* info) { return (info->theChannelFlag & 1) != 0; }

@@ -41,4 +41,4 @@ bool CheckParents(PluginInfoRec* theInfo, ObjectHandle object, int32_t parentRef
                   const unsigned char* path, int32_t levels);
 
 // Bit 0 of the channel's flags: the channel can take keys.
-bool IsAnimatable(PluginInfoRec* theInfo, const HostGetChannelInfoRec* info);
+inline bool IsAnimatable(PluginInfoRec*, const HostGetChannelInfoRec* info) { return (info->theChannelFlag & 1) != 0; }

@@ -1,11 +1,14 @@
 // The editor module's side of its boundary with the plug-in (core/editor_boundary.h).
 // The editor's code calls the plug-in's functions by their own names; in the module
 // each of them is defined here as one call through the table the plug-in handed over,
-// so the module holds none of the plug-in's state and links nothing of it. The
+// so the module holds none of the plug-in's state and links nothing of it (the helpers
+// that hold no state are compiled into the module instead, see CMakeLists.txt). The
 // module's one export, kv_editor_entry, takes that table and answers the editor's.
 // Linked into a program together with the core (tests), this file is left out.
 #include <cstdarg>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "compiler/translator.h"
 #include "core/compiled_code_seam.h"
@@ -83,8 +86,17 @@ extern "C" __attribute__((visibility("default"))) const KvEditorTable* kv_editor
   return entry_guard::Firewall(static_cast<const KvEditorTable*>(nullptr), ReportStopped, [&]() -> const KvEditorTable* {
     if (plugin == nullptr || plugin->size < sizeof(KvPluginTable) || g_application == nullptr) return nullptr;
     g_plugin = plugin;
-    g_editor = {sizeof(KvEditorTable), {g_application->gadgetRecordSize, Guard<RunApplication>},
-                {Guard<FillEditSourceList>, Guard<FillSocketList>, Guard<DisplayLastError>, Guard<ShowSourceRow>}};
+    g_editor = {
+        .size = sizeof(KvEditorTable),
+        .application = {.gadgetRecordSize = g_application->gadgetRecordSize, .run = Guard<RunApplication>},
+        .window =
+            {
+                .fillEditSourceList = Guard<FillEditSourceList>,
+                .fillSocketList = Guard<FillSocketList>,
+                .displayLastError = Guard<DisplayLastError>,
+                .showSourceRow = Guard<ShowSourceRow>,
+            },
+    };
     return &g_editor;
   });
 }
@@ -132,33 +144,27 @@ int32_t EI_ReadStream(EI_Stream s, void* b, int32_t* count) { return P().readStr
 int32_t EI_WriteStream(EI_Stream s, const void* b, int32_t* count) { return P().writeStream(s, b, count); }
 void FixFileRef(EI_FileRef* ref) { P().fixFileRef(ref); }
 
-bool platform::LaunchUserProgram(const std::vector<std::string>& args) { return P().launchUserProgram(args); }
-bool platform::OpenDocument(const std::string& pathOrLink) { return P().openDocument(pathOrLink); }
+bool platform::LaunchUserProgram(const std::vector<std::string>& args) {
+  std::vector<const char*> texts;
+  for (const std::string& arg : args) texts.push_back(arg.c_str());
+  return P().launchUserProgram(texts.data(), int32_t(texts.size()));
+}
+bool platform::OpenDocument(const std::string& pathOrLink) { return P().openDocument(pathOrLink.c_str()); }
 
 bool HostIsRenderer() { return P().hostIsRenderer(); }
 const cachedObjectRec* CachedObjectEntries(int32_t* count) { return P().cachedObjects(count); }
-std::string TakeDroppedSources() { return P().takeDroppedSources(); }
+std::string TakeDroppedSources() {
+  const char* taken = P().takeDroppedSources();
+  return taken != nullptr ? taken : "";
+}
 
 int32_t Prefs_GetLong(PluginInfoRec* i, const unsigned char* label, int32_t d) { return P().prefsGetLong(i, label, d); }
 unsigned char* Prefs_GetString(PluginInfoRec* i, const unsigned char* label, const unsigned char* d) { return P().prefsGetString(i, label, d); }
 bool Prefs_SetLong(PluginInfoRec* i, const unsigned char* label, int32_t v) { return P().prefsSetLong(i, label, v); }
 bool Prefs_SetString(PluginInfoRec* i, const unsigned char* label, const unsigned char* v) { return P().prefsSetString(i, label, v); }
 
-void Options_SetCompile(ControlDataRec* c, bool yes) { P().setCompile(c, yes); }
-int32_t Options_GetExpressionStatus(ControlDataRec* c) { return P().getExpressionStatus(c); }
-void Options_SetExpressionStatus(ControlDataRec* c, int32_t status) { P().setExpressionStatus(c, status); }
-void Options_SetRenderInCamera(ControlDataRec* c, bool yes) { P().setRenderInCamera(c, yes); }
-bool Options_GetStrictSyntax(ControlDataRec* c) { return P().getStrictSyntax(c); }
-void Options_SetStrictSyntax(ControlDataRec* c, bool yes) { P().setStrictSyntax(c, yes); }
-bool Options_GetSetKeyframes(ControlDataRec* c) { return P().getSetKeyframes(c); }
-void Options_SetSetKeyframes(ControlDataRec* c, bool yes) { P().setSetKeyframes(c, yes); }
-bool Options_GetUpdateAllFrames(ControlDataRec* c) { return P().getUpdateAllFrames(c); }
-void Options_SetUpdateAllFrames(ControlDataRec* c, bool yes) { P().setUpdateAllFrames(c, yes); }
 bool Options_GetLazyObjectCache(ControlDataRec* c) { return P().getLazyObjectCache(c); }
 void Options_SetLazyObjectCache(ControlDataRec* c, bool yes) { P().setLazyObjectCache(c, yes); }
-ChannelRec* GetChannelPtr(ControlDataRec* c) { return P().channelPtr(c); }
-char* GetExpressionPtr(ControlDataRec* c) { return P().expressionPtr(c); }
-TempChannelRec* GetTempChannelPtr(ControlDataRec* c) { return P().tempChannelPtr(c); }
 
 bool NewExpressionSize(PluginInfoRec* i, ControlDataRec** c, PluginDataRec** d, uint32_t size) { return P().newExpressionSize(i, c, d, size); }
 bool NewTempChannelCount(PluginInfoRec* i, ControlDataRec** c, PluginDataRec** d, uint16_t n) { return P().newTempChannelCount(i, c, d, n); }
@@ -167,9 +173,14 @@ bool NewChannelCount(PluginInfoRec* i, ControlDataRec** c, PluginDataRec** d, ui
 bool addTempChannel(PluginInfoRec* i, ControlDataRec** c, PluginDataRec** d, int32_t type, int32_t id, unsigned char* name,
                     int32_t* channel) { return P().addTempChannel(i, c, d, type, id, name, channel); }
 int32_t GetUniqueTempID(PluginInfoRec* i) { return P().uniqueTempID(i); }
-std::vector<std::string> SocketListRows(PluginInfoRec* i) { return P().socketListRows(i); }
+std::vector<std::string> SocketListRows(PluginInfoRec* i) {
+  int32_t count = 0;
+  const char* row = P().socketListRows(i, &count);
+  std::vector<std::string> rows;
+  for (int32_t n = 0; row != nullptr && n < count; ++n, row += rows.back().size() + 1) rows.emplace_back(row);
+  return rows;
+}
 bool wxAddChannel(PluginInfoRec* i, ChannelRec rec) { return P().addSource(i, rec); }
-bool IsAnimatable(PluginInfoRec* i, const HostGetChannelInfoRec* channel) { return P().isAnimatable(i, channel); }
 bool autolink(PluginInfoRec* i, ControlDataRec** c, PluginDataRec** d) { return P().autolink(i, c, d); }
 void SendModelReset(PluginInfoRec* i) { P().sendModelReset(i); }
 int32_t SyncProjectCurrent(PluginInfoRec* i) { return P().syncProjectCurrent(i); }
@@ -179,4 +190,3 @@ bool ValidateExpression(PluginInfoRec* i) { return P().validateExpression(i); }
 int32_t DoGenerate_(PluginInfoRec* i, int32_t start, int32_t end, bool syntaxCheck) { return P().generate(i, start, end, syntaxCheck); }
 bool translateToCpp(PluginInfoRec* i, bool saveAs) { return P().translateToCpp(i, saveAs); }
 void UnloadExpressionLibrary(PluginDataRec* d) { P().unloadExpressionLibrary(d); }
-char* PCLineBreaks(PluginInfoRec* i, const char* source, uint32_t* size) { return P().lineBreaks(i, source, size); }

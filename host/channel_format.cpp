@@ -7,33 +7,45 @@
 
 namespace host {
 
-size_t DataSize(uint32_t dataType) {
-  switch (dataType) {
-    case fourcc("REAL"):
-    case fourcc("UREL"):
-      return 8;
-    case fourcc("CORD"):
-      return 24;
-    case fourcc("BOOL"):
-      return 1;
-    case fourcc("SINT"):
-    case fourcc("UINT"):
-      return 4;
-    case fourcc("CRGB"):
-    case fourcc("CHSV"):
-      return 6;
-    case fourcc("ARGB"):
-    case fourcc("AHSV"):
-      return 8;
-    case fourcc("PSTR"):
-      return 256;
-    default:
-      return 0;
+namespace {
+
+constexpr ChannelType kChannelTypes[] = {
+    {fourcc("REAL"), ValueLayout::Doubles, 1},  {fourcc("UREL"), ValueLayout::Doubles, 1},
+    {fourcc("CORD"), ValueLayout::Doubles, 3},  {fourcc("BOOL"), ValueLayout::Byte, 1},
+    {fourcc("SINT"), ValueLayout::Signed, 1},   {fourcc("UINT"), ValueLayout::Unsigned, 1},
+    {fourcc("CRGB"), ValueLayout::Words, 3},    {fourcc("CHSV"), ValueLayout::Words, 3},
+    {fourcc("ARGB"), ValueLayout::Words, 4},    {fourcc("AHSV"), ValueLayout::Words, 4},
+    {fourcc("PSTR"), ValueLayout::Text, 1},
+};
+
+size_t ElementSize(ValueLayout layout) {
+  switch (layout) {
+    case ValueLayout::Doubles: return sizeof(double);
+    case ValueLayout::Byte: return 1;
+    case ValueLayout::Signed:
+    case ValueLayout::Unsigned: return 4;
+    case ValueLayout::Words: return 2;
+    case ValueLayout::Text: return 256;
   }
+  return 0;
+}
+
+}  // namespace
+
+const ChannelType* FindChannelType(uint32_t dataType) {
+  for (const ChannelType& type : kChannelTypes)
+    if (type.code == dataType) return &type;
+  return nullptr;
+}
+
+size_t DataSize(uint32_t dataType) {
+  const ChannelType* type = FindChannelType(dataType);
+  return type != nullptr ? ElementSize(type->layout) * type->count : 0;
 }
 
 bool BlendsBetweenKeys(uint32_t dataType) {
-  return dataType == fourcc("REAL") || dataType == fourcc("UREL") || dataType == fourcc("CORD");
+  const ChannelType* type = FindChannelType(dataType);
+  return type != nullptr && type->layout == ValueLayout::Doubles;
 }
 
 bool ValuesBlend(uint32_t dataType, const Bytes& a, const Bytes& b) {
@@ -88,30 +100,18 @@ std::string Words(const uint8_t* data, int n) {
 }  // namespace
 
 std::string DescribeValue(uint32_t dataType, const uint8_t* data) {
+  const ChannelType* type = FindChannelType(dataType);
   if (data == nullptr) return "null";
-  switch (dataType) {
-    case fourcc("REAL"):
-    case fourcc("UREL"):
-      return Doubles(data, 1);
-    case fourcc("CORD"):
-      return Doubles(data, 3);
-    case fourcc("BOOL"):
-      return std::to_string(data[0]);
-    case fourcc("SINT"):
-      return std::to_string(Load<int32_t>(data));
-    case fourcc("UINT"):
-      return std::to_string(Load<uint32_t>(data));
-    case fourcc("CRGB"):
-    case fourcc("CHSV"):
-      return Words(data, 3);
-    case fourcc("ARGB"):
-    case fourcc("AHSV"):
-      return Words(data, 4);
-    case fourcc("PSTR"):
-      return "\"" + std::string(reinterpret_cast<const char*>(data + 1), data[0]) + "\"";
-    default:
-      return "-";
+  if (type == nullptr) return "-";
+  switch (type->layout) {
+    case ValueLayout::Doubles: return Doubles(data, type->count);
+    case ValueLayout::Byte: return std::to_string(data[0]);
+    case ValueLayout::Signed: return std::to_string(Load<int32_t>(data));
+    case ValueLayout::Unsigned: return std::to_string(Load<uint32_t>(data));
+    case ValueLayout::Words: return Words(data, type->count);
+    case ValueLayout::Text: return "\"" + std::string(reinterpret_cast<const char*>(data + 1), data[0]) + "\"";
   }
+  return "-";
 }
 
 }  // namespace host

@@ -14,6 +14,7 @@
 #include "core/control_data.h"
 #include "core/host_records.h"
 #include "core/plugin_data.h"
+#include "host/channel_format.h"
 #include "host/command_record.h"
 #include "host/error_place.h"
 #include "host/fourcc_text.h"
@@ -396,31 +397,31 @@ const char* WriteKindText(WriteKind kind) {
 json WrittenValueJson(uint32_t type, const Bytes& data) { return WrittenValueJson(type, data.data(), data.size()); }
 
 json WrittenValueJson(uint32_t type, const uint8_t* data, size_t size) {
-  if (size < DataSize(type) || DataSize(type) == 0) return nullptr;
+  const ChannelType* layout = FindChannelType(type);
+  if (layout == nullptr || size < DataSize(type)) return nullptr;
   auto get = [&](size_t offset, auto v) {
     std::memcpy(&v, data + offset, sizeof v);
     return v;
   };
-  switch (type) {
-    case fourcc("REAL"):
-    case fourcc("UREL"):
-      return get(0, 0.0);
-    case fourcc("CORD"):
-      return json::array({get(0, 0.0), get(8, 0.0), get(16, 0.0)});
-    case fourcc("BOOL"):
+  json list = json::array();
+  switch (layout->layout) {
+    case ValueLayout::Doubles:
+      if (layout->count == 1) return get(0, 0.0);
+      for (size_t i = 0; i < layout->count; ++i) list.push_back(get(8 * i, 0.0));
+      return list;
+    case ValueLayout::Byte:
       return int(data[0]);
-    case fourcc("SINT"):
+    case ValueLayout::Signed:
       return get(0, int32_t(0));
-    case fourcc("UINT"):
+    case ValueLayout::Unsigned:
       return get(0, uint32_t(0));
-    case fourcc("PSTR"):
+    case ValueLayout::Text:
       return std::string(reinterpret_cast<const char*>(data + 1), data[0]);
-    default: {
-      json words = json::array();
-      for (size_t i = 0; i + 1 < DataSize(type); i += 2) words.push_back(get(i, uint16_t(0)));
-      return words;
-    }
+    case ValueLayout::Words:
+      for (size_t i = 0; i < layout->count; ++i) list.push_back(get(2 * i, uint16_t(0)));
+      return list;
   }
+  return nullptr;
 }
 
 RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_atomic_t* interrupted,

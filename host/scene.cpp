@@ -161,8 +161,8 @@ Channel MakeChannel(int32_t number, const char* name, uint32_t type, int32_t par
 
 double ReadDouble(const Object& o, int32_t number, int32_t frame, double fps, int component) {
   const Channel* c = FindChannel(o, number);
-  if (!c || (c->type != fourcc("REAL") && c->type != fourcc("UREL") && c->type != fourcc("CORD")))
-    return 0.0;
+  const ChannelType* type = c ? FindChannelType(c->type) : nullptr;
+  if (!type || type->layout != ValueLayout::Doubles) return 0.0;
   const Bytes v = ValueAt(*c, frame, fps);
   if (v.size() < sizeof(double) * (component + 1)) return 0.0;
   double d;

@@ -65,69 +65,69 @@ const json& Array(const json& j, const std::string& where, size_t count) {
 }
 
 Bytes ValueFromJson(uint32_t type, const json& j, const std::string& where) {
+  const ChannelType* layout = FindChannelType(type);
+  if (layout == nullptr) Fail(where, "a channel of type \"" + FourccText(type) + "\" holds no value");
   Bytes out(DataSize(type), 0);
-  switch (type) {
-    case fourcc("REAL"):
-    case fourcc("UREL"):
-      Put(out, 0, Number(j, where));
+  const size_t n = layout->count;
+  const auto each = [&](auto put) {
+    Array(j, where, n);
+    for (size_t i = 0; i < n; ++i) put(i, j[i], where + "[" + std::to_string(i) + "]");
+  };
+  switch (layout->layout) {
+    case ValueLayout::Doubles:
+      if (n == 1)
+        Put(out, 0, Number(j, where));
+      else
+        each([&](size_t i, const json& e, const std::string& at) { Put(out, 8 * i, Number(e, at)); });
       break;
-    case fourcc("CORD"):
-      Array(j, where, 3);
-      for (size_t i = 0; i < 3; ++i) Put(out, 8 * i, Number(j[i], where + "[" + std::to_string(i) + "]"));
-      break;
-    case fourcc("BOOL"):
+    case ValueLayout::Byte:
       out[0] = j.is_boolean() ? uint8_t(j.get<bool>()) : uint8_t(Integer(j, where, 0, 255));
       break;
-    case fourcc("SINT"):
+    case ValueLayout::Signed:
       Put(out, 0, int32_t(Integer(j, where, INT32_MIN, INT32_MAX)));
       break;
-    case fourcc("UINT"):
+    case ValueLayout::Unsigned:
       Put(out, 0, uint32_t(Integer(j, where, 0, UINT32_MAX)));
       break;
-    case fourcc("CRGB"):
-    case fourcc("CHSV"):
-    case fourcc("ARGB"):
-    case fourcc("AHSV"): {
-      const size_t n = out.size() / 2;
-      Array(j, where, n);
-      for (size_t i = 0; i < n; ++i)
-        Put(out, 2 * i, uint16_t(Integer(j[i], where + "[" + std::to_string(i) + "]", 0, 65535)));
+    case ValueLayout::Words:
+      each([&](size_t i, const json& e, const std::string& at) { Put(out, 2 * i, uint16_t(Integer(e, at, 0, 65535))); });
       break;
-    }
-    case fourcc("PSTR"): {
+    case ValueLayout::Text: {
       const std::string s = Text(j, where, 255);
       out[0] = uint8_t(s.size());
       std::memcpy(out.data() + 1, s.data(), s.size());
       break;
     }
-    default:
-      Fail(where, "a channel of type \"" + FourccText(type) + "\" holds no value");
   }
   return out;
 }
 
 json ValueToJson(uint32_t type, const Bytes& v) {
-  switch (type) {
-    case fourcc("REAL"):
-    case fourcc("UREL"):
-      return Get<double>(v, 0);
-    case fourcc("CORD"):
-      return json::array({Get<double>(v, 0), Get<double>(v, 8), Get<double>(v, 16)});
-    case fourcc("BOOL"):
+  const ChannelType* layout = FindChannelType(type);
+  // A value of no known type is written as the words of its bytes, as colours are.
+  switch (layout != nullptr ? layout->layout : ValueLayout::Words) {
+    case ValueLayout::Doubles: {
+      if (layout->count == 1) return Get<double>(v, 0);
+      json a = json::array();
+      for (size_t i = 0; i < layout->count; ++i) a.push_back(Get<double>(v, 8 * i));
+      return a;
+    }
+    case ValueLayout::Byte:
       if (v[0] <= 1) return bool(v[0]);
       return v[0];
-    case fourcc("SINT"):
+    case ValueLayout::Signed:
       return Get<int32_t>(v, 0);
-    case fourcc("UINT"):
+    case ValueLayout::Unsigned:
       return Get<uint32_t>(v, 0);
-    case fourcc("PSTR"):
+    case ValueLayout::Text:
       return std::string(reinterpret_cast<const char*>(v.data() + 1), v[0]);
-    default: {
+    case ValueLayout::Words: {
       json a = json::array();
       for (size_t i = 0; i + 1 < v.size(); i += 2) a.push_back(Get<uint16_t>(v, i));
       return a;
     }
   }
+  return nullptr;
 }
 
 Channel ParseChannel(const json& j, const std::string& where) {

@@ -52,36 +52,34 @@ void AppendShortNumber(std::string& out, double value) {
 }
 
 void AppendCellText(std::string& out, uint32_t type, const uint8_t* data, size_t size) {
-  const size_t need = DataSize(type);
-  if (need == 0 || size < need) {
+  const ChannelType* layout = FindChannelType(type);
+  if (layout == nullptr || size < DataSize(type)) {
     out += '-';
     return;
   }
-  switch (type) {
-    case fourcc("REAL"):
-    case fourcc("UREL"):
-      AppendShortNumber(out, Load<double>(data));
+  switch (layout->layout) {
+    case ValueLayout::Doubles:
+      if (layout->count == 1)
+        AppendShortNumber(out, Load<double>(data));
+      else
+        AppendList(out, data, layout->count, sizeof(double), [&](const uint8_t* p) { AppendShortNumber(out, Load<double>(p)); });
       return;
-    case fourcc("CORD"):
-      AppendList(out, data, 3, sizeof(double), [&](const uint8_t* p) { AppendShortNumber(out, Load<double>(p)); });
-      return;
-    case fourcc("BOOL"):
+    case ValueLayout::Byte:
       AppendInteger(out, int(data[0]));
       return;
-    case fourcc("SINT"):
+    case ValueLayout::Signed:
       AppendInteger(out, Load<int32_t>(data));
       return;
-    case fourcc("UINT"):
+    case ValueLayout::Unsigned:
       AppendInteger(out, Load<uint32_t>(data));
       return;
-    case fourcc("PSTR"):
+    case ValueLayout::Text:
       out += '"';
       out.append(reinterpret_cast<const char*>(data + 1), data[0]);
       out += '"';
       return;
-    default:
-      // Colours: 16-bit words.
-      AppendList(out, data, need / sizeof(uint16_t), sizeof(uint16_t),
+    case ValueLayout::Words:
+      AppendList(out, data, layout->count, sizeof(uint16_t),
                  [&](const uint8_t* p) { AppendInteger(out, Load<uint16_t>(p)); });
       return;
   }
@@ -97,8 +95,8 @@ void AppendJsonNumber(std::string& out, double value) {
 }
 
 void AppendJsonValue(std::string& out, uint32_t type, const uint8_t* data, size_t size, size_t indent) {
-  const size_t need = DataSize(type);
-  if (need == 0 || size < need) {
+  const ChannelType* layout = FindChannelType(type);
+  if (layout == nullptr || size < DataSize(type)) {
     out += "null";
     return;
   }
@@ -113,29 +111,28 @@ void AppendJsonValue(std::string& out, uint32_t type, const uint8_t* data, size_
     out.append(indent, ' ');
     out += ']';
   };
-  switch (type) {
-    case fourcc("REAL"):
-    case fourcc("UREL"):
-      AppendJsonNumber(out, Load<double>(data));
+  switch (layout->layout) {
+    case ValueLayout::Doubles:
+      if (layout->count == 1)
+        AppendJsonNumber(out, Load<double>(data));
+      else
+        list(layout->count, sizeof(double), [&](const uint8_t* p) { AppendJsonNumber(out, Load<double>(p)); });
       return;
-    case fourcc("CORD"):
-      list(3, sizeof(double), [&](const uint8_t* p) { AppendJsonNumber(out, Load<double>(p)); });
-      return;
-    case fourcc("BOOL"):
+    case ValueLayout::Byte:
       AppendInteger(out, int(data[0]));
       return;
-    case fourcc("SINT"):
+    case ValueLayout::Signed:
       AppendInteger(out, Load<int32_t>(data));
       return;
-    case fourcc("UINT"):
+    case ValueLayout::Unsigned:
       AppendInteger(out, Load<uint32_t>(data));
       return;
-    case fourcc("PSTR"):
+    case ValueLayout::Text:
       // Text is escaped, a byte that is no valid UTF-8 replaced, as in the document.
       out += JsonText(std::string(reinterpret_cast<const char*>(data + 1), data[0]));
       return;
-    default:
-      list(need / sizeof(uint16_t), sizeof(uint16_t), [&](const uint8_t* p) { AppendInteger(out, Load<uint16_t>(p)); });
+    case ValueLayout::Words:
+      list(layout->count, sizeof(uint16_t), [&](const uint8_t* p) { AppendInteger(out, Load<uint16_t>(p)); });
       return;
   }
 }

@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
     std::perror(argv[1]);
     return 1;
   }
-  std::fprintf(out, "// Written by kv_images; do not edit.\n\n");
+  std::fprintf(out, "// Written by kv_images; do not edit.\n\n#include \"editor/image_data.h\"\n\n");
   for (const Picture& p : pictures) Write(out, p);
   return std::fclose(out) == 0 ? 0 : 1;
 }

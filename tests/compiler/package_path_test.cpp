@@ -11,6 +11,7 @@
 
 #include "compiler/compiler_package.h"
 #include "platform/private_path.h"
+#include "tests/temp_folder.h"
 
 namespace {
 
@@ -47,9 +48,8 @@ TEST(ConvertCygwinPath, AppendsAndStaysWithinItsBuffer) {
 
 TEST(PrivateToUser, OnlyFoldersOthersCannotWrite) {
   namespace fs = std::filesystem;
-  char pattern[] = "/tmp/kv-private-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string root = pattern;
+  const test_support::TempFolder temp;
+  const std::string root = temp.path();
   fs::create_directories(root + "/b.bundle/Contents/Windows");
   const std::string lib = root + "/b.bundle/Contents/Windows/lib.dll";
   std::ofstream(lib) << "x";
@@ -67,7 +67,6 @@ TEST(PrivateToUser, OnlyFoldersOthersCannotWrite) {
 
   fs::create_symlink(root + "/b.bundle", root + "/link.bundle");
   EXPECT_FALSE(platform::PrivateToUser(root, root + "/link.bundle/Contents/Windows/lib.dll"));
-  fs::remove_all(root);
 }
 
 }  // namespace

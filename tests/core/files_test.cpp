@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "tests/temp_folder.h"
 
 namespace {
 
@@ -29,15 +30,6 @@ platform::ReplaceOptions Options(bool throughLink, mode_t newFileMode = 0600) {
 
 class Files : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kv-files-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
-  }
   std::string Path(const std::string& name) const { return folder_ + "/" + name; }
   static std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -55,7 +47,8 @@ class Files : public ::testing::Test {
     return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
   }
 
-  std::string folder_;
+  test_support::TempFolder temp_;
+  const std::string folder_ = temp_.path();
 };
 
 TEST_F(Files, ReplacingKeepsTheModeOrGivesANewFileItsOwn) {

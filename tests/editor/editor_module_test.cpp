@@ -28,30 +28,82 @@ R Counted(A...) {
   ++g_pluginCalls;
   return R{};
 }
-template <class R, class... A>
-void Fill(R (*&slot)(A...)) {
-  slot = Counted<R, A...>;
-}
+// Becomes the counting function of whatever slot it fills.
+struct CountedSlot {
+  template <class R, class... A>
+  using Function = R (*)(A...);
+  template <class R, class... A>
+  operator Function<R, A...>() const {
+    return Counted<R, A...>;
+  }
+};
 
 KvPluginTable FakeTable() {
-  KvPluginTable t{};
-  t.size = sizeof t;
-  Fill(t.debugLine), Fill(t.beep), Fill(t.altDown), Fill(t.callHost), Fill(t.hostMalloc), Fill(t.hostRealloc);
-  Fill(t.hostFree), Fill(t.getHomeDirectory), Fill(t.getTemporaryDirectory), Fill(t.appendDirectoryName);
-  Fill(t.getDirectoryPathName), Fill(t.destroyDirectoryRef), Fill(t.makeFileRef), Fill(t.destroyFileRef);
-  Fill(t.getFileNameSize), Fill(t.getFilePathName), Fill(t.askUserForNewFile), Fill(t.askUserForExistingFile);
-  Fill(t.openFileStream), Fill(t.closeStream), Fill(t.getStreamSize), Fill(t.readStream), Fill(t.writeStream);
-  Fill(t.fixFileRef), Fill(t.launchUserProgram), Fill(t.openDocument), Fill(t.hostIsRenderer), Fill(t.cachedObjects);
-  Fill(t.takeDroppedSources), Fill(t.prefsGetLong), Fill(t.prefsGetString), Fill(t.prefsSetLong);
-  Fill(t.prefsSetString), Fill(t.setCompile), Fill(t.getExpressionStatus), Fill(t.setExpressionStatus);
-  Fill(t.setRenderInCamera), Fill(t.getStrictSyntax), Fill(t.setStrictSyntax), Fill(t.getSetKeyframes);
-  Fill(t.setSetKeyframes), Fill(t.getUpdateAllFrames), Fill(t.setUpdateAllFrames), Fill(t.getLazyObjectCache);
-  Fill(t.setLazyObjectCache), Fill(t.channelPtr), Fill(t.expressionPtr), Fill(t.tempChannelPtr);
-  Fill(t.newExpressionSize), Fill(t.newTempChannelCount), Fill(t.newChannelCount), Fill(t.addTempChannel);
-  Fill(t.uniqueTempID), Fill(t.socketListRows), Fill(t.addSource), Fill(t.isAnimatable), Fill(t.autolink);
-  Fill(t.sendModelReset), Fill(t.syncProjectCurrent), Fill(t.refreshTiming), Fill(t.validateExpression);
-  Fill(t.generate), Fill(t.translateToCpp), Fill(t.unloadExpressionLibrary), Fill(t.lineBreaks);
-  return t;
+  constexpr CountedSlot counted;
+  return {
+      .size = sizeof(KvPluginTable),
+
+      .debugLine = counted,
+      .beep = counted,
+      .altDown = counted,
+      .escapeDown = counted,
+
+      .callHost = counted,
+      .hostMalloc = counted,
+      .hostRealloc = counted,
+      .hostFree = counted,
+
+      .getHomeDirectory = counted,
+      .getTemporaryDirectory = counted,
+      .appendDirectoryName = counted,
+      .getDirectoryPathName = counted,
+      .destroyDirectoryRef = counted,
+      .makeFileRef = counted,
+      .destroyFileRef = counted,
+      .getFileNameSize = counted,
+      .getFilePathName = counted,
+      .askUserForNewFile = counted,
+      .askUserForExistingFile = counted,
+      .openFileStream = counted,
+      .closeStream = counted,
+      .getStreamSize = counted,
+      .readStream = counted,
+      .writeStream = counted,
+      .fixFileRef = counted,
+
+      .launchUserProgram = counted,
+      .openDocument = counted,
+
+      .hostIsRenderer = counted,
+      .cachedObjects = counted,
+      .takeDroppedSources = counted,
+
+      .prefsGetLong = counted,
+      .prefsGetString = counted,
+      .prefsSetLong = counted,
+      .prefsSetString = counted,
+
+      .getLazyObjectCache = counted,
+      .setLazyObjectCache = counted,
+
+      .newExpressionSize = counted,
+      .newTempChannelCount = counted,
+      .newChannelCount = counted,
+
+      .addTempChannel = counted,
+      .uniqueTempID = counted,
+      .socketListRows = counted,
+      .addSource = counted,
+      .autolink = counted,
+      .sendModelReset = counted,
+      .syncProjectCurrent = counted,
+      .refreshTiming = counted,
+
+      .validateExpression = counted,
+      .generate = counted,
+      .translateToCpp = counted,
+      .unloadExpressionLibrary = counted,
+  };
 }
 
 KvEditorEntry Entry() {

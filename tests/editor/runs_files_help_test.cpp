@@ -21,6 +21,7 @@
 #include <wx/textctrl.h>
 
 #include "core/plugin_data.h"
+#include "editor/control_ids.h"
 #include "editor/error_display.h"
 #include "editor/gadget_pointers.h"
 #include "host/fourcc_text.h"
@@ -33,20 +34,7 @@ namespace fs = std::filesystem;
 using driver_test::ControlDesc;
 using driver_test::SourceDesc;
 
-constexpr int kStrictSyntax = 10009;
-constexpr int kCheckSyntax = 10010;
-constexpr int kUpdateProject = 10011;
-constexpr int kExpression = 10013;
-constexpr int kLaunchEditor = 10033;
-constexpr int kMenuOpen = 5000;
-constexpr int kMenuAbout = 5013;
-constexpr int kMenuSaveAs = 5004;
-constexpr int kMenuInsert = 10061;
-constexpr int kMenuRevert = 10062;
-constexpr int kMenuCompile = 10066;
-constexpr int kTextViewer = 10047;
-constexpr int kMenuManual = 10086;
-constexpr int kMenuBugReport = 10088;
+using namespace kvid;
 
 std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -376,7 +364,7 @@ TEST_F(ExpressionFilesInTheWindow, TheExternalEditorRoundTripIsByteIdentical) {
   OpenEditor([&](wxFrame& frame) {
     const std::string before = EditorBytes();
     host_->QueueChooserAnswer(editorProgram);
-    Click(kLaunchEditor);
+    Click(kExternalEditor);
     const fs::path exchanged = host_->TemporaryFolder() + "Expression.cpp";
     ASSERT_EQ(host_->launches().size(), 1u);
     EXPECT_EQ(host_->launches()[0], (std::vector<std::string>{editorProgram, exchanged.string()}));
@@ -412,7 +400,7 @@ TEST_F(HelpMenu, ManualAndBugReportGoToTheDesktop) {
   host_->CaptureLaunches(true);
   OpenEditor([&](wxFrame&) {
     Menu(kMenuManual);
-    Menu(kMenuBugReport);
+    Menu(kMenuBugreport);
     Click(5101);
   });
   ASSERT_EQ(host_->launches().size(), 2u);
@@ -449,7 +437,7 @@ TEST_F(HelpMenu, WithoutAnOpenerThePageIsShownToTheUser) {
     readNextMessage();
     Menu(kMenuManual);
     readNextMessage();
-    Menu(kMenuBugReport);
+    Menu(kMenuBugreport);
     Click(5101);
   });
   setenv("PATH", savedPath.c_str(), 1);

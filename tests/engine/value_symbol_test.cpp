@@ -6,6 +6,9 @@
 #include <cstring>
 #include <limits>
 
+#include "core/control_data.h"
+#include "engine/core_link.h"
+#include "engine/kv_types.h"
 #include "engine/operators.h"
 #include "engine/symbol.h"
 #include "engine/symbol_tables.h"
@@ -162,14 +165,43 @@ TEST(Value, KindNames) {
   EXPECT_STREQ(valueKindName(value_VECTOR4), "vec4");
 }
 
+int g_keysSent = 0;
+int32_t CountingHost(uint32_t, int32_t, void*) {
+  ++g_keysSent;
+  return 0;
+}
+bool AnyBufferValue(void*, uint32_t, double*) { return true; }
+
+// A set-up key goes to the host only from a variable with a source record.
 TEST(Value, AssignNowWithoutAChannelSendsNothing) {
-  symbol s;
-  value v;
-  v.setFloat(1);
-  v.assign_now();  // no variable
-  v.var = &s;
-  v.assign_now();  // a variable without a channel record
-  SUCCEED();
+  const EngineCoreLink link{.strictSyntax = nullptr, .linkChannel = nullptr, .setBufferValue = AnyBufferValue};
+  setEngineCoreLink(&link);
+  ChannelRec source{};
+  struct Case {
+    const char* name;
+    bool variable;
+    ChannelRec* record;
+    int keys;
+  };
+  const Case cases[] = {
+      {"no variable", false, nullptr, 0},
+      {"a variable without a source record", true, nullptr, 0},
+      {"a channel variable", true, &source, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_keysSent = 0;
+    symbol s;
+    s.channelRec = c.record;
+    s.channelType = int32_t(fourcc("REAL"));
+    s.hostproc = CountingHost;
+    value v;
+    v.setFloat(1);
+    if (c.variable) v.var = &s;
+    v.assign_now();
+    EXPECT_EQ(g_keysSent, c.keys);
+  }
+  setEngineCoreLink(nullptr);
 }
 
 TEST(Operators, PriorityTables) {

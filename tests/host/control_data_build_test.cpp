@@ -12,6 +12,7 @@
 #include "host/control_data_view.h"
 #include "host/scene_file.h"
 #include "tests/core/control_data_builders.h"
+#include "tests/temp_folder.h"
 
 namespace {
 
@@ -271,7 +272,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(ControlDataBuild, ARefusalNamesTheSceneFile) {
-  const fs::path path = fs::temp_directory_path() / ("kv-readable-" + std::to_string(::getpid()) + ".json");
+  const test_support::TempFolder temp;
+  const fs::path path = temp / "readable.json";
   std::ofstream(path) << SceneWithReadable(R"({"frames": {"every": 300}})");
   try {
     host::LoadSceneFile(path.string());
@@ -280,7 +282,6 @@ TEST(ControlDataBuild, ARefusalNamesTheSceneFile) {
     EXPECT_EQ(std::string(e.what()), "scene file " + path.string() +
                                          ": objects[0].instance.readable.frames.every: expected a number from 1 to 255");
   }
-  fs::remove(path);
 }
 
 TEST(ControlDataBuild, WhereBothAreGivenTheBytesHold) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/editor_boundary.h"
 #include "core/plugin_data.h"
 #include "host/command_record.h"
 #include "tests/host/driver_fixture.h"
@@ -178,6 +180,39 @@ TEST_F(EditorModuleRefused, InterfaceAnswersZeroNamesTheFileCleansUpAndRunsGoOn)
     ASSERT_EQ(host_->Send(instance(), fourcc("FINI")), 0);
     EXPECT_EQ(host_->LiveBlocks(instance()), 0u) << "nothing of the instance's host memory is left";
   }
+  host_->SetScene(host::Scene{});
+}
+
+// A module of another build answers a table of its own size; the plug-in takes it only
+// when it holds at least every field of the plug-in's build.
+TEST_F(EditorModuleRefused, AModuleWhoseTableIsShorterThanThePlugInsIsRefused) {
+  struct Case {
+    const char* name;
+    std::string size;  // of the table the module answers; "null": none
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"no table", "null", false},
+      {"just its size", std::to_string(sizeof(uint32_t)), false},
+      {"one function short", std::to_string(sizeof(KvEditorTable) - sizeof(void*)), false},
+      // Last: the plug-in keeps a module it took.
+      {"this build's table", std::to_string(sizeof(KvEditorTable)), true},
+  };
+  fs::copy_file(BuildFile("../bin/editor_module_stub.so"), module());
+  const std::string refused = "KV: DoInterface: Kelvane_Editor.so does not fit this plug-in";
+  const std::string ran = "KV: the stub editor ran";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setenv("KV_STUB_EDITOR_TABLE_SIZE", c.size.c_str(), 1);
+    Start({"", {}});
+    const int refusedBefore = CountLines(refused);
+    const int ranBefore = CountLines(ran);
+    EXPECT_EQ(host_->Send(instance(), fourcc("INTF")), 0);
+    EXPECT_EQ(CountLines(refused), refusedBefore + (c.accepted ? 0 : 1));
+    EXPECT_EQ(CountLines(ran), ranBefore + (c.accepted ? 1 : 0));
+    ASSERT_EQ(host_->Send(instance(), fourcc("FINI")), 0);
+  }
+  unsetenv("KV_STUB_EDITOR_TABLE_SIZE");
   host_->SetScene(host::Scene{});
 }
 

@@ -14,27 +14,11 @@
 #include "host/host.h"
 #include "host/scene.h"
 #include "tests/build_paths.h"
+#include "tests/temp_folder.h"
 
 namespace host_test {
 
-// A fresh folder under the system's temporary folder, removed afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kvhost-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using test_support::TempFolder;
 
 // What a captured output stream holds, read from its start; the stream is closed.
 inline std::string ReadAll(std::FILE* f) {

@@ -14,6 +14,7 @@
 #include "host/host.h"
 #include "tests/core/control_data_builders.h"
 #include "tests/build_paths.h"
+#include "tests/temp_folder.h"
 
 namespace {
 
@@ -24,18 +25,13 @@ std::string PText(const unsigned char* p) { return std::string(reinterpret_cast<
 class LifecycleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/kv-lifecycle-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    temp_ = pattern;
-    host_ = std::make_unique<host::Host>(host::Folders{build_paths::Home(), temp_ + "/prefs", temp_ + "/tmp"});
+    host_ = std::make_unique<host::Host>(host::Folders{build_paths::Home(), temp_ / "prefs", temp_ / "tmp"});
     host_->SetClock(5000);
     std::string error;
     ASSERT_TRUE(host_->LoadPlugin(build_paths::Plugin(), &error)) << error;
   }
   void TearDown() override {
     host_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(temp_, ec);
   }
 
   // A scene whose object 3 carries one instance with this control data.
@@ -64,7 +60,7 @@ class LifecycleTest : public ::testing::Test {
   }
   size_t Count(const char* selector) const { return host_->transcript().CountCallbacks(selector); }
 
-  std::string temp_;
+  test_support::TempFolder temp_;
   std::unique_ptr<host::Host> host_;
 };
 

@@ -39,16 +39,6 @@ struct Outcome {
 
 class KvhostRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/kv-run-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    temp_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(temp_, ec);
-  }
-
   Outcome Run(std::vector<std::string> args) {
     const std::string home = build_paths::Home();
     const std::string plugin = build_paths::Plugin();
@@ -120,7 +110,8 @@ class KvhostRun : public ::testing::Test {
     return h;
   }
 
-  std::string temp_;
+  host_test::TempFolder folder_;
+  const std::string temp_ = folder_.path();
   Outcome last_;
 };
 

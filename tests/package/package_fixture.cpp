@@ -80,12 +80,8 @@ bool Builder::start() {
   home_ = home;
   package_ = home_ + "/KVcompiler.app/Contents";
   tool_ = package_ + "/kelvation2bundle";
-  char pattern[] = "/tmp/kv-package-test-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) {
-    ADD_FAILURE() << "no temporary folder";
-    return false;
-  }
-  folder_ = std::string(pattern) + "/";
+  temp_.emplace();
+  folder_ = temp_->path() + "/";
   packageModule_ = dlopen((package_ + "/Windows/compiler.dll").c_str(), RTLD_NOW | RTLD_LOCAL);
   if (packageModule_ == nullptr) {
     ADD_FAILURE() << dlerror();
@@ -99,8 +95,7 @@ bool Builder::start() {
 void Builder::stop() {
   if (packageModule_ != nullptr) dlclose(packageModule_);
   packageModule_ = nullptr;
-  std::error_code ec;
-  if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+  temp_.reset();
   folder_.clear();
   unsetenv("KV_COMPILER");
 }

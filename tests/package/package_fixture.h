@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/calculator_data.h"
+#include "tests/temp_folder.h"
 
 namespace package_test {
 
@@ -52,7 +54,8 @@ class Builder {
   std::string linkerLog() const { return ReadText(bundle() + "/linker_output.txt"); }
 
   std::string home_, package_, tool_;
-  std::string folder_;  // private temporary folder, ending with '/'
+  std::optional<test_support::TempFolder> temp_;
+  std::string folder_;  // the private temporary folder, ending with '/'
   std::string base_ = "Kelvation_#0000002A";
   void* packageModule_ = nullptr;
   using CallCompiler = int32_t (*)(int32_t, char**, const char*, int32_t);

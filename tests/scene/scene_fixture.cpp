@@ -75,9 +75,6 @@ host::Channel MakeChannel(int32_t number, const std::string& name, uint32_t type
 }
 
 void SceneTest::SetUp() {
-  char pattern[] = "/tmp/kv-scene-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  tempRoot_ = pattern;
   host::Folders folders;
   folders.home = build_paths::Home();
   folders.preferences = tempRoot_ + "/prefs";
@@ -96,8 +93,6 @@ void SceneTest::SetUp() {
 void SceneTest::TearDown() {
   if (host_) Finish();
   host_.reset();
-  std::error_code ec;
-  std::filesystem::remove_all(tempRoot_, ec);
 }
 
 host::Object& SceneTest::AddObject(const std::string& name, uint32_t type, uint32_t parent, bool withValue) {

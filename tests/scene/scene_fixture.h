@@ -15,6 +15,7 @@
 #include "core/host_records.h"
 #include "core/plugin_data.h"
 #include "host/host.h"
+#include "tests/temp_folder.h"
 
 namespace scene_test {
 
@@ -64,9 +65,10 @@ class SceneTest : public ::testing::Test {
   host::Transcript& transcript() { return host_->transcript(); }
   uint32_t HandleOf(const std::string& name) const;
 
+  test_support::TempFolder temp_;
+  const std::string tempRoot_ = temp_.path();
   std::unique_ptr<host::Host> host_;
   host::Scene scene_;
-  std::string tempRoot_;
   PluginInfoRec info_{};
 };
 

@@ -23,16 +23,11 @@ class KvhostRunTest : public ::testing::Test {
   using json = nlohmann::json;
 
   void SetUp() override {
-    char pattern[] = "/tmp/kv-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
     std::filesystem::create_directories(root_ + "/prefs");
     home_ = host_test::TestHome();
   }
   void TearDown() override {
     unsetenv("KV_COMPILER");
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
   }
 
   std::string Temp() const { return root_ + "/tmp"; }
@@ -71,7 +66,8 @@ class KvhostRunTest : public ::testing::Test {
     return false;
   }
 
-  std::string root_;
+  host_test::TempFolder temp_;
+  const std::string root_ = temp_.path();
   std::string home_;  // the host's home folder the runs are given
   std::string errText_;
 };
