@@ -160,6 +160,10 @@ struct KvPluginTable {
   void (*unloadExpressionLibrary)(PluginDataRec* data);      // drops the built library of the instance
   // The text with CR line ends, in a block the caller frees with hostFree.
   char* (*lineBreaks)(PluginInfoRec* info, const char* source, uint32_t* size);
+
+  // True when the instance's damaged control block was reset to defaults since it was
+  // last asked; the window tells the user. Any time.
+  bool (*takeControlReset)(const PluginDataRec* data);
 };
 
 // The editor module's one export: takes the plug-in's table (kept for the life of the

@@ -22,6 +22,7 @@
 #include "core/object_cache.h"
 #include "core/own_object.h"
 #include "core/preferences.h"
+#include "core/reset_notices.h"
 #include "core/scene_lookup.h"
 #include "core/socket_list.h"
 #include "core/source_buffer.h"
@@ -107,6 +108,7 @@ const KvPluginTable kPluginTable = {
     translateToCpp,
     UnloadExpressionLibrary,
     PCLineBreaks,
+    TakeControlReset,
 };
 
 // The folder this plug-in was loaded from, without its trailing slash; "" when unknown.

@@ -23,6 +23,7 @@
 #include "core/object_cache.h"
 #include "core/own_object.h"
 #include "core/plugin_data.h"
+#include "core/reset_notices.h"
 #include "core/strings/pstrings.h"
 
 namespace {
@@ -136,6 +137,7 @@ int32_t DoFinish(int32_t recSize, void* rec) {
   // data is there nothing to release.
   PluginDataRec* data = UsablePluginData(theInfo);
   if (data == nullptr) return result;
+  ForgetControlReset(data);
 
   // Plugin data that the host copied from another instance, never validated for
   // this one, still names the original's object: the timer, copy and registry node
