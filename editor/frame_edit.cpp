@@ -266,6 +266,7 @@ void MyFrame::OnFind(wxCommandEvent&) {
   if (g->dlg_findreplace != nullptr) {
     g->dlg_findreplace->Destroy();
     g->dlg_findreplace = nullptr;
+    ShowSearchResult(wxEmptyString);
     return;
   }
   // The search goes down from the selection; the dialog offers no other direction.
@@ -324,4 +325,5 @@ void MyFrame::OnTextFindReplaceAll(wxFindDialogEvent& event) {
   }
 }
 
-void MyFrame::OnTextFindClose(wxFindDialogEvent&) {}
+// What the status line said of the last search goes with the dialog.
+void MyFrame::OnTextFindClose(wxFindDialogEvent&) { ShowSearchResult(wxEmptyString); }

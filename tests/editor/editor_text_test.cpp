@@ -107,6 +107,10 @@ TEST_F(EditorTextTest, ASearchThatFindsNothingSaysSoOnTheStatusLine) {
                 EXPECT_EQ(frame.GetStatusBar()->GetStatusText(0), *c.status ? wxString(c.status) : before);
               }
               Screenshot("find-not-found");
+              // Closing the find dialog takes its message away.
+              SendFind(wxEVT_FIND, "zz");
+              SendFind(wxEVT_FIND_CLOSE, "");
+              EXPECT_EQ(frame.GetStatusBar()->GetStatusText(0), before);
               Click(5101);
             }),
             0);
@@ -288,7 +292,9 @@ TEST_F(EditorTextTest, ActiveChannelNamesAreMarkedWhereverTheyStandInCode) {
                 Pump();
                 const int start = 10, end = start + int(strlen(w.word));
                 EXPECT_EQ(text->IndicatorValueAt(wxSTC_INDIC_CONTAINER, start) != 0, w.marked);
-                if (w.marked) EXPECT_EQ(text->IndicatorEnd(wxSTC_INDIC_CONTAINER, start), end);
+                if (w.marked) {
+                  EXPECT_EQ(text->IndicatorEnd(wxSTC_INDIC_CONTAINER, start), end);
+                }
               }
               Click(5101);
             }),
