@@ -4,7 +4,6 @@
 
 #include "core/auto_update_timer.h"
 #include "core/compiled_code_seam.h"
-#include "core/control_data_options.h"
 #include "core/control_data_resize.h"
 #include "core/control_data_v11.h"
 #include "core/diagnostics.h"
@@ -208,8 +207,6 @@ int32_t CheckDataCountingCopy(PluginInfoRec* theInfo, bool setControlData, bool*
       DefaultControl(control);
       DefaultData(data);
     }
-    // Written just now, the options are of the present form: nothing to convert.
-    Options_SetConvertedOptions(control, true);
     if (damaged) NoteControlReset(data);
   } else if (!dataFits) {
     std::memset(data, 0, sizeof *data);

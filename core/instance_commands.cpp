@@ -35,8 +35,9 @@ bool HasHeader(const PluginInfoRec* theInfo) {
 }
 
 // Moves the keyframes and update-all-frames settings of a block from before the
-// option bits into bits 7 and 8.
-void UpgradeOldOptions(ControlDataRec* control) {
+// option bits into bits 7 and 8. A block just reset to the defaults is converted
+// without a word: there was nothing old in it, and the reset was reported already.
+void UpgradeOldOptions(ControlDataRec* control, bool justReset) {
   if (Options_GetConvertedOptions(control)) return;
   control->options &= 0x00FF;
   Options_SetSetKeyframes(control, control->__unused1 != 0);
@@ -44,7 +45,7 @@ void UpgradeOldOptions(ControlDataRec* control) {
   control->__unused1 = 0;
   control->__unused3 = 0;
   Options_SetConvertedOptions(control, true);
-  DebugMessageFormat("%s", "KV: DoInitialize: converted old-style options");
+  if (!justReset) DebugMessageFormat("%s", "KV: DoInitialize: converted old-style options");
 }
 
 void SetPString(unsigned char* field, const char* text) {
@@ -99,7 +100,7 @@ int32_t DoInitialize(int32_t recSize, void* rec) {
   const int32_t result = CheckDataCountingCopy(theInfo, false, &copyCounted);
   if (result == 0) {
     ControlDataRec* control = Control(theInfo);
-    UpgradeOldOptions(control);
+    UpgradeOldOptions(control, ControlResetNoted(UsablePluginData(theInfo)));
     ValidateExpression(theInfo);
     if (!global_IsCamera) ClearObjects(control);
     Options_SetNewChannelFormat(control, true);

@@ -11,6 +11,8 @@ std::set<const PluginDataRec*>& Noted() {
 
 void NoteControlReset(const PluginDataRec* data) { Noted().insert(data); }
 
+bool ControlResetNoted(const PluginDataRec* data) { return !Noted().empty() && Noted().count(data) != 0; }
+
 bool TakeControlReset(const PluginDataRec* data) { return Noted().erase(data) != 0; }
 
 void ForgetControlReset(const PluginDataRec* data) {

@@ -6,6 +6,8 @@ struct PluginDataRec;
 
 // Notes that the instance with this plugin data had its damaged block reset.
 void NoteControlReset(const PluginDataRec* data);
+// True when the instance's block was reset and the editor has not told it yet.
+bool ControlResetNoted(const PluginDataRec* data);
 // True when the instance's block was reset since it was last asked; forgets it.
 bool TakeControlReset(const PluginDataRec* data);
 // The instance ends: a note it leaves is dropped.

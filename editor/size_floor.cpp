@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include <wx/frame.h>
 
@@ -16,6 +17,8 @@ struct Entries {
   void (*addFilter)(void* window, FilterFunc filter, void* data) = nullptr;     // gdk_window_add_filter
   void (*removeFilter)(void* window, FilterFunc filter, void* data) = nullptr;  // gdk_window_remove_filter
   int (*resizeWindow)(void* display, unsigned long window, unsigned width, unsigned height) = nullptr;  // XResizeWindow
+  void* (*defaultScreen)() = nullptr;                        // gdk_screen_get_default
+  const char* (*windowManagerName)(void* screen) = nullptr;  // gdk_x11_screen_get_window_manager_name
   bool ok = false;
 };
 
@@ -31,7 +34,9 @@ const Entries& Toolkit() {
     Bind("gdk_window_add_filter", &e.addFilter);
     Bind("gdk_window_remove_filter", &e.removeFilter);
     Bind("XResizeWindow", &e.resizeWindow);
-    e.ok = e.widgetWindow && e.addFilter && e.removeFilter && e.resizeWindow;
+    Bind("gdk_screen_get_default", &e.defaultScreen);
+    Bind("gdk_x11_screen_get_window_manager_name", &e.windowManagerName);
+    e.ok = e.widgetWindow && e.addFilter && e.removeFilter && e.resizeWindow && e.defaultScreen && e.windowManagerName;
     return e;
   }();
   return entries;
@@ -62,11 +67,19 @@ int KeepSize(void* xevent, void*, void* data) {
   return kFilterContinue;
 }
 
+// A window manager holds the window at its minimum itself (and its sizes count the
+// frame it draws around the window, which this filter could not tell apart).
+bool WithoutWindowManager(const Entries& toolkit) {
+  void* screen = toolkit.defaultScreen();
+  const char* name = screen != nullptr ? toolkit.windowManagerName(screen) : nullptr;
+  return name != nullptr && std::string_view(name) == "unknown";
+}
+
 }  // namespace
 
 void KeepAtLeastMinimumSize(wxFrame* frame) {
   const Entries& toolkit = Toolkit();
-  if (!toolkit.ok) return;
+  if (!toolkit.ok || !WithoutWindowManager(toolkit)) return;
   void* window = toolkit.widgetWindow(frame->GetHandle());
   if (window == nullptr) return;
   toolkit.addFilter(window, KeepSize, frame);

@@ -7,5 +7,6 @@
 
 class wxFrame;
 
-// From now until the frame is destroyed; the frame must be shown.
+// From now until the frame is destroyed; the frame must be shown. Does nothing when a
+// window manager runs.
 void KeepAtLeastMinimumSize(wxFrame* frame);
