@@ -52,8 +52,9 @@ void FocusEditor(PluginInfoRec* info) {
   if (g != nullptr && g->text_expression != nullptr) g->text_expression->SetFocus();
 }
 
-// While a run goes over the scene's frames, the status line says so and the pointer
-// shows the wait; both go back when the run ends, however it ends.
+// While a run goes over the scene's frames, the status line says so; it goes back when
+// the run ends, however it ends. (A busy cursor would let the toolkit handle pending
+// events in the middle of the run.)
 class RunCue {
  public:
   RunCue(PluginInfoRec* info, int32_t frames) {
@@ -71,7 +72,6 @@ class RunCue {
   RunCue& operator=(const RunCue&) = delete;
 
  private:
-  wxBusyCursor busy_;
   wxFrame* frame_ = nullptr;
   wxString before_;
 };
