@@ -15,6 +15,7 @@
 #include "core/own_object.h"
 #include "core/host_exports.h"
 #include "core/plugin_data.h"
+#include "core/reset_notices.h"
 
 namespace {
 
@@ -83,6 +84,15 @@ Verdict Inspect(PluginInfoRec* theInfo, const char* who) {
     verdict = Verdict::Bad;
   }
   return verdict;
+}
+
+// The host holds a control block with at least one byte that is not 0.
+bool HoldsBytes(const PluginInfoRec* theInfo) {
+  const auto* bytes = static_cast<const unsigned char*>(theInfo->theControlData);
+  if (bytes == nullptr || theInfo->theControlDataSize <= 0) return false;
+  for (int32_t i = 0; i < theInfo->theControlDataSize; ++i)
+    if (bytes[i] != 0) return true;
+  return false;
 }
 
 // The control data is there and of a size that need accepts. A size without a block
@@ -182,6 +192,9 @@ int32_t CheckDataCountingCopy(PluginInfoRec* theInfo, bool setControlData, bool*
   const bool sizeFits = SizeFits(theInfo, need);
   const bool controlFits = !bad && sizeFits;
   const bool dataFits = UsablePluginData(theInfo) != nullptr;
+  // A block with something in it that is about to be replaced by the defaults was
+  // damaged (a new instance has none, and a version 11 block is converted instead).
+  const bool damaged = !controlFits && !setControlData && v11copy == nullptr && HoldsBytes(theInfo);
 
   if (!sizeFits || !dataFits) {
     const int32_t result = HostAllocateBlocks(theInfo, need);
@@ -212,6 +225,7 @@ int32_t CheckDataCountingCopy(PluginInfoRec* theInfo, bool setControlData, bool*
       DefaultControl(control);
       DefaultData(data);
     }
+    if (damaged) NoteControlReset(data);
   } else if (!dataFits) {
     std::memset(data, 0, sizeof *data);
     DefaultData(data);

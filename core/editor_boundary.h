@@ -160,6 +160,10 @@ struct KvPluginTable {
   int32_t (*generate)(PluginInfoRec* info, int32_t startFrame, int32_t endFrame, bool syntaxCheck);
   bool (*translateToCpp)(PluginInfoRec* info, bool saveAs);  // translates and builds the library
   void (*unloadExpressionLibrary)(PluginDataRec* data);      // drops the built library of the instance
+
+  // True when the instance's damaged control block was reset to defaults since it was
+  // last asked; the window tells the user. Any time.
+  bool (*takeControlReset)(const PluginDataRec* data);
 };
 
 // The editor module's one export: takes the plug-in's table (kept for the life of the

@@ -24,6 +24,7 @@
 #include "core/object_cache.h"
 #include "core/own_object.h"
 #include "core/preferences.h"
+#include "core/reset_notices.h"
 #include "core/scene_lookup.h"
 #include "core/socket_list.h"
 #include "core/source_buffer.h"
@@ -141,6 +142,7 @@ const KvPluginTable kPluginTable = {
     .generate = Guard<DoGenerate_>,
     .translateToCpp = Guard<translateToCpp>,
     .unloadExpressionLibrary = Guard<UnloadExpressionLibrary>,
+    .takeControlReset = Guard<TakeControlReset>,
 };
 
 // The folder this plug-in was loaded from, without its trailing slash; "" when unknown.

@@ -23,6 +23,7 @@
 #include "core/object_cache.h"
 #include "core/own_object.h"
 #include "core/plugin_data.h"
+#include "core/reset_notices.h"
 #include "core/strings/pstrings.h"
 
 namespace {
@@ -34,8 +35,9 @@ bool HasHeader(const PluginInfoRec* theInfo) {
 }
 
 // Moves the keyframes and update-all-frames settings of a block from before the
-// option bits into bits 7 and 8.
-void UpgradeOldOptions(ControlDataRec* control) {
+// option bits into bits 7 and 8. A block just reset to the defaults is converted
+// without a word: there was nothing old in it, and the reset was reported already.
+void UpgradeOldOptions(ControlDataRec* control, bool justReset) {
   if (Options_GetConvertedOptions(control)) return;
   control->options &= 0x00FF;
   Options_SetSetKeyframes(control, control->__unused1 != 0);
@@ -43,7 +45,7 @@ void UpgradeOldOptions(ControlDataRec* control) {
   control->__unused1 = 0;
   control->__unused3 = 0;
   Options_SetConvertedOptions(control, true);
-  DebugMessageFormat("%s", "KV: DoInitialize: converted old-style options");
+  if (!justReset) DebugMessageFormat("%s", "KV: DoInitialize: converted old-style options");
 }
 
 void SetPString(unsigned char* field, const char* text) {
@@ -98,7 +100,7 @@ int32_t DoInitialize(int32_t recSize, void* rec) {
   const int32_t result = CheckDataCountingCopy(theInfo, false, &copyCounted);
   if (result == 0) {
     ControlDataRec* control = Control(theInfo);
-    UpgradeOldOptions(control);
+    UpgradeOldOptions(control, ControlResetNoted(UsablePluginData(theInfo)));
     ValidateExpression(theInfo);
     if (!global_IsCamera) ClearObjects(control);
     Options_SetNewChannelFormat(control, true);
@@ -136,6 +138,7 @@ int32_t DoFinish(int32_t recSize, void* rec) {
   // data is there nothing to release.
   PluginDataRec* data = UsablePluginData(theInfo);
   if (data == nullptr) return result;
+  ForgetControlReset(data);
 
   // Plugin data that the host copied from another instance, never validated for
   // this one, still names the original's object: the timer, copy and registry node

@@ -5,14 +5,16 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 class wxStyledTextCtrl;
 
-// Byte ranges [start, end) of whole dotted words of `text` that are in `names`; a
-// word is a run of letters, digits, "_" and ".". `skip(start)` leaves out a word that
-// starts where the text is not code (a comment, a string).
+// Byte ranges [start, end) of whole dotted words of `text` that are in `names`, or
+// that select a member of one ("Cube.Position.X"); a word is a run of letters, digits,
+// "_" and ".". `skip(start)` leaves out a word that starts where the text is not code
+// (a comment, a string).
 template <class Skip>
 std::vector<std::pair<size_t, size_t>> ChannelNameRanges(const std::string& text, const std::set<std::string>& names,
                                                          Skip skip);
@@ -27,6 +29,14 @@ inline bool IsChannelNameChar(unsigned char c) {
          c >= 0x80;
 }
 
+// A name followed by "." and one of the member letters.
+inline bool IsMemberOfName(const std::string& word, const std::set<std::string>& names) {
+  constexpr std::string_view kMembers = "XYZARGBHSV";
+  const size_t n = word.size();
+  return n > 2 && word[n - 2] == '.' && kMembers.find(word[n - 1]) != std::string_view::npos &&
+         names.count(word.substr(0, n - 2)) != 0;
+}
+
 template <class Skip>
 std::vector<std::pair<size_t, size_t>> ChannelNameRanges(const std::string& text, const std::set<std::string>& names,
                                                          Skip skip) {
@@ -39,7 +49,8 @@ std::vector<std::pair<size_t, size_t>> ChannelNameRanges(const std::string& text
     }
     size_t end = i;
     while (end < text.size() && IsChannelNameChar(static_cast<unsigned char>(text[end]))) ++end;
-    if (names.count(text.substr(i, end - i)) != 0 && !skip(i)) ranges.emplace_back(i, end);
+    const std::string word = text.substr(i, end - i);
+    if ((names.count(word) != 0 || IsMemberOfName(word, names)) && !skip(i)) ranges.emplace_back(i, end);
     i = end;
   }
   return ranges;

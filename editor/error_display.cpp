@@ -19,6 +19,7 @@
 #include "core/module_state.h"
 #include "core/plugin_data.h"
 #include "editor/control_ids.h"
+#include "editor/error_line_window.h"
 #include "editor/frame_runs.h"
 #include "editor/gadget_pointers.h"
 #include "editor/help_pages.h"
@@ -33,16 +34,30 @@ wxEND_EVENT_TABLE()
 namespace {
 
 constexpr int kBorder = 5;
-// The error text is at least as wide as it was laid out, and wraps past this width.
-constexpr int kErrorTextWidth = 300;
-constexpr int kErrorTextWrap = 600;
+// The dialog keeps to this width, however long the line or the message: the line is
+// shown as a window onto the marked span and the message wraps.
+constexpr int kLineWindowWidth = 560;
+constexpr int kLineTextWidth = 70;
+constexpr int kErrorTextWidth = kLineWindowWidth - kLineTextWidth - 4 * kBorder;
 
-wxStaticText* Label(wxWindow* parent, int id, const wxString& text, int width = -1) {
-  return new wxStaticText(parent, id, text, wxDefaultPosition, wxSize(width, -1), 0);
+// A label that shows its text as it stands ("&" is no mnemonic here).
+wxStaticText* Label(wxWindow* parent, int id, const wxString& text, const wxFont& font = wxNullFont) {
+  auto* label = new wxStaticText(parent, id, wxEmptyString);
+  if (font.IsOk()) label->SetFont(font);
+  label->SetLabelText(text);
+  return label;
 }
 
 wxFont PieceFont(int points, wxFontWeight weight) {
   return wxFont(points, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, weight);
+}
+
+TextWidth WidthIn(wxWindow* window, const wxFont& font) {
+  return [window, font](const wxString& text) {
+    int width = 0, height = 0;
+    window->GetTextExtent(text, &width, &height, nullptr, nullptr, &font);
+    return width;
+  };
 }
 
 wxString FromPascal(const unsigned char* p) { return StoredToEditorText(reinterpret_cast<const char*>(p + 1), p[0]); }
@@ -57,37 +72,47 @@ MyExecuteErrorDialog::MyExecuteErrorDialog(wxWindow* parent, const wxString& lin
   const int rowFlags = wxGROW | wxALL;
 
   auto* row1 = new wxBoxSizer(wxHORIZONTAL);
-  row1->Add(Label(this, kErrorLineText, lineText, 70), 1, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
-  // The message is read whole: it widens the dialog, up to a width where it wraps.
-  wxStaticText* error = Label(this, kErrorText, errorText);
-  if (error->GetBestSize().x > kErrorTextWrap) error->Wrap(kErrorTextWrap);
+  wxStaticText* line = Label(this, kErrorLineText, lineText);
+  line->SetMinSize(wxSize(std::max(kLineTextWidth, line->GetBestSize().x), -1));
+  row1->Add(line, 1, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+  const wxString wrapped = WrapToWidth(errorText, kErrorTextWidth, WidthIn(this, GetFont()));
+  wxStaticText* error = Label(this, kErrorText, wrapped);
   error->SetMinSize(wxSize(std::max(kErrorTextWidth, error->GetBestSize().x), -1));
   row1->Add(error, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
   item0->Add(row1, 1, rowFlags, kBorder);
 
-  // Read as one line, the offending part in bold.
+  // Read as one line, the offending part in bold: the part of the line around it
+  // that the width allows.
+  const wxFont plain = PieceFont(12, wxFONTWEIGHT_NORMAL);
+  const wxFont bold = PieceFont(13, wxFONTWEIGHT_BOLD);
+  const ErrorLinePieces shown =
+      FitErrorLine({before, middle, after}, kLineWindowWidth, WidthIn(this, plain), WidthIn(this, bold));
   auto* row2 = new wxBoxSizer(wxHORIZONTAL);
-  wxStaticText* piece = Label(this, kErrorBefore, before);
-  piece->SetFont(PieceFont(12, wxFONTWEIGHT_NORMAL));
-  row2->Add(piece, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP | wxBOTTOM, kBorder);
-  piece = Label(this, kErrorMiddle, middle);
-  piece->SetFont(PieceFont(13, wxFONTWEIGHT_BOLD));
-  row2->Add(piece, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM, kBorder);
-  piece = Label(this, kErrorAfter, after);
-  piece->SetFont(PieceFont(12, wxFONTWEIGHT_NORMAL));
-  row2->Add(piece, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxTOP | wxBOTTOM, kBorder);
+  row2->Add(Label(this, kErrorBefore, shown.before, plain), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP | wxBOTTOM,
+            kBorder);
+  row2->Add(Label(this, kErrorMiddle, shown.middle, bold), 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM, kBorder);
+  row2->Add(Label(this, kErrorAfter, shown.after, plain), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxTOP | wxBOTTOM,
+            kBorder);
   item0->Add(row2, 0, rowFlags, kBorder);
 
   auto* row3 = new wxBoxSizer(wxHORIZONTAL);
   row3->Add(new wxButton(this, kErrorExplain, "Explain"), 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
   row3->Add(20, 20, 1, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
-  row3->Add(new wxButton(this, kErrorOK, "OK"), 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+  auto* ok = new wxButton(this, kErrorOK, "OK");
+  row3->Add(ok, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
   item0->Add(row3, 1, rowFlags, kBorder);
+  ok->SetDefault();
+  ok->SetFocus();
 
-  // Escape answers as OK does. (Naming OK the escape or affirmative button would make
-  // the toolkit press it from OK's own Close, which then never ends the dialog.)
+  // Escape answers as OK does, and so does Return unless Explain has the focus.
+  // (Naming OK the escape or affirmative button would make the toolkit press it from
+  // OK's own Close, which then never ends the dialog.)
   Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
-    if (event.GetKeyCode() != WXK_ESCAPE || event.GetModifiers() != wxMOD_NONE) {
+    const int key = event.GetKeyCode();
+    const bool enter = key == WXK_RETURN || key == WXK_NUMPAD_ENTER;
+    const wxWindow* focus = FindFocus();
+    if (event.GetModifiers() != wxMOD_NONE || !(key == WXK_ESCAPE || enter) ||
+        (enter && focus != nullptr && focus->GetId() == kErrorExplain)) {
       event.Skip();
       return;
     }

@@ -22,6 +22,14 @@ bool FindNextInEditor(wxStyledTextCtrl* editor, const wxString& findText, int se
   return true;
 }
 
+wxString NotFoundMessage(wxStyledTextCtrl* editor, const wxString& findText, int searchFlags) {
+  const wxString quoted = "\"" + findText + "\"";
+  int end = 0;
+  if (findText.empty() || editor->FindText(0, editor->GetLength(), findText, searchFlags, &end) < 0)
+    return quoted + " not found";
+  return quoted + " not found below the selection; the search does not start over at the top";
+}
+
 int ReplaceAllInEditor(wxStyledTextCtrl* editor, const wxString& findText, const wxString& replaceText,
                        int searchFlags) {
   if (findText.empty()) return 0;

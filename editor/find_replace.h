@@ -13,6 +13,11 @@ int SearchFlagsFromFindFlags(int findDialogFlags);
 // when nothing is selected). False, and the selection unchanged, when there is none.
 bool FindNextInEditor(wxStyledTextCtrl* editor, const wxString& findText, int searchFlags);
 
+// What the status line says when a search found nothing: that the text holds no such
+// occurrence, or that the ones it holds lie above where the search began (the search
+// runs down to the end of the text and does not start over at the top).
+wxString NotFoundMessage(wxStyledTextCtrl* editor, const wxString& findText, int searchFlags);
+
 // Replaces every occurrence present before the call, each once, from the start of
 // the text: a replacement that contains the find text is not searched again. One
 // undo step. Returns how many were replaced.

@@ -24,6 +24,7 @@
 #include "core/editor_hooks.h"
 #include "core/plugin_data.h"
 #include "core/preferences.h"
+#include "core/reset_notices.h"
 #include "core/strings/pstrings.h"
 #include "editor/control_ids.h"
 #include "editor/frame_channels.h"
@@ -39,7 +40,10 @@
 #include "editor/escape_key.h"
 #include "editor/my_frame.h"
 #include "editor/sizer_items.h"
+#include "editor/size_floor.h"
 #include "editor/text_codec.h"
+#include "editor/text_styles.h"
+#include "editor/version_text.h"
 
 namespace {
 
@@ -137,7 +141,7 @@ MyFrame::MyFrame(wxWindow* parent, wxWindowID id, const wxString& title, const w
   icon.CopyFromBitmap(MyInterfaceBitmapsFunc(3));
   SetIcon(icon);
   CreateStatusBar(1, wxSTB_DEFAULT_STYLE, 0, wxStatusLineNameStr);
-  SetStatusText("KELVANE V2.0.1", 0);
+  SetStatusText(StatusLineText(), 0);
   SetTitle(FromPString(Data(permanentInfo)->thisPluginName));
   SetMenuBar(MyMenuBarFunc());
   MyDialogMain(this, true, true);
@@ -153,6 +157,7 @@ MyFrame::MyFrame(wxWindow* parent, wxWindowID id, const wxString& title, const w
   keys[2].Set(wxACCEL_ALT, WXK_RETURN, kvid::kOK);
   SetAcceleratorTable(wxAcceleratorTable(3, keys));
   WatchWhatEscapeCloses(this);
+  Bind(wxEVT_MENU_OPEN, &MyFrame::OnMenuOpenCompileHint, this);
 
   SetBackgroundColour(FindWindow(kvid::kUpdateProject)->GetBackgroundColour());
   for (int colored : {kvid::kNotebook, kvid::kActiveChannelsLabel, kvid::kSourceTypeFilter, kvid::kSourceList,
@@ -183,7 +188,12 @@ MyFrame::MyFrame(wxWindow* parent, wxWindowID id, const wxString& title, const w
     SetSize(data->lastSizeX, data->lastSizeY);
   }
   Show(true);
+  KeepAtLeastMinimumSize(this);
   wxShowDroppedSources(permanentInfo);
+  // Damaged settings were replaced by the defaults before the window opened: the
+  // user would otherwise take the empty expression for the stored one.
+  if (TakeControlReset(Data(permanentInfo)))
+    SetStatusText("The stored settings were damaged and have been reset to the defaults", 0);
 
   data = Data(permanentInfo);
   if (Options_GetExpressionStatus(Control(permanentInfo)) == kExpressionFailed && data->lastCalculatorError.ID != 0) {
@@ -228,47 +238,14 @@ void MyFrame::SetUpTextEditor() {
   translate_kvFontID_to_wxFontID(uint32_t(g->pulldown_textfont->GetSelection()), font);
   if (!font.IsOk()) font = wxFont(sizeRow + 8, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
 
-  for (int style = 0; style <= 38; ++style) {
-    text->StyleSetFont(style, font);
-    text->StyleSetCharacterSet(style, wxSTC_CHARSET_MAC);
-    text->StyleSetForeground(style, wxColour("BLACK"));
-    text->StyleSetBackground(style, wxColour("WHITE"));
-  }
-  const struct {
-    int style;
-    wxColour foreground;
-    wxColour background;
-    bool bold;
-    int keywordSet;  // set right after the style, or -1
-    const char* keywords;
-  } styles[] = {
-      {wxSTC_STYLE_DEFAULT, wxColour("BLACK"), wxColour("WHITE"), false, -1, nullptr},
-      {wxSTC_C_COMMENT, wxColour(220, 0, 0), wxColour("WHITE"), false, -1, nullptr},
-      {wxSTC_C_COMMENTLINE, wxColour(220, 0, 0), wxColour("WHITE"), false, -1, nullptr},
-      {wxSTC_C_COMMENTDOC, wxColour(220, 0, 0), wxColour("WHITE"), false, -1, nullptr},
-      {wxSTC_C_NUMBER, wxColour(0, 0, 255), wxColour("WHITE"), false, -1, nullptr},
-      {wxSTC_C_STRING, wxColour("DARK GREY"), wxColour("WHITE"), false, -1, nullptr},
-      {wxSTC_C_CHARACTER, wxColour("DARK GREY"), wxColour("WHITE"), false, -1, nullptr},
-      {wxSTC_C_OPERATOR, wxColour("BLACK"), wxColour("WHITE"), false, -1, nullptr},
-      {wxSTC_C_WORD, wxColour(0, 0, 160), wxColour("WHITE"), true, 0, kCppWordlist1},
-      {wxSTC_C_WORD2, wxColour(0, 70, 0), wxColour("WHITE"), false, -1, nullptr},
-      {wxSTC_C_GLOBALCLASS, wxColour(160, 0, 0), wxColour("WHITE"), true, 3, kCppWordlist3},
-      {wxSTC_STYLE_BRACELIGHT, wxColour("BLACK"), wxColour("GREEN"), false, -1, nullptr},
-      {wxSTC_STYLE_BRACEBAD, wxColour("BLACK"), wxColour("RED"), false, -1, nullptr},
-      {wxSTC_STYLE_LINENUMBER, wxColour("BLACK"), wxColour("LIGHT GREY"), false, -1, nullptr},
-  };
-  for (const auto& s : styles) {
-    text->StyleSetForeground(s.style, s.foreground);
-    text->StyleSetBackground(s.style, s.background);
-    if (s.bold) text->StyleSetBold(s.style, true);
-    if (s.keywordSet >= 0) text->SetKeyWords(s.keywordSet, s.keywords);
-  }
+  ApplyTextStyles(text, font);
+  text->SetKeyWords(0, kCppWordlist1);
+  text->SetKeyWords(3, kCppWordlist3);
 
   text->SetVisiblePolicy(wxSTC_VISIBLE_SLOP | wxSTC_VISIBLE_STRICT, 1);
   text->SetXCaretPolicy(wxSTC_CARET_SLOP | wxSTC_CARET_STRICT | wxSTC_CARET_EVEN, 1);
   text->SetYCaretPolicy(wxSTC_CARET_SLOP | wxSTC_CARET_STRICT | wxSTC_CARET_EVEN, 1);
   text->SetMarginType(0, wxSTC_MARGIN_NUMBER);
-  text->SetMarginWidth(0, text->TextWidth(wxSTC_STYLE_LINENUMBER, "_9999"));
   text->SetMarginType(1, wxSTC_MARGIN_SYMBOL);
   text->SetMarginMask(1, int(wxSTC_MASK_FOLDERS));
   text->SetMarginWidth(1, 8);

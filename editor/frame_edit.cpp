@@ -12,6 +12,7 @@
 #include <wx/radiobox.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
+#include <wx/statusbr.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
@@ -31,12 +32,12 @@
 #include "editor/images.h"
 #include "editor/my_frame.h"
 #include "editor/text_codec.h"
+#include "editor/text_styles.h"
 
 wxFindReplaceData s_FindReplaceData;
 
 namespace {
 
-constexpr int kLastStyle = 38;
 constexpr int kSmallestSize = 8;
 
 PluginDataRec* Data(PluginInfoRec* info) { return static_cast<PluginDataRec*>(info->thePluginData); }
@@ -222,7 +223,7 @@ void MyFrame::OnTextSizeChange(wxCommandEvent&) {
   translate_kvFontID_to_wxFontID(uint32_t(fontRow), font);
   // A face this system lacks leaves the modern family's own.
   if (!font.IsOk()) font = wxFont(size, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
-  for (int style = 0; style <= kLastStyle; ++style) g->text_expression->StyleSetFont(style, font);
+  ApplyTextStyles(g->text_expression, font);
 }
 
 void MyFrame::OnTextFontChange(wxCommandEvent& event) { OnTextSizeChange(event); }
@@ -265,6 +266,7 @@ void MyFrame::OnFind(wxCommandEvent&) {
   if (g->dlg_findreplace != nullptr) {
     g->dlg_findreplace->Destroy();
     g->dlg_findreplace = nullptr;
+    ShowSearchResult(wxEmptyString);
     return;
   }
   // The search goes down from the selection; the dialog offers no other direction.
@@ -282,7 +284,25 @@ void MyFrame::OnUpdateFind(wxUpdateUIEvent& event) {
 
 void MyFrame::OnTextFind(wxFindDialogEvent& event) {
   wxStyledTextCtrl* text = Gadgets(permanentInfo)->text_expression;
-  if (!FindNextInEditor(text, event.GetFindString(), SearchFlagsFromFindFlags(event.GetFlags()))) SysBeep(1);
+  const int flags = SearchFlagsFromFindFlags(event.GetFlags());
+  if (FindNextInEditor(text, event.GetFindString(), flags)) {
+    ShowSearchResult(wxEmptyString);
+    return;
+  }
+  SysBeep(1);
+  ShowSearchResult(NotFoundMessage(text, event.GetFindString(), flags));
+}
+
+// The status line tells of a search that found nothing, until the next one finds.
+void MyFrame::ShowSearchResult(const wxString& notFound) {
+  if (!notFound.empty()) {
+    if (!searchMessageShown) statusBeforeSearch = GetStatusBar() ? GetStatusBar()->GetStatusText(0) : wxString();
+    searchMessageShown = true;
+    SetStatusText(notFound, 0);
+  } else if (searchMessageShown) {
+    searchMessageShown = false;
+    SetStatusText(statusBeforeSearch, 0);
+  }
 }
 
 void MyFrame::OnTextFindNext(wxFindDialogEvent& event) { OnTextFind(event); }
@@ -295,9 +315,15 @@ void MyFrame::OnTextFindReplace(wxFindDialogEvent& event) {
 }
 
 void MyFrame::OnTextFindReplaceAll(wxFindDialogEvent& event) {
-  if (ReplaceAllInEditor(Gadgets(permanentInfo)->text_expression, event.GetFindString(), event.GetReplaceString(),
-                         SearchFlagsFromFindFlags(event.GetFlags())) > 0)
+  wxStyledTextCtrl* text = Gadgets(permanentInfo)->text_expression;
+  const int flags = SearchFlagsFromFindFlags(event.GetFlags());
+  if (ReplaceAllInEditor(text, event.GetFindString(), event.GetReplaceString(), flags) > 0) {
     MarkExpressionChanged(permanentInfo);
+    ShowSearchResult(wxEmptyString);
+  } else {
+    ShowSearchResult(NotFoundMessage(text, event.GetFindString(), flags));
+  }
 }
 
-void MyFrame::OnTextFindClose(wxFindDialogEvent&) {}
+// What the status line said of the last search goes with the dialog.
+void MyFrame::OnTextFindClose(wxFindDialogEvent&) { ShowSearchResult(wxEmptyString); }

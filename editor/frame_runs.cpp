@@ -5,6 +5,7 @@
 #include <wx/event.h>
 #include <wx/menu.h>
 #include <wx/stc/stc.h>
+#include <wx/statusbr.h>
 #include <wx/utils.h>
 
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "core/own_object.h"
 #include "core/plugin_data.h"
 #include "editor/error_display.h"
+#include "editor/control_ids.h"
 #include "editor/frame_controls.h"
 #include "editor/frame_edit.h"
 #include "editor/frame_lists.h"
@@ -49,6 +51,33 @@ void FocusEditor(PluginInfoRec* info) {
   wxGadgetPointersRec* g = Gadgets(info);
   if (g != nullptr && g->text_expression != nullptr) g->text_expression->SetFocus();
 }
+
+// While a run goes over the scene's frames, the status line says so; it goes back when
+// the run ends, however it ends. (A busy cursor would let the toolkit handle pending
+// events in the middle of the run.)
+class RunCue {
+ public:
+  RunCue(PluginInfoRec* info, int32_t frames) {
+    wxGadgetPointersRec* g = Gadgets(info);
+    frame_ = g != nullptr ? g->window : nullptr;
+    if (frame_ == nullptr || frame_->GetStatusBar() == nullptr) return;
+    before_ = frame_->GetStatusBar()->GetStatusText(0);
+    frame_->SetStatusText(wxString::Format("Updating the project: frames 1 to %d ...", int(frames)), 0);
+    frame_->GetStatusBar()->Update();
+  }
+  ~RunCue() {
+    if (frame_ != nullptr && frame_->GetStatusBar() != nullptr) frame_->SetStatusText(before_, 0);
+  }
+  RunCue(const RunCue&) = delete;
+  RunCue& operator=(const RunCue&) = delete;
+
+ private:
+  wxFrame* frame_ = nullptr;
+  wxString before_;
+};
+
+// Why the Compile items are greyed while the compiler package is there.
+constexpr const char kCompilerModeHint[] = "Compile and Compile As need Compiler Mode, on the Editor page";
 
 // After a run: the host back at its own time, the status and the active channels shown.
 void AfterRun(PluginInfoRec* info, int32_t result, const char* title) {
@@ -164,8 +193,12 @@ void wxExecuteExpression(PluginInfoRec* info, bool link) {
   DataOf(info)->executePressed = 1;
   DataOf(info)->addChannelsWhileExecute = link ? 1 : 0;
   ForgetEarlierEscape();
-  const int32_t result = RunWhileLinking(
-      info, [info, total] { return DoGenerate_(info, 1, total, true); }, [info] { wxCopyInterfaceToControl(info); });
+  int32_t result;
+  {
+    const RunCue cue(info, total);
+    result = RunWhileLinking(
+        info, [info, total] { return DoGenerate_(info, 1, total, true); }, [info] { wxCopyInterfaceToControl(info); });
+  }
   DropEscapeTypedDuringRun();
   DataOf(info)->executePressed = 0;
   DataOf(info)->addChannelsWhileExecute = 0;
@@ -201,6 +234,7 @@ void MyFrame::OnUpdateFileCompile(wxUpdateUIEvent& event) {
     event.SetText("Compile\tCtrl-K");
   }
   if (!compilerMode) event.Enable(false);
+  ShowCompilerModeHint(event.GetId(), !compilerMode);
 }
 
 void MyFrame::OnUpdateFileCompileAs(wxUpdateUIEvent& event) {
@@ -210,5 +244,25 @@ void MyFrame::OnUpdateFileCompileAs(wxUpdateUIEvent& event) {
     event.SetText("no Compiler");
     return;
   }
-  event.Enable(Options_GetStrictSyntax(ControlOf(permanentInfo)));
+  const bool compilerMode = Options_GetStrictSyntax(ControlOf(permanentInfo));
+  event.Enable(compilerMode);
+  ShowCompilerModeHint(event.GetId(), !compilerMode);
+}
+
+void MyFrame::ShowCompilerModeHint(int menuId, bool needed) {
+  if (wxMenuBar* bar = GetMenuBar()) {
+    const wxString hint = needed ? wxString(kCompilerModeHint) : wxString();
+    if (bar->GetHelpString(menuId) != hint) bar->SetHelpString(menuId, hint);
+  }
+}
+
+void MyFrame::OnMenuOpenCompileHint(wxMenuEvent& event) {
+  event.Skip();
+  wxMenu* menu = event.GetMenu();
+  if (menu == nullptr || menu->FindItem(kvid::kMenuCompile) == nullptr) return;
+  PluginDataRec* data = DataOf(permanentInfo);
+  if (data->compilerDLL == nullptr || Options_GetStrictSyntax(ControlOf(permanentInfo))) return;
+  // Once the frame has put its own help away for the open menu: a greyed item shows
+  // no help of its own when the pointer is on it.
+  CallAfter([this] { SetStatusText(kCompilerModeHint, 0); });
 }

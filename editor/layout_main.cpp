@@ -80,7 +80,7 @@ wxSizer* MyDialogMain(wxWindow* parent, bool fit, bool setSizer) {
 
   auto* textRow = new wxBoxSizer(wxHORIZONTAL);
   AddItem(textRow, new wxStaticText(parent, kvid::kSourceFilterLabel, "Textfilter"), 0, 0x930, 5);
-  AddItem(textRow, new wxTextCtrl(parent, kvid::kSourceNameFilter, "", wxDefaultPosition, wxSize(80, -1)), 2, 0x900, 5);
+  AddItem(textRow, new wxTextCtrl(parent, kvid::kSourceNameFilter, "", wxDefaultPosition, wxSize(80, -1)), 2, 0x920, 5);
   AddItem(sourceColumn, textRow, 0, 0x28C0, 5);
 
   auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);

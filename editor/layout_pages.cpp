@@ -105,15 +105,15 @@ wxStaticBoxSizer* Box(wxWindow* parent, const char* label) {
 wxStaticBoxSizer* ExecutionOptions(wxWindow* parent) {
   auto* box = Box(parent, "Execution Options");
   auto* start = Row();
-  AddItem(start, Label(parent, "Start Frame"), 0, 0x900, 5);
+  AddItem(start, Label(parent, "Start Frame"), 0, 0x930, 5);
   AddItem(start, Field(parent, kvid::kStartFrame, 60), 0, 0x920, 5);
   AddItem(box, start, 0, 0xA40, 5);
   auto* end = Row();
-  AddItem(end, new wxCheckBox(parent, kvid::kEndFrameCheck, "End Frame"), 0, 0x900, 5);
+  AddItem(end, new wxCheckBox(parent, kvid::kEndFrameCheck, "End Frame"), 0, 0x930, 5);
   AddItem(end, Field(parent, kvid::kEndFrame, 60), 0, 0x920, 5);
   AddItem(box, end, 0, 0xA00, 5);
   auto* nth = Row();
-  AddItem(nth, Label(parent, "Every Nth Frame"), 0, 0x900, 5);
+  AddItem(nth, Label(parent, "Every Nth Frame"), 0, 0x930, 5);
   AddItem(nth, Field(parent, kvid::kNthFrame, 60), 0, 0x920, 5);
   AddItem(box, nth, 0, 0xA00, 5);
   AddItem(box, IndentedRow(new wxCheckBox(parent, kvid::kSetKeyframes, "Set Keyframes")), 0, 0x800, 5);
@@ -126,7 +126,7 @@ wxStaticBoxSizer* FrameUpdate(wxWindow* parent) {
   AddItem(box, IndentedRow(new wxRadioButton(parent, kvid::kLazyUpdate, "Lazy Update")), 0, 0x800, 5);
   AddItem(box, IndentedRow(new wxRadioButton(parent, kvid::kPeriodicUpdate, "Periodic Update")), 0, 0x800, 5);
   auto* period = Row();
-  AddItem(period, Label(parent, "Update Time"), 0, 0x900, 5);
+  AddItem(period, Label(parent, "Update Time"), 0, 0x930, 5);
   AddItem(period, Field(parent, kvid::kUpdateTime, 60), 0, 0x900, 5);
   AddItem(period, Label(parent, "Sec"), 0, 0x930, 5);
   AddItem(box, period, 0, 0x900, 5);
@@ -155,7 +155,7 @@ wxStaticBoxSizer* EditorOptions(wxWindow* parent) {
   AddItem(external, new wxCheckBox(parent, kvid::kExternalEditor, "External Editor"), 0, 0x920, 5);
   AddItem(external, new wxButton(parent, kvid::kBrowse, "Browse"), 0, 0x920, 5);
   AddItem(box, external, 0, 0x940, 5);
-  AddItem(box, new wxStaticText(parent, kvid::kEditorName, "BBEdit.App"), 0, 0x28C0, 5);
+  AddItem(box, new wxStaticText(parent, kvid::kEditorName, "BBEdit.App"), 0, 0x28F0, 5);
   return box;
 }
 

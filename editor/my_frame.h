@@ -17,6 +17,7 @@ class wxFindDialogEvent;
 class wxFocusEvent;
 class wxKeyEvent;
 class wxListEvent;
+class wxMenuEvent;
 class wxNotebookEvent;
 class wxStyledTextCtrl;
 class wxStyledTextEvent;
@@ -68,6 +69,7 @@ class MyFrame : public wxFrame {
   void OnFileCompileAs(wxCommandEvent& event);
   void OnUpdateFileCompile(wxUpdateUIEvent& event);
   void OnUpdateFileCompileAs(wxUpdateUIEvent& event);
+  void OnMenuOpenCompileHint(wxMenuEvent& event);
   void OnExecute(wxCommandEvent& event);
   void OnVerify(wxCommandEvent& event);
 
@@ -126,6 +128,11 @@ class MyFrame : public wxFrame {
  private:
   void SetUpTextEditor();
   void LoadControls(int32_t timingTotal);
+  void ShowSearchResult(const wxString& notFound);
+  void ShowCompilerModeHint(int menuId, bool needed);
+
+  bool searchMessageShown = false;  // the status line tells of a failed search
+  wxString statusBeforeSearch;      // and shows this again once a search finds
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -32,6 +32,7 @@
 #include "core/object_cache.h"
 #include "core/own_object.h"
 #include "core/preferences.h"
+#include "core/reset_notices.h"
 #include "core/scene_lookup.h"
 #include "core/socket_list.h"
 #include "core/source_buffer.h"
@@ -157,6 +158,7 @@ std::string TakeDroppedSources() {
   const char* taken = P().takeDroppedSources();
   return taken != nullptr ? taken : "";
 }
+bool TakeControlReset(const PluginDataRec* d) { return P().takeControlReset(d); }
 
 int32_t Prefs_GetLong(PluginInfoRec* i, const unsigned char* label, int32_t d) { return P().prefsGetLong(i, label, d); }
 unsigned char* Prefs_GetString(PluginInfoRec* i, const unsigned char* label, const unsigned char* d) { return P().prefsGetString(i, label, d); }

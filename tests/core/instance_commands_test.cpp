@@ -14,6 +14,7 @@
 #include "core/module_state.h"
 #include "core/object_cache.h"
 #include "core/plugin_data.h"
+#include "core/reset_notices.h"
 #include "tests/core/control_data_fixture.h"
 #include "tests/core/pstring_helpers.h"
 
@@ -50,6 +51,44 @@ TEST_F(InstanceTest, InitOfAFreshInstanceCountsAndRegistersIt) {
   EXPECT_EQ(node->permanentInfo, Data(host_)->permanentInfo);
   EXPECT_EQ(GetKVInfoByHandle(Handle(host_.ownHandle))->theControlData, host_.info.theControlData);
   EXPECT_EQ(Data(host_)->myHandle, Handle(host_.ownHandle));
+}
+
+// A block with something in it that "INIT" had to replace by the defaults is noted
+// for the editor to tell, and its defaults are converted without the conversion's
+// line; a new instance's missing or empty block is not noted.
+TEST_F(InstanceTest, ABlockResetToTheDefaultsIsNotedUntilAskedOrTheInstanceEnds) {
+  const Bytes sound = BuildBlock(BlockPlan{});
+  Bytes damaged = sound;
+  damaged[0] ^= 0xFF;  // owner type
+  const struct {
+    const char* name;
+    Bytes block;
+    bool noted;
+  } cases[] = {
+      {"no block", {}, false},
+      {"an empty block", Bytes(30, 0), false},
+      {"a sound block", sound, false},
+      {"a damaged block", damaged, true},
+      {"a block cut short", Bytes(sound.begin(), sound.begin() + 20), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_capture::Reset();
+    host_.SetControl(c.block);
+    ASSERT_EQ(Init(host_), 0);
+    if (c.noted) {
+      EXPECT_FALSE(HasLine("KV: DoInitialize: converted old-style options"));
+    }
+    EXPECT_EQ(TakeControlReset(Data(host_)), c.noted);
+    EXPECT_FALSE(TakeControlReset(Data(host_))) << "told once";
+    ASSERT_EQ(Fini(host_), 0);
+  }
+  // Not asked before the instance ends: the note goes with it.
+  host_.SetControl(damaged);
+  ASSERT_EQ(Init(host_), 0);
+  const PluginDataRec* data = Data(host_);
+  ASSERT_EQ(Fini(host_), 0);
+  EXPECT_FALSE(TakeControlReset(data));
 }
 
 TEST_F(InstanceTest, InitUpgradesOldOptionsOnce) {

@@ -1,6 +1,7 @@
 // The expression editor: the status on the first edit, word selection by double
 // click, the Edit menu's enabling, and find and replace through the find dialog's
 // events.
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@
 #include <wx/fontenum.h>
 #include <wx/radiobox.h>
 #include <wx/uiaction.h>
+#include <wx/statusbr.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 
@@ -72,6 +74,43 @@ TEST_F(EditorTextTest, FindNextFindsTheOccurrenceRightAfterTheSelection) {
               EXPECT_EQ(std::make_pair(3, 5), Selection());
               SendFind(wxEVT_FIND_NEXT, "A", wxEmptyString, wxFR_MATCHCASE);
               EXPECT_EQ(std::make_pair(3, 5), Selection()) << "not found: the selection stays";
+              Click(5101);
+            }),
+            0);
+}
+
+// A search that finds nothing says so on the status line, and whether the text holds
+// the find text above where it began (the search does not start over at the top); the
+// next search that finds puts back what the line said before.
+TEST_F(EditorTextTest, ASearchThatFindsNothingSaysSoOnTheStatusLine) {
+  Start(Desc("ab ab"));
+  ASSERT_EQ(OpenEditor([](wxFrame& frame) {
+              const wxString before = frame.GetStatusBar()->GetStatusText(0);
+              const struct {
+                int selectFrom, selectTo;
+                wxEventType type;
+                const char* find;
+                const char* status;  // empty: the line as it was before
+              } cases[] = {
+                  {0, 0, wxEVT_FIND, "zz", "\"zz\" not found"},
+                  {0, 0, wxEVT_FIND, "ab", ""},
+                  {3, 5, wxEVT_FIND_NEXT, "ab",
+                   "\"ab\" not found below the selection; the search does not start over at the top"},
+                  {3, 5, wxEVT_FIND_REPLACE_ALL, "zz", "\"zz\" not found"},
+                  {5, 5, wxEVT_FIND_NEXT, "b", "\"b\" not found below the selection; the search does not start over at the top"},
+                  {0, 0, wxEVT_FIND_NEXT, "b", ""},
+              };
+              for (const auto& c : cases) {
+                SCOPED_TRACE(c.find);
+                Text()->SetSelection(c.selectFrom, c.selectTo);
+                SendFind(c.type, c.find);
+                EXPECT_EQ(frame.GetStatusBar()->GetStatusText(0), *c.status ? wxString(c.status) : before);
+              }
+              Screenshot("find-not-found");
+              // Closing the find dialog takes its message away.
+              SendFind(wxEVT_FIND, "zz");
+              SendFind(wxEVT_FIND_CLOSE, "");
+              EXPECT_EQ(frame.GetStatusBar()->GetStatusText(0), before);
               Click(5101);
             }),
             0);
@@ -175,6 +214,46 @@ TEST_F(EditorTextTest, FontNamesBecomeInstalledFacesOfTheirKind) {
             0);
 }
 
+// A new face or size reaches every style at once, and each keeps its colours and its
+// boldness (keywords and constants bold, comments red).
+TEST_F(EditorTextTest, AFontChangeKeepsEveryStylesColoursAndBoldness) {
+  Start(Desc("vec v = frame; // cos"));
+  ASSERT_EQ(OpenEditor([](wxFrame&) {
+              wxStyledTextCtrl* text = Text();
+              struct Look {
+                wxColour foreground;
+                bool bold;
+              };
+              std::map<int, Look> opened;
+              for (int style = 0; style <= 38; ++style)
+                opened[style] = {text->StyleGetForeground(style), text->StyleGetBold(style)};
+              EXPECT_TRUE(opened[wxSTC_C_WORD].bold);
+              EXPECT_TRUE(opened[wxSTC_C_GLOBALCLASS].bold);
+              EXPECT_EQ(opened[wxSTC_C_COMMENTLINE].foreground, wxColour(220, 0, 0));
+
+              const struct {
+                int choice, row;
+              } changes[] = {{10031, 4}, {10032, 6}, {10031, 1}, {10032, 0}};
+              for (const auto& change : changes) {
+                SCOPED_TRACE(change.choice * 10 + change.row);
+                ControlAs<wxChoice>(change.choice)->SetSelection(change.row);
+                Click(change.choice);
+                const int points = ControlAs<wxChoice>(10032)->GetSelection() + 8;
+                const wxString face = text->StyleGetFaceName(wxSTC_STYLE_DEFAULT);
+                for (int style = 0; style <= 38; ++style) {
+                  SCOPED_TRACE(style);
+                  EXPECT_EQ(text->StyleGetForeground(style), opened[style].foreground);
+                  EXPECT_EQ(text->StyleGetBold(style), opened[style].bold);
+                  EXPECT_EQ(text->StyleGetSize(style), points);
+                  EXPECT_EQ(text->StyleGetFaceName(style), face);
+                }
+              }
+              Screenshot("font-change");
+              Click(5101);
+            }),
+            0);
+}
+
 // Active channel names are coloured, dotted ones included, in code only.
 TEST_F(EditorTextTest, ActiveChannelNamesAreMarkedWhereverTheyStandInCode) {
   AddObject("Cube", 0.0);
@@ -199,6 +278,24 @@ TEST_F(EditorTextTest, ActiveChannelNamesAreMarkedWhereverTheyStandInCode) {
               Pump();
               EXPECT_NE(text->IndicatorValueAt(wxSTC_INDIC_CONTAINER, 4), 0);
               EXPECT_EQ(text->IndicatorValueAt(wxSTC_INDIC_CONTAINER, 0), 0);
+              // A member of an active name is its name too; a lower-case letter, a
+              // longer last part or another object's name is none.
+              const struct {
+                const char* word;
+                bool marked;
+              } words[] = {{"Cube.value.X", true},  {"Cube.value.Z", true},  {"Cube.value.H", true},
+                           {"Cube.value.x", false}, {"Cube.value.XY", false}, {"Cone.value.X", false},
+                           {"Cube.valueX", false}};
+              for (const auto& w : words) {
+                SCOPED_TRACE(w.word);
+                text->SetText(wxString("y = speed(") + w.word + ");");
+                Pump();
+                const int start = 10, end = start + int(strlen(w.word));
+                EXPECT_EQ(text->IndicatorValueAt(wxSTC_INDIC_CONTAINER, start) != 0, w.marked);
+                if (w.marked) {
+                  EXPECT_EQ(text->IndicatorEnd(wxSTC_INDIC_CONTAINER, start), end);
+                }
+              }
               Click(5101);
             }),
             0);

@@ -11,6 +11,7 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/stattext.h>
+#include <wx/statusbr.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 
@@ -139,8 +140,17 @@ TEST_F(KvhostEditTest, CancelOnADamagedBlockKeepsItsBytesInTheSavedFile) {
   std::ofstream(scene) << SceneText("", 4, damaged);
   const host::Bytes original = host::LoadSceneFile(scene).instances.at(0).controlData;
   std::string err;
-  EXPECT_EQ(Kvhost({"edit", scene, "--save"}, [](wxFrame&) { Click(5101); }, &err), 0) << err;
+  wxString notice;
+  EXPECT_EQ(Kvhost({"edit", scene, "--save"}, [&](wxFrame& frame) {
+              notice = frame.GetStatusBar()->GetStatusText(0);
+              Screenshot("damaged-block");
+              Click(5101);
+            }, &err),
+            0)
+      << err;
+  EXPECT_EQ(notice, "The stored settings were damaged and have been reset to the defaults") << "told in the window";
   EXPECT_NE(err.find("its control data is damaged"), std::string::npos) << err;
+  EXPECT_EQ(err.find("converted old-style options"), std::string::npos) << "the defaults need no conversion:\n" << err;
   EXPECT_NE(err.find("saved with the control data the file held"), std::string::npos) << err;
   EXPECT_EQ(host::LoadSceneFile(scene).instances.at(0).controlData, original);
 
@@ -153,6 +163,14 @@ TEST_F(KvhostEditTest, CancelOnADamagedBlockKeepsItsBytesInTheSavedFile) {
             0)
       << err;
   EXPECT_NE(host::LoadSceneFile(scene).instances.at(0).controlData, original);
+  // Opened again, the stored block is sound: no notice.
+  EXPECT_EQ(Kvhost({"edit", scene}, [&](wxFrame& frame) {
+              notice = frame.GetStatusBar()->GetStatusText(0);
+              Click(5101);
+            }, &err),
+            0)
+      << err;
+  EXPECT_EQ(notice.find("damaged"), wxString::npos) << notice;
   EXPECT_EQ(err.find("saved with the control data the file held"), std::string::npos) << err;
 }
 

@@ -186,6 +186,83 @@ TEST_F(RunsAndErrors, TheErrorDialogShowsItsWholeMessage) {
   }
 }
 
+// However long the failing line and however long its marked part, the dialog stays
+// narrow: the line is shown around the marked part with "…" where it is cut, the
+// three pieces stand side by side without overlapping, and Return presses OK.
+TEST_F(RunsAndErrors, TheErrorDialogShowsALongLineAroundItsError) {
+  std::string sum = "x = 1";
+  while (sum.size() < 380) sum += " + 1";
+  const std::string longName = "Ghost." + std::string(150, 'p');
+  const struct {
+    std::string expression;
+    std::string marked;  // the marked span, as the record holds it
+    bool beforeCut, afterCut;
+  } cases[] = {
+      {sum + " + Ghost.Position;", "Ghost.Position", true, false},  // 400 characters, the error at the end
+      {"y = 2 + " + longName + " + " + sum.substr(4) + ";", longName, false, true},
+  };
+  const wxString ellipsis = wxString::FromUTF8("\xE2\x80\xA6");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expression.size());
+    Start(ControlDesc{c.expression, {}});
+    host_->CaptureLaunches(true);
+    bool checked = false;
+    OpenEditor([&](wxFrame&) {
+      wxTheApp->CallAfter([&] {
+        for (int tries = 0; tries < 1000 && !checked; ++tries) {
+          Pump();
+          for (wxWindow* w : wxTopLevelWindows) {
+            auto* d = dynamic_cast<wxDialog*>(w);
+            if (d == nullptr || !d->IsModal() || !d->IsShown()) continue;
+            checked = true;
+            EXPECT_LT(d->GetSize().x, 700) << "the dialog grew with the line";
+            wxStaticText* pieces[3];
+            for (int k = 0; k < 3; ++k) pieces[k] = dynamic_cast<wxStaticText*>(d->FindWindow(kErrorBefore + k));
+            ASSERT_TRUE(pieces[0] && pieces[1] && pieces[2]);
+            const wxString before = pieces[0]->GetLabelText(), middle = pieces[1]->GetLabelText(),
+                           after = pieces[2]->GetLabelText();
+            EXPECT_EQ(before.StartsWith(ellipsis), c.beforeCut) << before;
+            EXPECT_EQ(after.EndsWith(ellipsis), c.afterCut) << after;
+            if (middle.Contains(ellipsis)) {
+              EXPECT_TRUE(c.marked.rfind(middle.BeforeFirst(ellipsis[0]).utf8_string(), 0) == 0) << middle;
+              EXPECT_GT(middle.length(), 10u);
+            } else {
+              EXPECT_EQ(middle.utf8_string(), c.marked);
+            }
+            // What is left of the text before the mark is the end of it, right up to the mark.
+            const std::string line = c.expression.substr(0, c.expression.find(c.marked));
+            const std::string shownBefore = before.Mid(before.StartsWith(ellipsis) ? 1 : 0).utf8_string();
+            EXPECT_TRUE(line.size() >= shownBefore.size() &&
+                        line.compare(line.size() - shownBefore.size(), shownBefore.size(), shownBefore) == 0)
+                << before;
+            // Side by side, each as wide as its text in its own font, all inside the dialog.
+            for (int k = 0; k < 3; ++k) {
+              EXPECT_GE(pieces[k]->GetSize().x, pieces[k]->GetTextExtent(pieces[k]->GetLabelText()).x) << k;
+              EXPECT_LE(pieces[k]->GetRect().GetRight(), d->GetClientSize().x) << k;
+            }
+            EXPECT_LE(pieces[0]->GetRect().GetRight(), pieces[1]->GetRect().GetLeft());
+            EXPECT_LE(pieces[1]->GetRect().GetRight(), pieces[2]->GetRect().GetLeft());
+            Screenshot(c.beforeCut ? "error-dialog-long-line" : "error-dialog-long-span");
+            // Return, as the user presses it: OK, not Explain.
+            Focus(d);
+            Xdotool({"key", "Return"});
+            for (int i = 0; i < 50 && d->IsModal(); ++i) Pump();
+            if (d->IsModal()) {
+              ADD_FAILURE() << "Return left the dialog open";
+              d->EndModal(wxID_OK);
+            }
+            return;
+          }
+        }
+      });
+      Click(kCheckSyntax);
+      Click(5101);
+    });
+    EXPECT_TRUE(checked) << "no dialog";
+    EXPECT_TRUE(host_->launches().empty()) << "Return pressed Explain";
+  }
+}
+
 TEST_F(RunsAndErrors, AChannelNameLinkedDuringTheRunIsRunAgainWithoutADialog) {
   AddObject("Cube", 0.0);
   Start(ControlDesc{"Cube.value = 5;", {}}, 3);

@@ -211,8 +211,8 @@ TEST_F(WindowLayoutTest, OpeningResizingAndClosingGiveNoToolkitMessage) {
               const wxSize min = frame.GetMinSize();
               EXPECT_GT(min.x, 100);
               const std::string window = std::to_string(XWindowOf(&frame));
-              // As small as it goes, and smaller: without a window manager nothing
-              // holds the window at its minimum.
+              // As small as it goes, and smaller: without a window manager only the
+              // window itself holds to its minimum.
               Xdotool({"windowsize", "--sync", window, std::to_string(min.x), std::to_string(min.y)});
               Xdotool({"windowsize", window, std::to_string(min.x / 2), std::to_string(min.y / 2)});
               for (int i = 0; i < 10; ++i) Pump();
@@ -225,6 +225,14 @@ TEST_F(WindowLayoutTest, OpeningResizingAndClosingGiveNoToolkitMessage) {
               Pump();
               frame.SetSize(min);
               Pump();
+              // Far below the minimum, from the program and from outside: the window
+              // goes back to its minimum.
+              frame.SetSize(wxSize(200, 150));
+              for (int i = 0; i < 10; ++i) Pump();
+              Xdotool({"windowsize", window, "200", "150"});
+              for (int i = 0; i < 20; ++i) Pump();
+              EXPECT_GE(frame.GetSize().x, min.x);
+              EXPECT_GE(frame.GetSize().y, min.y);
               Click(5101);
             }),
             0);
