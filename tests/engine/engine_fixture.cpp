@@ -22,12 +22,12 @@ std::string exact(double x) {
   return out;
 }
 
-std::string describe(const value& v) {
+std::string describe(const value& v, bool anyString = false) {
   std::string out = "tag " + std::to_string(v.tag) + " member " + std::to_string(v.member) + " " +
                     exact(v.floatval.x) + " " + exact(v.floatval.y) + " " + exact(v.floatval.z) + " " +
                     exact(v.floatval_a);
   // A value of another kind may keep an earlier string that nothing reads.
-  if (v.tag == value_STRING) out += " \"" + pascal(v.string) + "\"";
+  if (v.tag == value_STRING || anyString) out += " \"" + pascal(v.string) + "\"";
   if (v.tag == value_DATA) out += " data " + std::to_string(v.dataTag) + "/" + std::to_string(v.dataSize);
   return out;
 }
@@ -123,7 +123,7 @@ std::string EngineTest::describeState() const {
   std::string out = "result " + describe(state_->result) + "\n";
   for (const symbol* s = symbol::userTableList; s; s = s->nextInTable)
     out += std::string("var ") + s->name + " form " + std::to_string(s->tag) + " -> " + s->real_symbol->name +
-           (s->changed ? " changed " : " ") + describe(s->val) + "\n";
+           (s->changed ? " changed " : " ") + describe(s->val, true) + "\n";
   for (const NamedValueRec& r : records_)
     out += "source " + pascal(r.name) + " changed " + std::to_string(r.changed) + " " + exact(r.value[0]) + " " +
            exact(r.value[1]) + " " + exact(r.value[2]) + " " + exact(r.value[3]) + "\n";
