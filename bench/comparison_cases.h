@@ -38,6 +38,12 @@ inline double cppLoop(const Inputs& in) {
   for (int i = 0; i < 1000; ++i) s += in.a * i;
   return s;
 }
+// The loop a bake runs per frame, with the input a in the place of the frame number.
+inline double cppSinLoop(const Inputs& in) {
+  double s = 0;
+  for (int i = 0; i < 200; ++i) s = s + std::sin(i * kRadPerDeg) * in.a;
+  return s;
+}
 inline double cppCopy(const Inputs& in) { return in.a; }
 
 inline const Case kCases[] = {
@@ -54,6 +60,8 @@ inline const Case kCases[] = {
      "x = a + b*c - a/b + c*a - b + a*c + b - c*a + b*2 + c", &cppTen},
     {"loop_1000", "s = 0;\rfor (i = 0; i < 1000; i++) s += a*i;\rx = s;", nullptr,
      "local s = 0\nfor i = 0, 999 do s = s + a*i end\nx = s", &cppLoop},
+    {"sin_loop_200", "s = 0; for (i = 0; i < 200; i++) { s = s + sin(i) * a; }\rx = s;", nullptr,
+     "local s = 0\nfor i = 0, 199 do s = s + sin(i*0.017453292519943295) * a end\nx = s", &cppSinLoop},
 };
 
 // Results agree when they differ by rounding alone.

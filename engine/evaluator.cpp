@@ -6,6 +6,7 @@
 #include "engine/operator_rules.h"
 #include "engine/reduce_support.h"
 #include "engine/run_abort.h"
+#include "engine/run_context.h"
 #include "engine/scanner.h"
 #include "engine/statements.h"
 #include "engine/symbol.h"
@@ -245,7 +246,7 @@ bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
     resetRunAbort();
     data->buf = expression;
     data->pos = 0;
-    data->tokens = tokenCacheFor(expression);
+    data->tokens = runContext().scanningOnly ? nullptr : tokenCacheFor(expression);
   }
   Evaluation e{data, evaluate1};
   return e.run();

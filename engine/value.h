@@ -80,6 +80,9 @@ class value {
         tag = value_FLOAT;
         floatval = {d, 0, 0};
         floatval_a = 0;
+        // A reused slot or variable may hold an earlier text: a number has none, or
+        // what reads the text of any kind (a "$" name part) would depend on history.
+        string[0] = 0;
         break;
       case member_A: floatval_a = d; break;
       case member_X: floatval.x = d; break;

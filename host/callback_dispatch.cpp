@@ -124,8 +124,10 @@ int32_t Host::Answer(uint32_t selector, int32_t recordSize, void* record, Event*
     before.assign(static_cast<uint8_t*>(record), static_cast<uint8_t*>(record) + entry->minSize);
   }
   int32_t result;
-  if (auto code = faults_.Take(selector)) {
-    result = *code;
+  std::optional<int32_t> refusal;
+  if (faults_.Armed()) refusal = faults_.Take(selector);
+  if (refusal) {
+    result = *refusal;
     if (e) e->refused = true;
     if (selector == fourcc("ALOC")) WriteBackBlocks(*instance, *static_cast<HostAllocateRec*>(record));
   } else {

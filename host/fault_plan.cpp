@@ -11,7 +11,6 @@ void FaultPlan::Refuse(uint32_t selector, int32_t code, int32_t times, int32_t s
 }
 
 std::optional<int32_t> FaultPlan::Take(uint32_t selector) {
-  if (plans_.empty()) return std::nullopt;  // every callback asks; almost no run plans a refusal
   auto it = plans_.find(selector);
   if (it == plans_.end()) return std::nullopt;
   Plan& plan = it->second;

@@ -18,7 +18,10 @@ class FaultPlan {
   void Clear(uint32_t selector) { plans_.erase(selector); }
   void ClearAll() { plans_.clear(); }
 
-  // Called once per callback: the code to refuse it with, if any.
+  // Whether any refusal is planned: every callback asks, almost no run plans one, so
+  // this is all a callback costs then.
+  bool Armed() const { return !plans_.empty(); }
+  // Called once per callback while armed: the code to refuse it with, if any.
   std::optional<int32_t> Take(uint32_t selector);
 
  private:

@@ -167,6 +167,16 @@ TEST_F(Calc, DollarPartsAreReplacedByStrings) {
   EXPECT_EQ(lastError().ID, 35);
 }
 
+// A number stored where a text stood before carries none of it: a "$" part naming a
+// number variable reads an empty text, whatever the slot held earlier in the run.
+TEST_F(Calc, ANumberStoredOverATextHasNoText) {
+  for (const char* text : {"1 + \"t\"; $i = 0; obj.$i", "1 + \"t\"; $i = 2 * 3; obj.$i"}) {
+    EXPECT_FALSE(run(text)) << text;
+    EXPECT_EQ(lastError().ID, 34) << text;
+    EXPECT_STREQ(lastError().explanationString, "variable is not linked: obj.") << text;
+  }
+}
+
 // The driver keeps one state for a pass and empties the user table between frames:
 // each frame sees its own values, and nothing of a variable set in an earlier frame.
 TEST_F(Calc, AStateKeptForThePassStartsEveryFrameAfresh) {

@@ -18,6 +18,7 @@
 #include "engine/escape_poll.h"
 #include "engine/eval_state.h"
 #include "engine/expression_error.h"
+#include "engine/run_context.h"
 #include "engine/setup_phase.h"
 #include "engine/symbol_tables.h"
 
@@ -35,6 +36,9 @@ struct Recorder {
   // What the host's "SCHK" received.
   std::vector<HostSetChannelKeyRec> keys;
   std::vector<std::vector<double>> keyValues;
+  // Every callback in the order it came, as a line each (polls in a row share one):
+  // what two ways of running a text must agree on.
+  std::vector<std::string> transcript;
 };
 Recorder& rec();
 
@@ -55,6 +59,10 @@ class EngineTest : public ::testing::Test {
   void TearDown() override;
 
   // Runs `text` as the driver would run one frame (the user table is emptied first).
+  // Every run is made three times from the same start: read token by token with
+  // nothing kept, then twice the fast way (once to make what it keeps, once to use
+  // it). All three must agree on the outcome and the callbacks; the state is the last
+  // one's.
   bool run(const std::string& text, int32_t frame = 0);
   // The value of the last completed expression.
   const value& result() const { return state_->result; }
@@ -71,6 +79,16 @@ class EngineTest : public ::testing::Test {
   void addSource(const Source& s) { sources_.push_back(s); }
   NamedValueRec& sourceRecord(size_t i) { return records_[i]; }
   CalculatorDataRec& calcData() { return calcData_; }
+
+  // What one run left that another way of running the same text must match.
+  struct Outcome {
+    bool ok = false;
+    std::string state;  // the result, the user variables, the sources' records
+    std::vector<std::string> transcript;
+  };
+  Outcome runOnce(const std::string& text, int32_t frame, bool scanningOnly);
+  std::string describeState() const;
+  bool runFrame(const std::string& text, int32_t frame);
 
   std::vector<Source> sources_;
   std::vector<NamedValueRec> records_;
