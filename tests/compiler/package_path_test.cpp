@@ -128,13 +128,17 @@ TEST(OpenPrivateFile, OpensOnlyWhatNoOtherUserCouldHavePutThere) {
     struct stat before {};
     ASSERT_EQ(stat(c.path.c_str(), &before), 0);
     ASSERT_EQ(chmod(c.path.c_str(), c.mode), 0);
-    if (c.otherOwner) ASSERT_EQ(chown(c.path.c_str(), kOtherUser, kOtherUser), 0);
+    if (c.otherOwner) {
+      ASSERT_EQ(chown(c.path.c_str(), kOtherUser, kOtherUser), 0);
+    }
     std::string why;
     const int fd = platform::OpenPrivateFile(root, lib, &why);
     if (fd >= 0) close(fd);
     EXPECT_EQ(fd >= 0, *c.why == '\0') << c.name << ": " << why;
     EXPECT_NE(why.find(c.why), std::string::npos) << c.name << ": " << why;
-    if (c.otherOwner) ASSERT_EQ(chown(c.path.c_str(), before.st_uid, before.st_gid), 0);
+    if (c.otherOwner) {
+      ASSERT_EQ(chown(c.path.c_str(), before.st_uid, before.st_gid), 0);
+    }
     chmod(c.path.c_str(), before.st_mode & 07777);
   }
 
@@ -180,11 +184,15 @@ TEST(PrivateFolderChain, EveryFolderAboveUpToHomeIsClosedToOthers) {
   for (const Case& c : cases) {
     if (c.otherOwner && geteuid() != 0) continue;
     chmod(c.folder.c_str(), c.mode);
-    if (c.otherOwner) ASSERT_EQ(chown(c.folder.c_str(), kOtherUser, kOtherUser), 0);
+    if (c.otherOwner) {
+      ASSERT_EQ(chown(c.folder.c_str(), kOtherUser, kOtherUser), 0);
+    }
     std::string why;
     EXPECT_EQ(platform::PrivateFolderChain(scene, &why), *c.why == '\0') << c.name << ": " << why;
     EXPECT_NE(why.find(c.why), std::string::npos) << c.name << ": " << why;
-    if (c.otherOwner) ASSERT_EQ(chown(c.folder.c_str(), geteuid(), getegid()), 0);
+    if (c.otherOwner) {
+      ASSERT_EQ(chown(c.folder.c_str(), geteuid(), getegid()), 0);
+    }
     chmod(c.folder.c_str(), c.folder == temp.path() ? 0700 : 0700);
   }
 

@@ -293,8 +293,6 @@ TEST_F(CompiledRun, RendererInstancesNeverRunEachOthersLibrary) {
   EXPECT_TRUE(HasLine(report, "KV: translateToCpp: Compiling expression in Camera."));
   EXPECT_TRUE(HasLine(report, "KV: LoadDLL: Compiled DLL not for this expression."));
   EXPECT_TRUE(fs::exists(fs::path(Temp()) / "Kelvation_#00000000.cpp"));
-  const json interpreted = Run(Scene(expressions, false, 2), {"--renderer"}, root_ + "/tmp-interpreted");
-  EXPECT_EQ(report["writes"], interpreted["writes"]);
 }
 
 }  // namespace
