@@ -83,6 +83,15 @@ bool CompileDLL(PluginInfoRec* theInfo, const char* folderPath, const char* base
   return false;
 }
 
+bool CompilerBuildKey(PluginDataRec* theData, uint8_t key[16]) {
+  using BuildKeyProc = int32_t (*)(int32_t, const char*, unsigned char*);
+  if (theData->compilerDLL == nullptr) return false;
+  const auto entry = reinterpret_cast<BuildKeyProc>(platform::LibrarySymbol(theData->compilerDLL, "compilerBuildKey"));
+  if (entry == nullptr) return false;
+  const std::string package = PackageFolder(HomePath());
+  return entry(kCompilerCallVersion, package.c_str(), key) == 0;
+}
+
 void convertCygwinPath(const char* windowsPath, char* dest) {
   // Appends within the 1000-byte buffer, always leaving its terminating zero.
   size_t used = std::strlen(dest);

@@ -3,6 +3,8 @@
 // headers of the generated code.
 #pragma once
 
+#include <cstdint>
+
 #include "core/host_records.h"
 
 struct PluginDataRec;
@@ -15,6 +17,9 @@ void UnloadCompiler(PluginDataRec* theData);
 // Has the package build the files folderPath + baseName (".cpp", "_prefix.h") into
 // the expression library; true when the build succeeded.
 bool CompileDLL(PluginInfoRec* theInfo, const char* folderPath, const char* baseName);
+// The package's key of what builds a library besides the generated files (its
+// headers, the compiler, its arguments), into key; false when the package cannot say.
+bool CompilerBuildKey(PluginDataRec* theData, uint8_t key[16]);
 // Appends the /cygdrive/ form of a drive-letter path to dest (1000 bytes, zero-filled):
 // blanks escaped with a backslash, backslashes turned into slashes, "X:" into
 // "/cygdrive/X". The package on this platform takes native paths, so CompileDLL

@@ -45,13 +45,14 @@ bool LoadDLL(PluginDataRec* theData, const char* folderPath, const char* baseNam
 
   const std::string path = ExpressionLibraryPath(theData, folderPath, baseName);
   // Code is loaded only from the folder it was built in, and only when no other user
-  // could have put it there.
-  const bool isPrivate = platform::PrivateToUser(folderPath, path);
-  theData->compiledDLL = isPrivate ? platform::OpenLibrary(path.c_str()) : nullptr;
+  // could have put it there: checked on the open file and loaded through it.
+  std::string why;
+  const int fd = platform::OpenPrivateFile(folderPath, path, &why);
+  theData->compiledDLL = fd >= 0 ? platform::OpenLibraryAt(fd) : nullptr;
   if (theData->compiledDLL == nullptr) {
     DebugMessageFormat("%s", "KV: LoadDLL: Cannot load bundle. There was an error while compiling.");
     DebugPath(path);
-    if (!isPrivate) DebugMessageFormat("%s", "KV: LoadDLL: the bundle is missing or lies where others can write");
+    if (fd < 0) DebugMessageFormat("KV: LoadDLL: not loaded: %.300s", why.c_str());
     UnloadDLL(theData);
     return false;
   }

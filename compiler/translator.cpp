@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/build_turn.h"
 #include "compiler/compiler_package.h"
 #include "compiler/cpp_text.h"
 #include "compiler/expression_library.h"
@@ -22,7 +23,6 @@
 #include "core/strings/file_refs.h"
 #include "core/strings/lines.h"
 #include "engine/text_gate.h"
-#include "platform/file_lock.h"
 #include "platform/files.h"
 
 namespace {
@@ -126,13 +126,15 @@ std::vector<GateSource> GateSources(const std::vector<CppSource>& sources) {
 }
 
 // What a build of these two files is for: the digest of the control data, and beside
-// it everything else the files say (the channel types among it). The build tool puts
-// the same digest of the same bytes into the library.
-void BuildKey(const std::string& header, const std::string& source, uint8_t key[16]) {
+// it everything else the files say (the channel types among it), then the package's
+// key of what builds them (its headers, the compiler, its arguments). The build tool
+// puts the same digest of the same bytes into the library.
+void BuildKey(const std::string& header, const std::string& source, const uint8_t environment[16], uint8_t key[16]) {
   md5_context ctx;
   md5_starts(&ctx);
   md5_update(&ctx, reinterpret_cast<const uint8_t*>(header.data()), uint32_t(header.size()));
   md5_update(&ctx, reinterpret_cast<const uint8_t*>(source.data()), uint32_t(source.size()));
+  md5_update(&ctx, environment, 16);
   md5_finish(&ctx, key);
 }
 
@@ -184,15 +186,20 @@ bool translateToCpp(PluginInfoRec* theInfo, bool saveAs) {
   const std::string header = PrefixHeaderText(Data(theInfo)->expression_md5, sources);
   const std::string source = SourceFileText(text, textSize, sources);
   EIfree(theInfo, text);
+  // Without the package's key no library is reused: what built it is unknown.
+  uint8_t environment[16] = {};
+  const bool environmentKnown = CompilerBuildKey(Data(theInfo), environment);
   uint8_t key[16];
-  BuildKey(header, source, key);
+  BuildKey(header, source, environment, key);
 
   bool loaded = false;
   if (folder != nullptr) {
     // Processes building the same name here take turns: the later ones find the
     // library the first one built.
-    const platform::FileLock lock(std::string(folderPath) + "." + baseName + ".lock");
-    if (!Data(theInfo)->DoInterface && LoadDLL(Data(theInfo), folderPath, baseName, key)) {
+    const auto turn = TakeBuildTurn(theInfo, folderPath, baseName);
+    if (turn == nullptr) {
+      loaded = false;
+    } else if (environmentKnown && !Data(theInfo)->DoInterface && LoadDLL(Data(theInfo), folderPath, baseName, key)) {
       loaded = true;
     } else if ((!global_IsCamera ||
                 (DebugMessageFormat("%s", "KV: translateToCpp: Compiling expression in Camera."), true)) &&

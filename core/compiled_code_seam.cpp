@@ -3,6 +3,8 @@
 #include "compiler/compiler_package.h"
 #include "compiler/expression_library.h"
 #include "compiler/translator.h"
+#include "core/control_data.h"
+#include "core/control_data_options.h"
 #include "core/plugin_data.h"
 
 void LoadCompilerPackage(PluginDataRec* theData) { LoadCompiler(theData); }
@@ -11,4 +13,8 @@ void UnloadCompiledCode(PluginDataRec* theData) { UnloadCompiler(theData); }
 
 void UnloadExpressionLibrary(PluginDataRec* theData) { UnloadDLL(theData); }
 
-void BuildOrLoadCompiledExpression(PluginInfoRec* theInfo) { translateToCpp(theInfo, false); }
+void BuildOrLoadCompiledExpression(PluginInfoRec* theInfo) {
+  auto* control = static_cast<ControlDataRec*>(theInfo->theControlData);
+  const bool compile = Options_GetCompile(control);
+  if (!translateToCpp(theInfo, false)) Options_SetCompile(control, compile);
+}

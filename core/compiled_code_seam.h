@@ -14,5 +14,7 @@ void UnloadCompiledCode(PluginDataRec* theData);
 // Unloads the instance's built expression library, if one is loaded; the compiler
 // package stays.
 void UnloadExpressionLibrary(PluginDataRec* theData);
-// Builds the instance's compiled expression, or loads one built before.
+// Builds the instance's compiled expression, or loads one built before. The stored
+// Compile option stays as the user set it when no library comes of it (a build that
+// failed, a folder refused): the run goes on interpreted, and a later one tries again.
 void BuildOrLoadCompiledExpression(PluginInfoRec* theInfo);

@@ -12,6 +12,7 @@
 
 #include "host/fourcc_text.h"
 #include "platform/files.h"
+#include "platform/private_path.h"
 
 #ifndef KV_DEFAULT_HOME
 #define KV_DEFAULT_HOME ""
@@ -225,8 +226,8 @@ std::string Host::TemporaryFolder() {
     // Built libraries are loaded from here: only a folder of our own, closed to others,
     // will do. One we make gets mode 0700; one that exists must be like that already.
     const std::string path = folders_.temporary.substr(0, folders_.temporary.size() - 1);
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    std::string parentError;
+    platform::MakePrivateFolder(std::filesystem::path(path).parent_path().string(), &parentError);
     const bool made = mkdir(path.c_str(), 0700) == 0;
     const int madeError = errno;
     if (made) chmod(path.c_str(), 0700);
@@ -242,6 +243,10 @@ std::string Host::TemporaryFolder() {
       why = "it belongs to another user";
     else if ((st.st_mode & 0077) != 0)
       why = "others may enter or change it";
+    // The folders above must be closed to others as well: who can write one can put
+    // another folder, and other code, in place of this one.
+    else if (std::string above; !platform::PrivateFolderChain(path, &above))
+      why = above;
     if (!why.empty()) {
       temporaryRefusal_ = "temporary folder " + folders_.temporary + " refused: " + why;
       Note(temporaryRefusal_);

@@ -228,14 +228,17 @@ bool CompiledLoaded(const Instance& instance) {
   return data != nullptr && data->compiledKelvation != nullptr;
 }
 
-// The build logs of an instance whose last translation failed (it leaves the Compile
-// option clear and no library loaded): what the build left to read.
+// The build logs of an instance whose last build failed (no library loaded, and none
+// in the bundle it left): what the build left to read.
 std::vector<std::string> FailedBuildLogs(const Instance& instance) {
   const ControlDataRec* c = ControlOf(instance);
   const PluginDataRec* data = PluginDataOf(instance);
-  if (c == nullptr || data == nullptr || (c->options & 1) || data->compiledKelvation != nullptr) return {};
+  if (c == nullptr || data == nullptr || data->compiledKelvation != nullptr) return {};
   const std::string base(data->compiled_DLL_path, strnlen(data->compiled_DLL_path, sizeof data->compiled_DLL_path));
   if (base.empty()) return {};
+  std::error_code noLibrary;
+  for (const auto& entry : std::filesystem::directory_iterator(base + ".bundle/Contents/Windows", noLibrary))
+    if (entry.path().extension() == ".dll") return {};
   std::vector<std::string> logs;
   for (const char* name : {"compiler_output.txt", "linker_output.txt"}) {
     const std::filesystem::path log = std::filesystem::path(base + ".bundle").lexically_normal() / name;

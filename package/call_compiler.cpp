@@ -1,8 +1,10 @@
 // The entry of the compiler package that the plug-in loads: it runs the build tool
 // for one expression and answers only when the build has ended, successfully or
 // not. The tool runs in a process group of its own, so a build that outlasts the
-// time-out is stopped together with the compiler it started.
+// time-out is stopped together with the compiler it started, and so is a build whose
+// caller is asked to stop (SIGTERM, SIGHUP, SIGINT) while it waits.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,9 +13,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "package/build_recipe.h"
 #include "package/bundle_paths.h"
 #include "platform/process_group.h"
 #include "platform/spawn.h"
@@ -56,6 +60,42 @@ void RemoveStoppedBuilds(const std::string& folder, const std::string& base) {
   }
 }
 
+// The build's process group while the caller waits for it, and the stop signal that
+// came meanwhile.
+volatile sig_atomic_t g_buildGroup = 0;
+volatile sig_atomic_t g_stopSignal = 0;
+constexpr int kStopSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+void OnStop(int signal) {
+  g_stopSignal = signal;
+  // The tool removes its unfinished folder when it is asked to stop.
+  if (g_buildGroup > 0) kill(-pid_t(g_buildGroup), SIGTERM);
+}
+
+// Stop signals end the build while it runs; afterwards the caller's own handling of
+// them is back, and a signal that came is handed on to it.
+class StopForwarding {
+ public:
+  explicit StopForwarding(pid_t group) {
+    g_stopSignal = 0;
+    g_buildGroup = group;
+    struct sigaction stop {};
+    stop.sa_handler = OnStop;
+    sigemptyset(&stop.sa_mask);
+    for (size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &stop, &previous_[i]);
+  }
+  ~StopForwarding() {
+    for (size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &previous_[i], nullptr);
+    g_buildGroup = 0;
+    if (g_stopSignal != 0) raise(g_stopSignal);
+  }
+  StopForwarding(const StopForwarding&) = delete;
+  StopForwarding& operator=(const StopForwarding&) = delete;
+
+ private:
+  struct sigaction previous_[std::size(kStopSignals)] {};
+};
+
 int32_t TimeOutMs(int32_t seconds) {
   if (seconds <= 0) seconds = kDefaultTimeOutSeconds;
   constexpr int32_t kMaxSeconds = INT32_MAX / 1000;
@@ -95,7 +135,11 @@ extern "C" __attribute__((visibility("default"))) int32_t callCompiler(int32_t v
     return kToolNotStarted;
   }
   const int32_t seconds = timeOutSeconds > 0 ? timeOutSeconds : kDefaultTimeOutSeconds;
-  const int32_t code = platform::WaitProgramGroup(pid, TimeOutMs(timeOutSeconds));
+  int32_t code;
+  {
+    const StopForwarding forwarding(pid);
+    code = platform::WaitProgramGroup(pid, TimeOutMs(timeOutSeconds));
+  }
   if (code == platform::kProgramTimedOut) {
     RemoveStoppedBuilds(folder, base);
     AppendToLog(bundle, "Build stopped: it took longer than the time-out of " + std::to_string(seconds) +
@@ -103,4 +147,16 @@ extern "C" __attribute__((visibility("default"))) int32_t callCompiler(int32_t v
     return kTimedOut;
   }
   return code == 0 ? 0 : kBuildFailed;
+}
+
+// The key of what builds a library besides its generated files (the package's headers
+// in packageFolder, the compiler, its arguments), into key: a library is reused only
+// when it was built under the same key. 0 when the key is known.
+extern "C" __attribute__((visibility("default"))) int32_t compilerBuildKey(int32_t version, const char* packageFolder,
+                                                                           unsigned char* key) {
+  if (version != kCallVersion || packageFolder == nullptr || key == nullptr) return kBadArguments;
+  std::string why;
+  const std::string compiler = kv_package::CompilerPath(&why);
+  if (compiler.empty() || !kv_package::EnvironmentKey(packageFolder, compiler, true, key, &why)) return kToolNotStarted;
+  return 0;
 }

@@ -2,22 +2,32 @@
 // files there.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace platform {
 
-// Waits for the exclusive lock on the file at path, made (0600) when missing and never
-// opened through a link. The lock goes with the object (or the process).
+// The exclusive lock on the file at path, made (0600) when missing and never opened
+// through a link. The lock goes with the object (or the process).
 class FileLock {
  public:
+  // Waits as long as it takes.
   explicit FileLock(const std::string& path);
+  // Waits at most waitMs milliseconds (a holder stopped with Ctrl-Z would otherwise
+  // hold every other process forever). Once held, the file says who holds it: this
+  // process's id and name.
+  FileLock(const std::string& path, int32_t waitMs);
   ~FileLock();
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
-  bool held() const { return fd_ >= 0; }
+  bool held() const { return held_; }
+  // Who holds the lock, as its file says ("process 1234 (kvhost)"); "" when it
+  // does not say.
+  static std::string Holder(const std::string& path);
 
  private:
   int fd_ = -1;
+  bool held_ = false;
 };
 
 }  // namespace platform

@@ -281,10 +281,11 @@ bool MakePrivateFolder(const std::string& path, std::string* error) {
   while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
   struct stat st {};
   if (stat(trimmed.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? true : Fail(error, "is no folder");
-  // The parents first, as the system makes them; only the folder itself is ours.
+  // The parents first, closed to others too whatever the mask: a folder above a
+  // private one that others could change is no better than none.
   for (size_t slash = trimmed.find('/', 1); slash != std::string::npos; slash = trimmed.find('/', slash + 1)) {
     const std::string parent = trimmed.substr(0, slash);
-    if (mkdir(parent.c_str(), 0777) != 0 && errno != EEXIST) return FailErrno(error);
+    if (mkdir(parent.c_str(), 0700) != 0 && errno != EEXIST) return FailErrno(error);
   }
   if (mkdir(trimmed.c_str(), 0700) != 0 && errno != EEXIST) return FailErrno(error);
   if (stat(trimmed.c_str(), &st) != 0) return FailErrno(error);

@@ -60,8 +60,8 @@ bool IsFreshFileName(std::string_view candidate, std::string_view name);
 bool ReplaceFile(const std::string& path, std::string_view content, const ReplaceOptions& options,
                  std::string* error);
 
-// Makes the folder at path with mode 0700 when it is missing (its parents as the
-// system makes them). False, with error, when there is no folder at path afterwards.
+// Makes the folder at path with mode 0700 when it is missing (missing parents too,
+// whatever the mask). False, with error, when there is no folder at path afterwards.
 bool MakePrivateFolder(const std::string& path, std::string* error);
 
 }  // namespace platform

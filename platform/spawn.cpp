@@ -1,12 +1,14 @@
 #include "platform/spawn.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 extern char** environ;
@@ -24,7 +26,34 @@ pid_t WaitInterrupted(pid_t pid, int* status, int options) {
   return got;
 }
 
+bool IsExecutableFile(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
 }  // namespace
+
+std::string ResolveProgramPath(const std::string& name, std::string* why) {
+  if (name.empty()) return *why = "no program named", std::string();
+  if (name.find('/') != std::string::npos) {
+    if (name[0] != '/') return *why = name + " is no absolute path", std::string();
+    if (!IsExecutableFile(name)) return *why = name + " is no executable file", std::string();
+    return name;
+  }
+  const char* search = std::getenv("PATH");
+  const std::string path = search != nullptr ? search : "";
+  for (size_t at = 0; at <= path.size();) {
+    size_t colon = path.find(':', at);
+    if (colon == std::string::npos) colon = path.size();
+    const std::string folder = path.substr(at, colon - at);
+    at = colon + 1;
+    if (folder.empty() || folder[0] != '/') continue;
+    const std::string candidate = folder + (folder.back() == '/' ? "" : "/") + name;
+    if (IsExecutableFile(candidate)) return candidate;
+  }
+  *why = name + " is in no absolute folder of PATH";
+  return {};
+}
 
 int32_t SpawnProgram(const std::vector<std::string>& args) {
   if (args.empty() || args[0].empty()) return -1;

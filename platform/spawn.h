@@ -12,6 +12,12 @@ namespace platform {
 constexpr int32_t kProgramFailed = -1;    // ended by a signal, or not ours to wait for
 constexpr int32_t kProgramTimedOut = -2;  // still running at the time-out; it has been killed
 
+// The absolute path of the program a build starts: a name with a slash must itself be
+// absolute; a bare name is looked up only in PATH's absolute folders (an empty or
+// relative entry such as "." would let the folder one happens to be in choose the
+// program). Empty, with why, when there is no such executable file.
+std::string ResolveProgramPath(const std::string& name, std::string* why);
+
 // Starts args[0] with the arguments args[1...]; a program name without a slash is
 // looked up on PATH. Returns the process id, or -1 when it could not be started.
 int32_t SpawnProgram(const std::vector<std::string>& args);

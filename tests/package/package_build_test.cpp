@@ -2,6 +2,8 @@
 // readable logs, the time-out, and calls it must refuse.
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +14,10 @@
 #include <fstream>
 #include <thread>
 
+#include "package/build_recipe.h"
 #include "package_fixture.h"
+#include "platform/process_group.h"
+#include "platform/spawn.h"
 
 namespace package_test {
 namespace {
@@ -131,7 +136,10 @@ TEST_F(PackageBuild, AMissingCompilerIsReportedInTheCompilerLog) {
   writePair(MakeGeneratedPair({}, "", kDigest));
   setenv("KV_COMPILER", (folder_ + "no-such-compiler").c_str(), 1);
   EXPECT_NE(build(), 0);
-  EXPECT_NE(compilerLog().find("could not be started"), std::string::npos) << compilerLog();
+  EXPECT_NE(compilerLog().find("the compiler cannot be used: " + folder_ + "no-such-compiler is no executable file"),
+            std::string::npos)
+      << compilerLog();
+  unsetenv("KV_COMPILER");
 }
 
 // A compiler that starts a child of its own and then hangs: the time-out must stop
@@ -180,6 +188,138 @@ TEST_F(PackageBuild, RefusesCallsItCannotServe) {
   std::vector<char*> shortList = {texts[0].data(), texts[1].data(), nullptr};
   EXPECT_NE(callCompiler_(3, shortList.data(), tool_.c_str(), 0), 0) << "a list without base name";
   EXPECT_NE(callCompiler_(3, nullptr, tool_.c_str(), 0), 0);
+}
+
+// The key of what builds a library besides its generated files: the same for the
+// same package, compiler and arguments, another when any of them changes.
+TEST_F(PackageBuild, TheEnvironmentKeyCoversHeadersCompilerAndEachArgument) {
+  std::string why;
+  // A compiler that only says its version: the key does not run anything else.
+  const std::string compiler = folder_ + "fake-c++";
+  std::ofstream(compiler) << "#!/bin/sh\necho 'fake c++ 1.0'\n";
+  chmod(compiler.c_str(), 0700);
+  const std::vector<std::string> compile = kv_package::CompileArguments(package_, "UNIT", "OBJECT");
+  const std::vector<std::string> link = kv_package::LinkArguments("TARGET", "OBJECT");
+  auto key = [&](const std::string& package, const std::string& c, const std::vector<std::string>& compileArgs,
+                 const std::vector<std::string>& linkArgs) {
+    uint8_t k[16] = {};
+    EXPECT_TRUE(kv_package::EnvironmentKey(package, c, true, compileArgs, linkArgs, k, &why)) << why;
+    return std::string(reinterpret_cast<char*>(k), 16);
+  };
+  const std::string base = key(package_, compiler, compile, link);
+  EXPECT_EQ(key(package_, compiler, compile, link), base);
+  uint8_t given[16];
+  ASSERT_TRUE(kv_package::EnvironmentKey(package_, compiler, true, given, &why)) << why;
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(given), 16), base) << "the package's own arguments";
+  const std::string real = platform::ResolveProgramPath("c++", &why);
+  ASSERT_FALSE(real.empty()) << why;
+  EXPECT_NE(key(package_, real, compile, link), base) << "another compiler";
+
+  // Each argument of either list, changed on its own.
+  for (size_t i = 0; i < compile.size(); ++i) {
+    std::vector<std::string> changed = compile;
+    changed[i] += "x";
+    EXPECT_NE(key(package_, compiler, changed, link), base) << "compile argument " << compile[i];
+  }
+  for (size_t i = 0; i < link.size(); ++i) {
+    std::vector<std::string> changed = link;
+    changed[i] += "x";
+    EXPECT_NE(key(package_, compiler, compile, changed), base) << "link argument " << link[i];
+  }
+  std::vector<std::string> more = compile;
+  more.push_back("-DX");
+  EXPECT_NE(key(package_, compiler, more, link), base) << "an argument added";
+
+  // A copy of the package's headers, then one header changed.
+  const std::string copy = folder_ + "package";
+  std::filesystem::create_directories(copy);
+  std::filesystem::copy(package_, copy, std::filesystem::copy_options::recursive);
+  EXPECT_EQ(key(copy, compiler, compile, link), base);
+  std::ofstream(copy + "/KVruntime.h", std::ios::app) << " ";
+  EXPECT_NE(key(copy, compiler, compile, link), base) << "a header changed";
+
+  // The same compiler by another path; the same path saying another version.
+  const std::string wrapper = folder_ + "wrapper";
+  std::ofstream(wrapper) << "#!/bin/sh\nexec '" << compiler << "' \"$@\"\n";
+  chmod(wrapper.c_str(), 0700);
+  EXPECT_NE(key(package_, wrapper, compile, link), base) << "another path";
+  std::ofstream(compiler) << "#!/bin/sh\necho 'fake c++ 1.1'\n";
+  EXPECT_NE(key(package_, compiler, compile, link), base) << "another version";
+  uint8_t k[16];
+  EXPECT_FALSE(kv_package::EnvironmentKey(package_, "/bin/false", true, compile, link, k, &why));
+  EXPECT_NE(why.find("--version failed"), std::string::npos) << why;
+}
+
+// What a build leaves: its folders and library closed to others whatever the mask,
+// and no work folder of a build that was killed (one still in use stays).
+TEST_F(PackageBuild, BuildsArePrivateUnderAnyMaskAndLeaveNoAbandonedFolders) {
+  writePair(MakeGeneratedPair({}, "", kDigest));
+  const std::string abandoned = bundle() + ".abc123", aside = bundle() + ".abc123.old", busy = bundle() + ".xyz789";
+  const std::string other = folder_ + "Other.bundle.abc123";
+  for (const std::string& f : {abandoned, aside, busy, other}) {
+    std::filesystem::create_directories(f + "/Contents");
+    std::ofstream(f + "/Contents/x") << "x";
+  }
+  const int busyFd = open(busy.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(flock(busyFd, LOCK_EX), 0);
+
+  const mode_t oldMask = umask(0);
+  const int32_t result = build();
+  umask(oldMask);
+  ASSERT_EQ(result, 0) << compilerLog();
+  close(busyFd);
+  EXPECT_FALSE(std::filesystem::exists(abandoned));
+  EXPECT_FALSE(std::filesystem::exists(aside));
+  EXPECT_TRUE(std::filesystem::exists(busy)) << "a folder in use was removed";
+  EXPECT_TRUE(std::filesystem::exists(other)) << "another name's folder was removed";
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(bundle())) {
+    struct stat st {};
+    ASSERT_EQ(lstat(entry.path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u) << entry.path();
+  }
+  struct stat st {};
+  ASSERT_EQ(stat(bundle().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 077, 0u);
+}
+
+// The build tool asked to stop: the compiler it runs ends, the unfinished folder goes.
+TEST_F(PackageBuild, AStoppedBuildToolEndsItsCompilerAndRemovesItsFolder) {
+  writePair(MakeGeneratedPair({}, "", kDigest));
+  const std::string pidFile = folder_ + "compiler.pid";
+  const std::string fake = folder_ + "slow-compiler";
+  std::ofstream(fake) << "#!/bin/sh\n[ \"$1\" = --version ] && exec c++ --version\n"
+                      << "sleep 60 &\necho $! > '" << pidFile << ".tmp'\nmv '" << pidFile << ".tmp' '" << pidFile
+                      << "'\nwait\n";
+  chmod(fake.c_str(), 0700);
+  setenv("KV_COMPILER", fake.c_str(), 1);
+  // As the package starts it: leading a process group of its own.
+  for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(strsignal(signal));
+    std::filesystem::remove(pidFile);
+    const int32_t tool =
+        platform::SpawnProgramGroup({tool_, folder_, base_, package_, "libkvKelvation_#0000002A.dll"}, "");
+    ASSERT_GT(tool, 0);
+    pid_t child = 0;
+    for (int i = 0; i < 1200 && child <= 0; ++i) {
+      std::ifstream in(pidFile);
+      in >> child;
+      if (child <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    ASSERT_GT(child, 0) << "the compiler never started";
+    kill(tool, signal);
+    const int32_t code = platform::WaitProgram(tool, 20000);
+    EXPECT_EQ(code, platform::kProgramFailed) << "ended by the signal";
+    bool gone = false;
+    for (int i = 0; i < 400 && !gone; ++i) {
+      gone = kill(child, 0) != 0 && errno == ESRCH;
+      if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_TRUE(gone) << "the compiler's child outlived the build";
+    for (const auto& entry : std::filesystem::directory_iterator(folder_))
+      EXPECT_EQ(entry.path().filename().string().find(base_ + ".bundle."), std::string::npos) << entry.path();
+    if (!gone) kill(child, SIGKILL);
+  }
+  unsetenv("KV_COMPILER");
 }
 
 }  // namespace

@@ -210,7 +210,8 @@ TEST_F(CompiledRun, RefusedBuildsAndLibrariesLeaveTheInterpreter) {
     bool buildLogs;              // a build ran and its logs are named
   } refusals[] = {
       {"build error", "", "float x = 1; Out.c0 = x(frame);", "KV: CompileDLL: error while compiling", true},
-      {"build past its time-out", "sleep 20", "Out.c0 = frame * 2;", "KV: CompileDLL: error while compiling", true},
+      {"build past its time-out", "[ \"$1\" = --version ] && exec c++ --version\nsleep 20", "Out.c0 = frame * 2;",
+       "KV: CompileDLL: error while compiling", true},
       {"variable name no C++ name", "", "Out.class = frame * 2;", "KV: translateToCpp: variable Out.class is no", false},
   };
   std::ofstream(root_ + "/prefs/Kelvane.preferences") << "CompilerTimeOut 2\n";
@@ -281,11 +282,15 @@ TEST_F(CompiledRun, AGeneratedFileThatCannotBeWrittenEndsTheTranslation) {
 }
 
 TEST_F(CompiledRun, RendererInstancesNeverRunEachOthersLibrary) {
-  // Inside the renderer every instance has the handle 0 and so one library path.
-  const json report = Run(Scene({"Out.c0 = frame * 2;", "Out.c0 = frame * 3;"}, true, 2), {"--renderer"});
+  // Inside the renderer every instance has the handle 0 and so one library path: the
+  // second instance finds the first one's library there, refuses it, and builds its
+  // own over it, which it loads through its own file while the first keeps running.
+  const std::vector<std::string> expressions = {"Out.c0 = frame * 2;", "Out.c0 = frame * 3;"};
+  const json report = Run(Scene(expressions, true, 2), {"--renderer"});
   ASSERT_EQ(report["instances"].size(), 2u);
   EXPECT_EQ(report["instances"][0]["evaluation"], "compiled") << report.dump(1);
-  EXPECT_EQ(report["instances"][1]["evaluation"], "interpreted") << report.dump(1);
+  EXPECT_EQ(report["instances"][1]["evaluation"], "compiled")
+      << report.dump(1) << FileText(fs::path(Temp()) / "Kelvation_#00000000.bundle/compiler_output.txt");
   EXPECT_TRUE(HasLine(report, "KV: translateToCpp: Compiling expression in Camera."));
   EXPECT_TRUE(HasLine(report, "KV: LoadDLL: Compiled DLL not for this expression."));
   EXPECT_TRUE(fs::exists(fs::path(Temp()) / "Kelvation_#00000000.cpp"));
