@@ -23,6 +23,7 @@
 #include "core/strings/lines.h"
 #include "engine/text_gate.h"
 #include "platform/file_lock.h"
+#include "platform/file_status.h"
 #include "platform/files.h"
 
 namespace {
@@ -192,7 +193,9 @@ bool translateToCpp(PluginInfoRec* theInfo, bool saveAs) {
     // Processes building the same name here take turns: the later ones find the
     // library the first one built.
     const platform::FileLock lock(std::string(folderPath) + "." + baseName + ".lock");
-    if (!Data(theInfo)->DoInterface && LoadDLL(Data(theInfo), folderPath, baseName, key)) {
+    // A library that was never built is nothing to reuse, and no failure to report.
+    const bool built = platform::PathExists(ExpressionLibraryPath(Data(theInfo), folderPath, baseName));
+    if (!Data(theInfo)->DoInterface && built && LoadDLL(Data(theInfo), folderPath, baseName, key)) {
       loaded = true;
     } else if ((!global_IsCamera ||
                 (DebugMessageFormat("%s", "KV: translateToCpp: Compiling expression in Camera."), true)) &&
