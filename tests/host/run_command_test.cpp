@@ -291,7 +291,7 @@ TEST_F(KvhostRun, VersionNamesKvhostAndThePlugin) {
   const Outcome o = Run({"--version"});
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out.rfind("kvhost 1.0\n", 0), 0u) << o.out;
-  EXPECT_NE(o.out.find("Kelvane version "), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("Kelvane plug-in version 13 "), std::string::npos) << o.out;
 
   std::vector<std::string> args = {"kvhost", "--version", "--plugin", temp_ + "/missing.plm"};
   std::vector<char*> argv;
