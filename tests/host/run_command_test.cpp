@@ -230,18 +230,27 @@ TEST_F(KvhostRun, CreatedObjectsAreListed) {
   EXPECT_EQ(doc["created"], json::parse(R"([{"object": "Marker", "type": "CRSS", "parent": "Obj"}])"));
 }
 
-TEST_F(KvhostRun, BadCommandLinesAreUsageErrors) {
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"run", "x.json", "--from", "-1"},
-           {"run", "x.json", "--to", "ten"},
-           {"run", "x.json", "--to"},
-           {"info", "x.json"},
-           {"run"},
-           {"run", "x.json", "y.json"}}) {
-    const Outcome o = Run(args);
-    std::string line;
-    for (const std::string& a : args) line += " " + a;
-    EXPECT_EQ(o.status, 2) << line;
+TEST_F(KvhostRun, BadCommandLinesAreUsageErrorsThatSayWhy) {
+  const struct {
+    std::vector<std::string> args;
+    const char* said;
+  } cases[] = {
+      {{"run", "x.json", "--from", "-1"}, "kvhost: --from needs a frame number from 0, not -1\n"},
+      {{"run", "x.json", "--to", "ten"}, "kvhost: --to needs a frame number from 0, not ten\n"},
+      // The fixture adds its folder options after these words: "--to" takes the next.
+      {{"run", "x.json", "--to"}, "kvhost: --to needs a frame number from 0, not --plugin\n"},
+      {{"info", "x.json"}, "kvhost: info takes no scene file (given: x.json)\n"},
+      {{"run"}, "kvhost: run needs a scene file: kvhost run SCENE\n"},
+      {{"edit"}, "kvhost: edit needs a scene file: kvhost edit SCENE\n"},
+      {{"run", "x.json", "y.json"}, "kvhost: run takes one scene file, not 2: x.json, y.json\n"},
+      {{"rnu", "x.json"}, "kvhost: unknown command rnu (did you mean run?)\n"},
+      {{"fly", "x.json"}, "kvhost: unknown command fly\n"},
+      {{}, "kvhost: no command given: run, edit or info\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = Run(c.args);
+    EXPECT_EQ(o.status, 2) << c.said;
+    EXPECT_EQ(o.err.rfind(c.said, 0), 0u) << o.err;
     EXPECT_NE(o.err.find("usage:"), std::string::npos);
   }
 }
@@ -270,7 +279,7 @@ TEST_F(KvhostRun, OptionsFollowTheGnuRules) {
     std::vector<std::string> args;
     const char* said;
   } refused[] = {
-      {{"run", scene, "--form", "3"}, "kvhost: unknown option --form\n"},
+      {{"run", scene, "--form", "3"}, "kvhost: unknown option --form (did you mean --from?)\n"},
       {{"run", scene, "--p", "x"}, "kvhost: option --p is ambiguous: --plugin, --prefs\n"},
       {{"run", scene, "--t", "4"}, "kvhost: option --t is ambiguous: --temp, --to\n"},
       {{"run", scene, "--json=yes"}, "kvhost: --json takes no value\n"},
