@@ -88,7 +88,6 @@ struct Options {
 
 Host::ChooserHandler g_chooser;
 
-
 // A frame number of the command line: a whole number from 0.
 bool ParseFrame(const char* text, std::optional<int32_t>& frame) {
   int32_t value = 0;

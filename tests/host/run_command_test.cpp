@@ -351,7 +351,7 @@ constexpr const char* kMissingObjectScene = R"({"version": 1, "timing": {"fps": 
 TEST_F(KvhostRun, ABindingErrorSaysHowToMendItAndIsSaidOnce) {
   const std::string scene = temp_ + "/ghost.json";
   std::ofstream(scene) << kMissingObjectScene;
-  const Outcome o = Run({"run", scene});
+  const Outcome o = Run({"run", scene, "--debug"});
   EXPECT_EQ(o.status, host::kExitExpressionError);
   EXPECT_NE(o.out.find("Kelvane: error 37: object not found: Ghost\n"
                        "  in the instance's \"sources\", before any frame was evaluated\n"
