@@ -326,7 +326,7 @@ TEST_F(KvhostRun, AnErrorShowsItsLineWithACaretUnderThePlace) {
        {"Kelvane: error 8: operator expected", "  at frame 0, line 2, column 8", "  y = foo(1);", "         ^"},
        8},
       {"y = Obj.valu;",
-       {"  y = Obj.valu;", "      ^~~~~~~~",
+       {"  y = Obj.valu;", "      ^~~~~~~~", "  Obj has no channel valu (did you mean value?)",
         "  to mend: check the channel's name against the object's \"channels\""},
        5},
   };
@@ -358,7 +358,7 @@ TEST_F(KvhostRun, ABindingErrorSaysHowToMendItAndIsSaidOnce) {
                        "  to mend: check the object's name"),
             std::string::npos)
       << o.out;
-  const std::string line = "debug: object not found: Ghost\n";
+  const std::string line = "debug: pass of frame 0: object not found: Ghost\n";
   const size_t first = o.err.find(line);
   EXPECT_NE(first, std::string::npos) << o.err;
   EXPECT_EQ(o.err.find(line, first + 1), std::string::npos) << "said twice:\n" << o.err;
@@ -380,7 +380,7 @@ TEST_F(KvhostRun, AReadableFormWithoutConvertedOptionsNeedsNoConversion) {
     std::ofstream(scene) << R"({"version": 1, "timing": {"fps": 25, "frames": 2},
       "objects": [{"id": 1, "name": "Kelvane", "type": "PLUG", "instance": {"readable": {
         "expression": "x = 1;")" << c.options << "}}}]}";
-    const Outcome o = Run({"run", scene});
+    const Outcome o = Run({"run", scene, "--debug"});
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.err.find("converted old-style options") != std::string::npos, c.converted) << c.options << o.err;
   }
