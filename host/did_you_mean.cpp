@@ -46,6 +46,7 @@ std::vector<std::string> NearestNames(std::string_view given, std::span<const st
     const size_t gap = c.size() > given.size() ? c.size() - given.size() : given.size() - c.size();
     if (gap > allowed) continue;
     const size_t d = EditDistance(given, c);
+    if (d > allowed) continue;
     if (d < best) {
       best = d;
       nearest.assign(1, c);

@@ -30,7 +30,8 @@ TEST(DidYouMean, NearNamesAreWithinAFewEditsForTheirLength) {
       {"frme", {"frame"}},                            // one letter left out
       {"Sphere.Positon", {"Sphere.Position"}},        // long names allow more
       {"Spere.Positon", {"Sphere.Position"}},         // two edits from nine letters up
-      {"fxyz", {}},                                   // two edits in a short name: too far
+      {"fxyz", {}},                                   // three edits: too far
+      {"sgnn", {}},                                   // two edits in four letters: too far
       {"sin", {}},                                    // a known name needs no suggestion
       {"", {}},
   };
@@ -112,7 +113,8 @@ TEST_F(ErrorHints, EachErrorNamesWhatItIsAbout) {
        "frme has no value yet in this frame, where every variable starts empty (did you mean frame?)"},
       {"height = 2; Obj.value = heigth;", false, 49,
        "heigth has no value yet in this frame, where every variable starts empty (did you mean height?)"},
-      {"Obj.value = y;", false, 49, "y has no value yet in this frame, where every variable starts empty"},
+      // Names of one or two letters are near too many others to suggest one.
+      {"x = 2; Obj.value = y;", false, 49, "y has no value yet in this frame, where every variable starts empty"},
       {"v = vec(1, 2, 3); s = \"a\"; Obj.value = v - s;", false, 32, "the operands are vec and string"},
       {"Obj.values = 1;", false, 34, "Obj.values is not among the instance's sources (did you mean Obj.value?)"},
       {"x = Obk.value;", false, 37, "the scene has no object Obk (did you mean Obj?)"},
