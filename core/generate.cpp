@@ -35,9 +35,14 @@ uint16_t WholeFramesPerSecond(double fps) {
 bool MayGenerate(ControlDataRec* theControl, const PluginDataRec* theData) {
   if (theData->DoInterface) return false;
   if (UpdateMode(theControl) == 0) return false;
-  if (Options_GetExpressionStatus(theControl) == kExpressionFailed) return false;
+  const int32_t status = Options_GetExpressionStatus(theControl);
+  if (status == kExpressionFailed) return false;
   if (theData->DoGenerate) return false;
-  // The pause follows a recorded error; a cleared record (id 0) holds no time.
+  // The pause follows a failed pass. A pass that ended cleanly starts none, though its
+  // record may hold an error found on the way (a misspelt name in a branch it did not
+  // take): that must not keep the next frames from being generated.
+  if (status == kExpressionClean) return true;
+  // A cleared record (id 0) holds no time.
   const ExpressionErrorRec& last = theData->lastCalculatorError;
   const uint32_t sinceError = platform::TickCount() - uint32_t(last.tickCount);
   return last.ID == 0 || sinceError >= kErrorPauseMs;

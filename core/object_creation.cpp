@@ -8,6 +8,7 @@
 #include "core/object_cache.h"
 #include "core/scene_lookup.h"
 #include "core/strings/pstrings.h"
+#include "engine/call_rule.h"
 #include "engine/eval_state.h"
 #include "engine/expression_error.h"
 #include "engine/setup_phase.h"
@@ -56,6 +57,25 @@ void KeyRotation(PluginInfoRec* theInfo, ObjectHandle object, DCoordinate rotati
   setObjectChannel(theInfo, object, kRefRotationZ, rotation.z);
 }
 
+// The two names must be texts, the rest vectors (a number reads as (number, 0, 0)), but
+// a bone's length and a camera's roll, which are numbers: an argument of another kind
+// holds no such field, only what its slot held before.
+bool ArgumentsHoldTheirKinds(const value* args, int32_t argc, calcDataRec* data, const CreateKind& kind) {
+  for (int32_t i = 1; i <= 2 && i <= argc; ++i) {
+    const value& name = args[i];
+    if (name.isString()) continue;
+    if (name.isNone()) return numberArgument(data, name);  // error 49, as for any empty argument
+    error(data, uint32_t(name.pos), uint32_t(name.posEnd), error_text::kNameNotText, ErrorId::BuiltinOwnText);
+    return false;
+  }
+  const bool lastIsNumber = kind.worldSize == WorldSize::BoneLength || kind.keys == Keys::Camera;
+  for (int32_t i = 3; i <= argc; ++i) {
+    const bool holds = i == 5 && lastIsNumber ? numberArgument(data, args[i]) : numberOrVectorArgument(data, args[i]);
+    if (!holds) return false;
+  }
+  return true;
+}
+
 bool CreateObject(value* args, int32_t argc, calcDataRec* data, const CreateKind& kind) {
   if (argc != kind.argc) {
     char message[64];
@@ -63,6 +83,7 @@ bool CreateObject(value* args, int32_t argc, calcDataRec* data, const CreateKind
     error(data, uint32_t(args[0].pos), uint32_t(args[0].posEnd), message, ErrorId::ArgumentCount);
     return false;
   }
+  if (!ArgumentsHoldTheirKinds(args, argc, data, kind)) return false;
   // An unnamed object could never be found again: every later run would make
   // another one.
   if (args[1].getString()[0] == 0) {

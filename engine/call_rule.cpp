@@ -18,7 +18,28 @@ int requiredArguments(t_symbol form) {
     default: return -1;
   }
 }
+
+// Whether the fixed form takes vectors (a number given for one reads as (number, 0, 0)).
+bool takesVectors(t_symbol form) {
+  switch (form) {
+    case symbol_VVFUNC1: case symbol_VVFUNC2: case symbol_FVFUNC1: case symbol_FVFUNC2: case symbol_FVFUNC3:
+      return true;
+    default: return false;
+  }
+}
+
+bool argumentHolds(calcDataRec* d, const value& arg, ErrorId otherwise) {
+  if (arg.isNone()) return overValue(d, arg, ErrorId::Uninitialized);
+  if (arg.isString() || arg.isData()) return overValue(d, arg, otherwise);
+  return true;
+}
 }  // namespace
+
+bool numberArgument(calcDataRec* d, const value& arg) { return argumentHolds(d, arg, ErrorId::DoublesOnly); }
+
+bool numberOrVectorArgument(calcDataRec* d, const value& arg) {
+  return argumentHolds(d, arg, ErrorId::DoublesAndVectorsOnly);
+}
 
 bool callFunction(calcDataRec* d, int32_t argc) {
   const int32_t f = d->v_sp - 1 - argc;
@@ -30,6 +51,11 @@ bool callFunction(calcDataRec* d, int32_t argc) {
 
   const int required = requiredArguments(s->tag);
   if (required > 0 && argc != required) return overValue(d, slot, kCountText[required], ErrorId::ArgumentCount);
+  if (required > 0) {
+    const bool vectors = takesVectors(s->tag);
+    for (int32_t i = 1; i <= argc; ++i)
+      if (!(vectors ? numberOrVectorArgument(d, args[i]) : numberArgument(d, args[i]))) return false;
+  }
   auto num = [&](int i) { return args[i].getFloat(); };
   auto vec = [&](int i) { return args[i].getVector(); };
 

@@ -91,6 +91,7 @@ inline constexpr const char kOnlyOneArgument[] = "function should take only one 
 inline constexpr const char kTakesArguments[] = "function takes %d arguments";  // the create_ functions
 inline constexpr const char kFloatsAndVectorsOnly[] = "operation only defined for floats and vectors";
 inline constexpr const char kNotLinkedName[] = "variable is not linked: ";
+inline constexpr const char kNoSuchStatement[] = "syntax error: the language has no %s statement";
 inline constexpr const char kChannelOfObject[] = " (objectname: ";  // channel not found: name (objectname: obj)
 inline constexpr const char kNoSuchElement[] = "variable does not have that element";
 inline constexpr const char kTwoArgumentsNeeded[] = "2 arguments needed";
@@ -101,6 +102,7 @@ inline constexpr const char kHermiteKinds[] =
     "arguments must be (vec,vec,vec,vec,double) or (double,double,double,double,double)";
 inline constexpr const char kHermiteForms[] = "arguments must be (vec,vec,vec,vec,float) or (fl,fl,fl,fl,fl)";
 inline constexpr const char kEmptyObjectName[] = "object name is empty";  // the create_ functions
+inline constexpr const char kNameNotText[] = "name must be a string";    // the create_ functions
 }  // namespace error_text
 
 // The further texts with their ids, for the error pages.
@@ -113,6 +115,7 @@ inline constexpr ErrorText kErrorTextVariants[] = {
     {ErrorId::ArgumentCount, error_text::kTakesArguments},
     {ErrorId::DoublesAndVectorsOnly, error_text::kFloatsAndVectorsOnly},
     {ErrorId::NotLinked, error_text::kNotLinkedName},
+    {ErrorId::SyntaxError, error_text::kNoSuchStatement},
     {ErrorId::UnknownMember, error_text::kNoSuchElement},
     {ErrorId::BuiltinOwnText, error_text::kTwoArgumentsNeeded},
     {ErrorId::BuiltinOwnText, error_text::kVectorExpected},
@@ -121,6 +124,7 @@ inline constexpr ErrorText kErrorTextVariants[] = {
     {ErrorId::BuiltinOwnText, error_text::kHermiteKinds},
     {ErrorId::BuiltinOwnText, error_text::kHermiteForms},
     {ErrorId::BuiltinOwnText, error_text::kEmptyObjectName},
+    {ErrorId::BuiltinOwnText, error_text::kNameNotText},
 };
 
 constexpr int32_t errorNumber(ErrorId id) { return static_cast<int32_t>(id); }

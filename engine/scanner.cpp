@@ -279,6 +279,16 @@ bool substitutePart(uint32_t partStart, uint32_t& len) {
   return true;
 }
 
+// Statements of C that the language does not have. Read as names they would become
+// variables and be ignored, so that «if (i == 3) break;» would silently do nothing.
+const char* const kMissingStatements[] = {"break", "continue", "return", "switch", "case", "default", "goto", "do"};
+
+bool isMissingStatement(const char* name) {
+  for (const char* keyword : kMissingStatements)
+    if (std::strcmp(name, keyword) == 0) return true;
+  return false;
+}
+
 const char* const kTypeKeywords[] = {"float", "double", "int", "long", "bool", "vec", "vec4", "string", "data"};
 const t_operator kTypeTokens[] = {operator_FLOAT, operator_FLOAT, operator_FLOAT, operator_FLOAT, operator_FLOAT,
                                   operator_VEC,   operator_VEC4,  operator_STRING, operator_DATA};
@@ -412,6 +422,15 @@ t_operator scanName(calcDataRec* d, CachedToken* keep) {
     return operator_ERROR;
   }
 
+  if (isMissingStatement(scanname)) {
+    char msg[200];
+    std::snprintf(msg, sizeof(msg), error_text::kNoSuchStatement, scanname);
+    fail(d, start, d->pos, msg, ErrorId::SyntaxError);
+    // Like a bad character it stays where it is, so that passing over a branch that is
+    // not taken stops at it too and the run fails whichever branch runs.
+    d->pos = start;
+    return operator_ERROR;
+  }
   if (strictSyntax(d) && !declarationContext(d)) {
     char msg[160];
     std::snprintf(msg, sizeof(msg), "%s%s", errorText(ErrorId::NotDefined), scanname);

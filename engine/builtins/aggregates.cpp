@@ -1,5 +1,6 @@
 #include "engine/builtins/aggregates.h"
 
+#include "engine/call_rule.h"
 #include "engine/kernels/vector_kernels.h"
 
 namespace builtins {
@@ -7,11 +8,14 @@ namespace builtins {
 namespace {
 
 // Folds the arguments: over x, y and z of every argument when the first is a plain
-// vector (whatever the others are), else over their numbers. No argument: the
-// result slot stays as it is.
+// vector (whatever the others are), else over their numbers. No argument (also the
+// empty one of «max()»): the result slot stays as it is. An argument that holds neither
+// a number nor a vector is an error.
 template <class Start, class Step, class Finish>
-bool fold(value* args, int32_t argc, Start start, Step step, Finish finish) {
-  if (argc < 1) return true;
+bool fold(value* args, int32_t argc, calcDataRec* data, Start start, Step step, Finish finish) {
+  if (noArguments(args, argc)) return true;
+  for (int32_t i = 1; i <= argc; ++i)
+    if (!numberOrVectorArgument(data, args[i])) return false;
   if (args[1].isVector()) {
     DCoordinate acc = args[1].getVector();
     double x = start(acc.x), y = start(acc.y), z = start(acc.z);
@@ -35,20 +39,20 @@ double unchanged(double v, int32_t) { return v; }
 
 }  // namespace
 
-bool _average(value* args, int32_t argc, calcDataRec*) {
+bool _average(value* args, int32_t argc, calcDataRec* data) {
   // Summed from 0 in argument order, then divided by the count.
   return fold(
-      args, argc, kvk::averageStart, kvk::averageStep, kvk::averageFinish);
+      args, argc, data, kvk::averageStart, kvk::averageStep, kvk::averageFinish);
 }
 
 // Only a strictly smaller (larger) value replaces: of equal values the first stays,
 // and a NaN candidate never replaces.
-bool _min(value* args, int32_t argc, calcDataRec*) {
-  return fold(args, argc, keep, kvk::minStep, unchanged);
+bool _min(value* args, int32_t argc, calcDataRec* data) {
+  return fold(args, argc, data, keep, kvk::minStep, unchanged);
 }
 
-bool _max(value* args, int32_t argc, calcDataRec*) {
-  return fold(args, argc, keep, kvk::maxStep, unchanged);
+bool _max(value* args, int32_t argc, calcDataRec* data) {
+  return fold(args, argc, data, keep, kvk::maxStep, unchanged);
 }
 
 }  // namespace builtins

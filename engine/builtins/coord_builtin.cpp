@@ -3,6 +3,7 @@
 #include "core/control_data.h"
 #include "engine/builtins/number_conversion.h"
 #include "engine/builtins/report.h"
+#include "engine/call_rule.h"
 #include "engine/symbol.h"
 
 namespace builtins {
@@ -33,6 +34,7 @@ bool _coord(value* args, int32_t argc, calcDataRec* data) {
   const int32_t channel = positionChannel(source);
   if (channel == 0) return fail(data, argumentSpan(source), ErrorId::PositionVariableExpected);
   if (argc > 2) return fail(data, argumentsSpan(args, argc), error_text::kOneOrTwoArguments, ErrorId::ArgumentCount);
+  if (argc == 2 && !numberArgument(data, args[2])) return false;
 
   CalculatorDataRec* run = data->CalcData;
   absPositionRec request{};

@@ -2,6 +2,7 @@
 
 #include "engine/builtins/random_numbers.h"
 #include "engine/builtins/report.h"
+#include "engine/call_rule.h"
 #include "engine/kernels/random_kernels.h"
 
 namespace builtins {
@@ -10,6 +11,8 @@ bool _random(value* args, int32_t argc, calcDataRec* data) {
   if (argc != 1 && argc != 2) {
     return fail(data, argumentsSpan(args, argc), error_text::kOneOrTwoArguments, ErrorId::ArgumentCount);
   }
+  for (int32_t i = 1; i <= argc; ++i)
+    if (!numberOrVectorArgument(data, args[i])) return false;
   const value& first = args[1];
   if (argc == 1) {
     if (first.isVector()) {

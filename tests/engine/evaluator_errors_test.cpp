@@ -161,6 +161,56 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"2 += 1", 5, "variable expected", 0, 6},
         ErrorCase{"x = 1; x /= 0", 10, "division by zero", 7, 13}));
 
+// A built-in reads numbers from its arguments' slots: a text or an empty value holds
+// none, only what the slot held before («sqrt(49)» left 49 where «"up"» now stands).
+INSTANTIATE_TEST_SUITE_P(
+    BuiltinArguments, Errors,
+    ::testing::Values(
+        ErrorCase{"a = sqrt(49); b = abs(\"up\")", 13, "operation only defined for doubles", 22, 26},
+        ErrorCase{"vec(\"a\", \"b\", \"c\")", 13, "operation only defined for doubles", 4, 7},
+        ErrorCase{"a = max(3, 8); length(\"v\")", 33, "operation only defined for doubles and vectors", 22, 25},
+        ErrorCase{"s = \"x\"; sin(s)", 13, "operation only defined for doubles", 13, 14},
+        ErrorCase{"abs(height)", 49, "uninitialized variable", 4, 10},
+        ErrorCase{"max(1, \"a\")", 33, "operation only defined for doubles and vectors", 7, 10},
+        ErrorCase{"string(\"a\")", 13, "operation only defined for doubles", 7, 10},
+        ErrorCase{"random(1, \"a\")", 33, "operation only defined for doubles and vectors", 10, 13},
+        // «max()» has no argument and leaves its slot empty
+        ErrorCase{"a = max()", 49, "uninitialized variable", 4, 9}));
+
+// C's statements that the language lacks are errors wherever they stand, also in a
+// branch that is not taken, never names read as variables.
+INSTANTIATE_TEST_SUITE_P(
+    MissingStatements, Errors,
+    ::testing::Values(
+        ErrorCase{"for (i = 0; i < 10; i++) { if (i == 3) break; t = i; }", 25,
+                  "syntax error: the language has no break statement", 39, 44},
+        ErrorCase{"if (0) return;", 25, "syntax error: the language has no return statement", 7, 13},
+        ErrorCase{"x = 1; if (x) x = 2; else continue;", 25, "syntax error: the language has no continue statement",
+                  26, 34},
+        ErrorCase{"do { a = 1; } while (a < 3);", 25, "syntax error: the language has no do statement", 0, 2},
+        ErrorCase{"x = 1; switch (x) { case 1: x = 2; }", 25, "syntax error: the language has no switch statement", 7,
+                  13},
+        ErrorCase{"x = 1; while (x < 3) { x++; if (x > 1) { goto end; } }", 25,
+                  "syntax error: the language has no goto statement", 41, 45}));
+
+TEST_F(EngineTest, EveryMissingStatementIsNamedWithOrWithoutStrictSyntax) {
+  for (const bool strict : {false, true}) {
+    rec().strict = strict;
+    for (const std::string keyword : {"break", "continue", "return", "switch", "case", "default", "goto", "do"}) {
+      // Also where a declaration would make a new name, and with a member after it.
+      for (const std::string& text : {"float x = 1; " + keyword + ";", "float " + keyword, keyword + ".X = 1"}) {
+        rec().errors.clear();
+        EXPECT_FALSE(run(text)) << text;
+        ASSERT_FALSE(rec().errors.empty()) << text;
+        EXPECT_EQ(lastError().ID, 25) << text;
+        EXPECT_EQ(std::string(lastError().explanationString),
+                  "syntax error: the language has no " + keyword + " statement");
+        EXPECT_EQ(middle(), keyword) << text;
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Scanner, Errors,
     ::testing::Values(

@@ -608,6 +608,45 @@ TEST_F(DriverTest, GenerateWithinTheErrorPauseRunsNoPass) {
   EXPECT_EQ(host_->transcript().CountCallbacks("GCHF"), 1u);
 }
 
+// A name that fails its look-up in a branch the pass does not take is recorded, but the
+// pass ends cleanly: it must not hold up the frames after it, however fast they come.
+struct SkippedLookupCase {
+  const char* name;
+  const char* text;
+  int32_t id;  // what the record keeps
+};
+
+void PrintTo(const SkippedLookupCase& c, std::ostream* os) { *os << c.name; }
+
+class SkippedLookup : public DriverTest, public ::testing::WithParamInterface<SkippedLookupCase> {};
+
+TEST_P(SkippedLookup, LeavesEveryLaterFrameWritten) {
+  const SkippedLookupCase& c = GetParam();
+  const uint32_t obj = AddObject("Obj").handle;
+  Start({c.text, {{"Obj.value", "Obj"}}}, 12);
+  host_->transcript().Mute(fourcc("GCHI"));  // a misspelt channel asks for every channel number
+  std::vector<int32_t> expected;
+  for (int32_t frame = 3; frame < 12; ++frame) {
+    ASSERT_EQ(GenerateFrame(frame), 0);  // the clock stands still: no pause may follow
+    EXPECT_EQ(lastError().ID, c.id) << "frame " << frame;
+    EXPECT_EQ(ExpressionStatus(), 0) << "frame " << frame;
+    expected.push_back(frame);
+  }
+  expected.push_back(12);  // the frame ahead of the last pass
+  EXPECT_EQ(WrittenFrames(), expected);
+  for (int32_t f : expected) EXPECT_EQ(ValueAt(obj, kValueChannel, f), f + 1.0) << "frame " << f;
+  EXPECT_TRUE(host_->dialogRuns().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Branches, SkippedLookup,
+    ::testing::Values(
+        SkippedLookupCase{"MisspeltChannelBefore", "if (frame < 0) { y = Obj.valu; }\nObj.value = frame + 1;", 38},
+        SkippedLookupCase{"UnknownObjectBefore", "if (frame < 0) { y = Ghost.value; }\nObj.value = frame + 1;", 37},
+        SkippedLookupCase{"MisspeltChannelAfter", "Obj.value = frame + 1;\nif (frame < 0) { y = Obj.valu; }", 38},
+        SkippedLookupCase{"ElseBranch", "if (frame >= 0) Obj.value = frame + 1; else y = Ghost.value;", 37}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DriverTest, GenerateWithoutSetupSynchronisesToTheCurrentTime) {
   AddObject("Obj");
   Start({"Obj.value = 1;", {{"Obj.value", "Obj"}}});

@@ -476,6 +476,33 @@ TEST_F(KvhostRun, AnInstanceSwitchedOffByAnEarlierFailureSaysWhyNothingRan) {
   EXPECT_TRUE(doc["writes"].empty());
 }
 
+TEST_F(KvhostRun, AnUnknownNameInABranchNotTakenLeavesEveryFrameWritten) {
+  // (An unknown object: a misspelt channel costs a walk over every channel number per
+  // frame, which the driver tests cover.)
+  for (const char* text : {"if (frame < 0) { y = Ghost.value; }\nObj.value = frame + 1;",
+                           "Obj.value = frame + 1;\nif (frame < 0) { y = Ghost.value; }"}) {
+    const std::string scene = WriteScene(text, 48);
+    const json doc = RunJson({"run", scene, "--from", "3", "--save"});
+    ASSERT_EQ(last_.status, 0) << text << "\n" << last_.err;
+    std::vector<int> frames;
+    for (const json& w : doc["writes"]) {
+      frames.push_back(w["frame"]);
+      EXPECT_EQ(w["value"], frames.back() + 1.0) << text;
+    }
+    std::vector<int> expected;
+    for (int f = 3; f <= 48; ++f) expected.push_back(f);
+    EXPECT_EQ(frames, expected) << text;
+    // The error stays on record, and the run was clean.
+    EXPECT_NE(doc["instances"][0]["error"], nullptr) << text;
+    const json saved = json::parse(std::ifstream(scene));
+    EXPECT_EQ(saved["objects"][0]["instance"]["readable"]["options"]["expressionStatus"], "clean") << text;
+    const host::Scene written = host::LoadSceneFile(scene);
+    const host::Channel* value = host::FindChannel(*written.Find(2), kValueChannel);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(RealOf(value->frames.At(47)), 48.0) << text;
+  }
+}
+
 TEST_F(KvhostRun, AReadableFormThatDisagreesWithTheBytesIsWarnedAbout) {
   const std::string scene = WriteScene("Obj.value = frame;", 2);
   json file = json::parse(std::ifstream(scene));

@@ -184,7 +184,7 @@ TEST_F(ObjectCreationTest, WrongArgumentCountsAndSetupPhaseErrors) {
       // An unnamed object could never be found again: each run would make another.
       {"create_cross(\"\", \"\", vec(0,0,0), vec(0,0,0));", -1, "object name is empty", 13, 15},
       {"x = create_box(\"\", \"Base\", vec(0,0,0), vec(0,0,0), vec(1,1,1));", -1, "object name is empty", 15, 17},
-      {"create_radiallight(5, \"\", vec(0,0,0));", -1, "object name is empty", 19, 20},
+      {"create_radiallight(5, \"\", vec(0,0,0));", -1, "name must be a string", 19, 20},
       {"begin_setup(); begin_setup();", 62, "begin_setup called twice", 15, 26},
       {"end_setup();", 63, "end_setup without begin_setup", 0, 9},
       {"begin_setup(); end_setup(); end_setup();", 63, "end_setup without begin_setup", 28, 37},
