@@ -14,15 +14,37 @@ ARGS      ?=
 
 .PHONY: run test bench fuzz deps build-release build-sanitized clean reference
 
-deps:
-	@./scripts/install-deps.sh
+# The package check and CMake's configure step run again only when something they
+# depend on changed: the list of packages, the set of installed packages, this file.
+# A build re-configures by itself when a CMakeLists.txt changes.
+DEPS_STAMP := build/.packages-checked
+DPKG_STATUS := $(wildcard /var/lib/dpkg/status)
 
-build-release: deps
-	@cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_BUILD_TESTS=OFF >/dev/null
+$(DEPS_STAMP): scripts/install-deps.sh $(DPKG_STATUS)
+	@./scripts/install-deps.sh
+	@mkdir -p $(@D) && touch $@
+
+deps: $(DEPS_STAMP)
+
+RELEASE_FLAGS   := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_BUILD_TESTS=OFF
+SANITIZED_FLAGS := -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON
+CONFIGURED      := .kv-configured
+
+# A build folder whose cache went missing is configured again whatever the stamp says.
+$(RELEASE)/$(CONFIGURED): $(DEPS_STAMP) Makefile
+	@cmake -S . -B $(RELEASE) $(RELEASE_FLAGS) >/dev/null
+	@touch $@
+
+$(SANITIZED)/$(CONFIGURED): $(DEPS_STAMP) Makefile
+	@cmake -S . -B $(SANITIZED) $(SANITIZED_FLAGS) >/dev/null
+	@touch $@
+
+build-release: $(RELEASE)/$(CONFIGURED)
+	@[ -f $(RELEASE)/CMakeCache.txt ] || cmake -S . -B $(RELEASE) $(RELEASE_FLAGS) >/dev/null
 	@set -o pipefail; cmake --build $(RELEASE) -j $(JOBS) $(QUIET)
 
-build-sanitized: deps
-	@cmake -S . -B $(SANITIZED) -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON >/dev/null
+build-sanitized: $(SANITIZED)/$(CONFIGURED)
+	@[ -f $(SANITIZED)/CMakeCache.txt ] || cmake -S . -B $(SANITIZED) $(SANITIZED_FLAGS) >/dev/null
 	@set -o pipefail; cmake --build $(SANITIZED) -j $(JOBS) $(QUIET)
 
 run: build-release
@@ -55,6 +77,5 @@ clean:
 
 # make reference  rewrites docs/builtins.md, the built-in reference the README links,
 #                 from engine/builtins/builtin_reference.cpp.
-reference: deps
-	@cmake -S . -B $(SANITIZED) -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON >/dev/null
+reference: $(SANITIZED)/$(CONFIGURED)
 	@cmake --build $(SANITIZED) -j $(JOBS) --target kv_reference_page

@@ -23,6 +23,7 @@
 #include "core/strings/file_refs.h"
 #include "core/strings/lines.h"
 #include "engine/text_gate.h"
+#include "platform/file_status.h"
 #include "platform/files.h"
 
 namespace {
@@ -197,9 +198,12 @@ bool translateToCpp(PluginInfoRec* theInfo, bool saveAs) {
     // Processes building the same name here take turns: the later ones find the
     // library the first one built.
     const auto turn = TakeBuildTurn(theInfo, folderPath, baseName);
+    // A library that was never built is nothing to reuse, and no failure to report.
+    const bool built = platform::PathExists(ExpressionLibraryPath(Data(theInfo), folderPath, baseName));
     if (turn == nullptr) {
       loaded = false;
-    } else if (environmentKnown && !Data(theInfo)->DoInterface && LoadDLL(Data(theInfo), folderPath, baseName, key)) {
+    } else if (environmentKnown && !Data(theInfo)->DoInterface && built &&
+               LoadDLL(Data(theInfo), folderPath, baseName, key)) {
       loaded = true;
     } else if ((!global_IsCamera ||
                 (DebugMessageFormat("%s", "KV: translateToCpp: Compiling expression in Camera."), true)) &&

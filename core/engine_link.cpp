@@ -3,6 +3,7 @@
 #include "core/channel_values.h"
 #include "core/control_data.h"
 #include "core/control_data_options.h"
+#include "core/diagnostics.h"
 #include "core/host_records.h"
 #include "core/linking.h"
 #include "engine/calculator_data.h"
@@ -21,7 +22,9 @@ bool ConvertForKey(void* buffer, uint32_t channelType, double values[4]) {
   return SetBufferValue(buffer, channelType, values);
 }
 
-const EngineCoreLink kCoreLink = {StrictSyntaxOfRun, LinkChannelForNextRun, ConvertForKey};
+void DiagnosticLine(const char* line) { DebugMessageFormat("%s", line); }
+
+const EngineCoreLink kCoreLink = {StrictSyntaxOfRun, LinkChannelForNextRun, ConvertForKey, DiagnosticLine};
 
 }  // namespace
 

@@ -24,6 +24,10 @@ struct EngineCoreLink {
   // Converts the four doubles x, y, z, a into the host's data for `channelType` in
   // `buffer` (256 bytes); true when the data changed.
   bool (*setBufferValue)(void* buffer, uint32_t channelType, double values[4]);
+
+  // Writes one diagnostic line (what an error's text leaves out, such as the kinds
+  // of operands that cannot be combined). May be null.
+  void (*diagnosticLine)(const char* line);
 };
 
 // Installs the core's functions (null restores "no core": strict syntax off, nothing

@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core_link.h"
 #include "engine/dcoordinate_ops.h"
 #include "engine/kernels/math_kernels.h"
 #include "engine/reduce_support.h"
@@ -16,6 +18,16 @@ using namespace reduce;
 namespace {
 
 bool isNumber(const value& v) { return v.isFloat(); }
+
+// Error 32. Its text names no kinds, so a diagnostic line says which two met.
+bool illegalOperands(calcDataRec* d, const value& l, const value& r) {
+  if (const EngineCoreLink* link = engineCoreLink(); link != nullptr && link->diagnosticLine != nullptr) {
+    char line[96];
+    std::snprintf(line, sizeof line, "KV: operands: %s and %s", valueKindName(l.tag), valueKindName(r.tag));
+    link->diagnosticLine(line);
+  }
+  return overBoth(d, l, r, ErrorId::IllegalOperands);
+}
 
 // The number's text followed by the string, or the string followed by the number's text.
 void joinNumberAndString(value& left, const value& right, bool numberFirst) {
@@ -47,7 +59,7 @@ bool add(calcDataRec* d, value& l, const value& r) {
   } else if (l.isString() && isNumber(r)) joinNumberAndString(l, r, false);
   else if (l.isString() && (r.isVector() || r.isVector4() || r.isData())) {
     // the left string unchanged
-  } else return overBoth(d, l, r, ErrorId::IllegalOperands);
+  } else return illegalOperands(d, l, r);
   return true;
 }
 
@@ -57,7 +69,7 @@ bool subtract(calcDataRec* d, value& l, const value& r) {
   else if (isNumber(l) && isNumber(r)) l.setFloat(l.getFloat() - r.getFloat());
   else if (l.isVector4() && r.isVector4()) l.setVector4(l.getVector4() - r.getVector4());
   else if (l.isVector4() && isNumber(r)) l.setVector4(l.getVector4() - r.getFloat());
-  else return overBoth(d, l, r, ErrorId::IllegalOperands);
+  else return illegalOperands(d, l, r);
   return true;
 }
 
@@ -69,7 +81,7 @@ bool multiply(calcDataRec* d, value& l, const value& r) {
   else if (isNumber(l) && r.isVector4()) l.setVector4(l.getFloat() * r.getVector4());
   else if (l.isVector4() && r.isVector4()) l.setFloat(l.getVector4() * r.getVector4());
   else if (l.isVector4() && isNumber(r)) l.setVector4(l.getVector4() * r.getFloat());
-  else return overBoth(d, l, r, ErrorId::IllegalOperands);
+  else return illegalOperands(d, l, r);
   return true;
 }
 
@@ -80,7 +92,7 @@ bool divide(calcDataRec* d, value& l, const value& r) {
   if (l.isVector()) l.setVector(l.getVector() / divisor);
   else if (isNumber(l)) l.setFloat(l.getFloat() / divisor);
   else if (l.isVector4()) l.setVector4(l.getVector4() / divisor);
-  else return overBoth(d, l, r, ErrorId::IllegalOperands);
+  else return illegalOperands(d, l, r);
   return true;
 }
 

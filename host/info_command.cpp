@@ -70,7 +70,7 @@ int RunInfo(const std::string& plugin, const Folders& folders, bool json, std::F
     std::fprintf(out, "%s\n", j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
   } else {
     std::fprintf(out, "type         %s\n", info.type.c_str());
-    std::fprintf(out, "version      %" PRId32 "\n", info.version);
+    std::fprintf(out, "version      %" PRId32 " (plug-in version)\n", info.version);
     std::fprintf(out, "name         %s\n", info.name.c_str());
     std::fprintf(out, "copyright    %s\n", info.copyright.c_str());
     std::fprintf(out, "author       %s\n", info.author.c_str());
@@ -84,7 +84,10 @@ int RunVersion(const std::string& plugin, const Folders& folders, std::FILE* out
   std::fprintf(out, "kvhost %s\n", kKvhostVersion);
   PluginFacts info;
   if (!AskInfo(plugin, folders, info, err)) return 1;
-  std::fprintf(out, "%s version %" PRId32 " (%s)\n", info.name.c_str(), info.version, plugin.c_str());
+  // "INFO" gives the plug-in version, which is not the release that the editor's
+  // status line shows.
+  std::fprintf(out, "%s plug-in version %" PRId32 " (as \"INFO\" answers; the editor shows the release) %s\n",
+               info.name.c_str(), info.version, plugin.c_str());
   return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "host/kvhost_cli.h"
 
+#include <algorithm>
 #include <charconv>
 #include <getopt.h>
 #include <string_view>
@@ -15,6 +16,7 @@
 
 #include "engine/kv_types.h"
 #include "host/cache_folder.h"
+#include "host/did_you_mean.h"
 #include "host/display_keys.h"
 #include "host/edit_command.h"
 #include "host/fourcc_text.h"
@@ -22,6 +24,7 @@
 #include "host/info_command.h"
 #include "host/json_teardown.h"
 #include "host/memory_reserve.h"
+#include "host/program_folder.h"
 #include "host/run_command.h"
 #include "host/scene_file.h"
 #include "platform/host_hooks.h"
@@ -43,13 +46,13 @@ void OnInterrupt(int) { g_interrupted = 1; }
 
 void PrintUsage(std::FILE* to) {
   std::fprintf(to,
-               "usage: kvhost run SCENE [--from F] [--to F] [--json] [--save] [--renderer]\n"
+               "usage: kvhost run SCENE [--from F] [--to F] [--json] [--save] [--renderer] [--debug]\n"
                "                        [--plugin PATH] [--home DIR] [--prefs DIR] [--temp DIR]\n"
                "  run    run every instance's expression over the frames F (from 0; default: the\n"
                "         whole scene) and print what it wrote: a table, or JSON with --json;\n"
                "         --save writes the scene file back afterwards; --renderer plays the\n"
-               "         scene as the host's renderer\n"
-               "       kvhost edit SCENE [--instance NAME] [--save] [--plugin PATH] [--home DIR] ...\n"
+               "         scene as the host's renderer; --debug shows the plug-in's diagnostic lines\n"
+               "       kvhost edit SCENE [--instance NAME] [--save] [--debug] [--plugin PATH] ...\n"
                "  edit   open the editor window on the instance on object NAME (default: the\n"
                "         scene's only instance); --save writes the scene file back when it closes\n"
                "       kvhost info [--json] [--plugin PATH]\n"
@@ -64,15 +67,23 @@ int Usage(std::FILE* err) {
   return 2;
 }
 
+// The home folder beside the program when there is one, else the build's.
+Folders ProgramFolders() {
+  Folders folders = DefaultFolders();
+  folders.home = BesideProgram("home", folders.home);
+  return folders;
+}
+
 struct Options {
   std::string command;
   std::string scene;
-  std::string plugin = KV_DEFAULT_PLUGIN;
-  Folders folders = DefaultFolders();
+  std::string plugin = BesideProgram("plugins/Kelvane.plm", KV_DEFAULT_PLUGIN);
+  Folders folders = ProgramFolders();
   RunOptions run;
   std::string instance;
   bool help = false;
   bool version = false;
+  bool debug = false;  // show the plug-in's diagnostic lines on standard error
 };
 
 Host::ChooserHandler g_chooser;
@@ -110,6 +121,7 @@ const OptionSpec kOptionSpecs[] = {
     {"json", false, [](Options& o, const char*, std::FILE*) { return o.run.json = true; }},
     {"save", false, [](Options& o, const char*, std::FILE*) { return o.run.save = true; }},
     {"renderer", false, [](Options& o, const char*, std::FILE*) { return o.run.renderer = true; }},
+    {"debug", false, [](Options& o, const char*, std::FILE*) { return o.debug = true; }},
     {"from", true, [](Options& o, const char* v, std::FILE* e) { return FrameOption("from", o.run.from, v, e); }},
     {"to", true, [](Options& o, const char* v, std::FILE* e) { return FrameOption("to", o.run.to, v, e); }},
     {"help", false, [](Options& o, const char*, std::FILE*) { return o.help = true; }},
@@ -148,7 +160,10 @@ void TellRefused(const char* arg, int shortOption, std::FILE* err) {
     if (std::string_view(known.name).substr(0, given.size()) == given) matches.push_back(&known);
   }
   if (matches.empty()) {
-    std::fprintf(err, "kvhost: unknown option --%.*s\n", int(given.size()), given.data());
+    std::vector<std::string> names;
+    for (const OptionSpec& known : kOptionSpecs) names.emplace_back(known.name);
+    const std::string hint = DidYouMean(NearestNames(given, names), "--");
+    std::fprintf(err, "kvhost: unknown option --%.*s%s\n", int(given.size()), given.data(), hint.c_str());
   } else if (matches.size() > 1) {
     std::string names;
     for (const OptionSpec* m : matches) names += std::string(names.empty() ? "" : ", ") + "--" + m->name;
@@ -158,6 +173,42 @@ void TellRefused(const char* arg, int shortOption, std::FILE* err) {
   } else {
     std::fprintf(err, "kvhost: --%s takes no value\n", matches[0]->name);
   }
+}
+
+const std::string kCommands[] = {"run", "edit", "info"};
+
+// The command and its scene among the words that are no options; false after telling
+// what is missing or too much.
+bool TakeCommand(const std::vector<std::string>& words, Options& options, std::FILE* err) {
+  if (words.empty()) {
+    std::fprintf(err, "kvhost: no command given: run, edit or info\n");
+    return false;
+  }
+  options.command = words[0];
+  if (std::find(std::begin(kCommands), std::end(kCommands), options.command) == std::end(kCommands)) {
+    const std::string hint = DidYouMean(NearestNames(options.command, kCommands));
+    std::fprintf(err, "kvhost: unknown command %s%s\n", options.command.c_str(), hint.c_str());
+    return false;
+  }
+  if (options.command == "info") {
+    if (words.size() == 1) return true;
+    std::fprintf(err, "kvhost: info takes no scene file (given: %s)\n", words[1].c_str());
+    return false;
+  }
+  if (words.size() == 1) {
+    std::fprintf(err, "kvhost: %s needs a scene file: kvhost %s SCENE\n", words[0].c_str(), words[0].c_str());
+    return false;
+  }
+  if (words.size() > 2) {
+    std::string given;
+    for (size_t i = 1; i < words.size(); ++i) given += (i > 1 ? ", " : "") + words[i];
+    std::fprintf(err, "kvhost: %s takes one scene file, not %zu: %s\n", words[0].c_str(), words.size() - 1,
+                 given.c_str());
+    return false;
+  }
+  options.scene = words[1];
+  options.run.scenePath = options.scene;
+  return true;
 }
 
 // GNU rules: options anywhere among the words, "--opt value" or "--opt=value", a long
@@ -191,15 +242,12 @@ bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err) {
   if (!ok) return false;
   std::vector<std::string> positional(argv + optind, argv + argc);
   if (options.help || options.version) return true;
-  if (!positional.empty() && positional[0] == "info") {
-    options.command = positional[0];
-    return positional.size() == 1;  // info takes no scene
-  }
-  if (positional.size() != 2) return false;
-  options.command = positional[0];
-  options.scene = positional[1];
-  options.run.scenePath = options.scene;
-  return true;
+  return TakeCommand(positional, options, err);
+}
+
+// The plug-in's diagnostic lines are for finding faults: shown only when asked for.
+std::function<void(const std::string&)> DebugSink(std::FILE* err) {
+  return [err](const std::string& line) { std::fprintf(err, "debug: %s\n", line.c_str()); };
 }
 
 // What the user would have read in the plug-in's dialog: its title and visible texts.
@@ -277,7 +325,8 @@ int Run(const Options& options, std::FILE* out, std::FILE* err) {
   Host h(options.folders);
   h.UseRealClock(true);
   h.SetKeySource([](int32_t key) { return key == kv_hooks::kKeyEscape && g_interrupted != 0; });
-  h.SetDebugSink([err](const std::string& line) { std::fprintf(err, "debug: %s\n", line.c_str()); });
+  // The run marks the lines of its passes with their frames.
+  if (options.debug) h.SetDebugSink(DebugSink(err));
   h.SetDialogSink([err](const DialogRun& run) { PrintDialog(run, err); });
   h.SetScene(std::move(scene));
 
@@ -292,7 +341,9 @@ int Run(const Options& options, std::FILE* out, std::FILE* err) {
     return 1;
   }
 
-  const RunReport report = RunScene(h, options.run, &g_interrupted, err);
+  RunOptions run = options.run;
+  if (options.debug) run.debug = err;
+  const RunReport report = RunScene(h, run, &g_interrupted, err);
   if (!h.TemporaryRefusal().empty()) std::fprintf(err, "kvhost: %s\n", h.TemporaryRefusal().c_str());
   for (const InstanceOutcome& o : report.instances)
     if (o.controlDataReset) std::fprintf(err, "kvhost: warning: %s: %s\n", o.name.c_str(), ResetWarning(o).c_str());
@@ -351,7 +402,7 @@ int Edit(const Options& options, std::FILE* out, std::FILE* err) {
   h.UseRealClock(true);
   // The window's user stops a run with Escape and links first with Alt held.
   h.SetKeySource(DisplayKeySource());
-  h.SetDebugSink([err](const std::string& line) { std::fprintf(err, "debug: %s\n", line.c_str()); });
+  if (options.debug) h.SetDebugSink(DebugSink(err));
   h.SetDialogSink([err](const DialogRun& run) { PrintDialog(run, err); });
   if (g_chooser) h.SetChooserHandler(g_chooser);
   nlohmann::ordered_json document;
@@ -413,7 +464,6 @@ int Command(int argc, char** argv, std::FILE* out, std::FILE* err) {
     std::signal(SIGXFSZ, previousSize);
     return status;
   }
-  std::fprintf(err, "kvhost: unknown command %s\n", options.command.c_str());
   return Usage(err);
 }
 

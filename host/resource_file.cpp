@@ -1,5 +1,6 @@
 #include "host/resource_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -118,7 +119,7 @@ std::optional<Bytes> SerializeResourceFile(const ResourceFile& file, std::string
 std::optional<ResourceFile> ReadResourceFile(const std::string& path, std::string* error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    SetError(error, path + ": cannot be opened");
+    SetError(error, path + ": cannot be opened: " + std::strerror(errno));
     return std::nullopt;
   }
   in.seekg(0, std::ios::end);

@@ -16,6 +16,7 @@
 #include "core/plugin_data.h"
 #include "host/channel_format.h"
 #include "host/command_record.h"
+#include "host/control_data_view.h"
 #include "host/error_place.h"
 #include "host/fourcc_text.h"
 #include "host/json_layout.h"
@@ -277,7 +278,9 @@ std::string OutcomeOf(const Instance& instance, const ExpressionErrorRec& error)
   return error.ID == kInterruptedId ? "interrupted" : "error";
 }
 
-json ErrorJson(const ExpressionErrorRec& e, const std::string& expression) {
+json ErrorJson(const InstanceOutcome& o) {
+  const ExpressionErrorRec& e = o.error;
+  const std::string& expression = o.expression;
   if (e.ID == 0) return nullptr;
   json j;
   j["id"] = e.ID;
@@ -288,6 +291,8 @@ json ErrorJson(const ExpressionErrorRec& e, const std::string& expression) {
   j["column"] = ColumnJson(e, expression);
   // The record counts a failed evaluation's frame from 1; frames here count from 0.
   j["frame"] = e.frame > 0 ? json(e.frame - 1) : json(nullptr);
+  j["hint"] = o.hint.text.empty() ? json(nullptr) : json(o.hint.text);
+  j["page"] = o.page.empty() ? json(nullptr) : json(o.page);
   return j;
 }
 
@@ -316,10 +321,33 @@ std::string OverallResult(const RunReport& report) {
   return "ok";
 }
 
+// The sources' variable names of an instance, as its control data holds them.
+std::vector<std::string> SourceNames(const Instance& instance) {
+  std::vector<std::string> names;
+  const json view = DescribeControlData(BlockOf(instance));
+  if (const auto it = view.find("sources"); it != view.end() && it->is_array())
+    for (const json& s : *it)
+      if (s.contains("variable") && s["variable"].is_string()) names.push_back(s["variable"].get<std::string>());
+  return names;
+}
+
+void AddHint(const Host& h, const Instance& instance, InstanceOutcome& outcome) {
+  if (outcome.error.ID == 0) return;
+  const HintSources from{&outcome.expression, SourceNames(instance), &h.scene(), &h.debugLines()};
+  outcome.hint = HintFor(outcome.error, from);
+  if (!h.folders().home.empty()) outcome.page = ErrorPagePath(h.folders().home, outcome.error.ID);
+}
+
 // Below an error's line: its frame, line and column, the expression's line and a
 // caret under the place, and for the errors whose text does not say it, how to mend.
-void PrintErrorPlace(const ExpressionErrorRec& e, const std::string& expression, std::FILE* out) {
-  const auto place = PlaceOf(e, expression);
+void PrintErrorPlace(const InstanceOutcome& o, std::FILE* out) {
+  ExpressionErrorRec e = o.error;
+  // A missing ";" is shown where it belongs, at the end of the line before.
+  if (o.hint.at && PlaceOf(e, o.expression)) {
+    e.textStartOfs = e.textEndOfs = *o.hint.at;
+    e.textLineNum = uint32_t(1 + std::count(o.expression.begin(), o.expression.begin() + *o.hint.at, '\r'));
+  }
+  const auto place = PlaceOf(e, o.expression);
   std::string where;
   if (e.frame > 0) where = "frame " + std::to_string(e.frame - 1);
   if (place) {
@@ -332,7 +360,9 @@ void PrintErrorPlace(const ExpressionErrorRec& e, const std::string& expression,
     std::fprintf(out, "  in the instance's \"sources\", before any frame was evaluated\n");
   }
   if (place && !place->line.empty()) std::fprintf(out, "  %s\n  %s\n", place->line.c_str(), place->marker.c_str());
+  if (!o.hint.text.empty()) std::fprintf(out, "  %s\n", o.hint.text.c_str());
   if (const char* hint = MendHint(e.ID)) std::fprintf(out, "  to mend: %s\n", hint);
+  if (!o.page.empty()) std::fprintf(out, "  explained in %s\n", o.page.c_str());
 }
 
 }  // namespace
@@ -445,6 +475,17 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
   h.SetCallbackObserver([&h, &report, &targets](const Event& e) { Capture(h, e, report, targets); },
                         {fourcc("ACHF"), fourcc("ACHK"), fourcc("SCHK")}, false);
 
+  // -1 outside the passes: "INIT", "LCHN", "DESC", "FINI".
+  int64_t passFrame = -1;
+  if (options.debug != nullptr)
+    h.SetDebugSink([&passFrame, out = options.debug](const std::string& line) {
+      if (passFrame >= 0) {
+        std::fprintf(out, "debug: pass of frame %lld: %s\n", static_cast<long long>(passFrame), line.c_str());
+      } else {
+        std::fprintf(out, "debug: %s\n", line.c_str());
+      }
+    });
+
   // The renderer is known by the host's creator code.
   const uint32_t creator = h.creator();
   if (options.renderer) h.SetCreator(fourcc("EIAR"));
@@ -493,11 +534,13 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
       // With the update-all-frames option one "GENM" evaluates the whole scene.
       if (frame == report.from || !UpdatesAllFrames(instance)) {
         const size_t said = h.debugLines().size();
+        passFrame = frame;
         const int32_t setup = SendSetup(h, instance, int32_t(frame));
         ++(CompiledLoaded(instance) ? outcomes[i].compiledPasses : outcomes[i].interpretedPasses);
         for (const int32_t result : {setup, SendGenerate(h, instance)})
           if (commandResults[i] == 0) commandResults[i] = result;
         anySent = true;
+        passFrame = -1;
         if (PassFailed(instance)) NoteFailedPass(h.debugLines(), said, int32_t(frame), outcomes[i]);
       }
       if (PassFailed(instance)) active[i] = false;
@@ -523,6 +566,7 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
     outcome.name = h.InstanceName(instance);
     outcome.object = instance.object;
     if (const PluginDataRec* data = PluginDataOf(instance)) outcome.error = data->lastCalculatorError;
+    AddHint(h, instance, outcome);
     outcome.initResult = initResults[i];
     outcome.result = outcome.initResult != 0 ? "error" : offBefore[i] ? "skipped" : OutcomeOf(instance, outcome.error);
     if (outcome.result != "error" || outcome.initResult != 0 || outcome.error.ID != 0) {
@@ -546,6 +590,7 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
 
   h.SetCallbackObserver(nullptr);
   h.transcript().SetEnabled(recording);
+  if (options.debug != nullptr) h.SetDebugSink(nullptr);
 
   for (const Object& o : h.scene().objects) {
     if (before.count(o.handle)) continue;
@@ -663,7 +708,7 @@ json ReportJson(const RunReport& report, json writes) {
     ReserveKeys(entry, 8);
     entry["object"] = o.name;
     entry["result"] = o.result;
-    entry["error"] = o.failure.empty() ? ErrorJson(o.error, o.expression) : FailureJson(o);
+    entry["error"] = o.failure.empty() ? ErrorJson(o) : FailureJson(o);
     if (!o.description.empty()) entry["description"] = o.description;
     if (o.initResult != 0) entry["initResult"] = o.initResult;
     if (o.result == "skipped") entry["note"] = kSkippedNote;
@@ -826,7 +871,11 @@ void PrintRunTable(const RunReport& report, std::FILE* out) {
         if (shown[i] != nullptr) AppendTableCell(text, report, report.writes[shown[i]->write]);
         cell(i, text);
       }
-      if (frame >= report.sceneFrames) std::fprintf(out, "  (past the scene's end: evaluated ahead by the last pass)");
+      if (frame >= report.sceneFrames) {
+        std::fprintf(out, "  (past the scene's end: evaluated ahead by the last pass)");
+      } else if (frame == int64_t(report.to) + 1) {
+        std::fprintf(out, "  (past the range's end: evaluated ahead by the last pass)");
+      }
       std::fprintf(out, "\n");
     });
   } else {
@@ -866,7 +915,7 @@ void PrintRunTable(const RunReport& report, std::FILE* out) {
                                  ? o.description
                                  : std::string(e.explanationString, strnlen(e.explanationString, sizeof e.explanationString));
     std::fprintf(out, "%s: %s %d: %s\n", o.name.c_str(), o.result.c_str(), int(e.ID), text.c_str());
-    PrintErrorPlace(e, o.expression, out);
+    PrintErrorPlace(o, out);
   }
   if (report.interrupted) std::fprintf(out, "interrupted\n");
 }

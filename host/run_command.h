@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/expression_error.h"
+#include "host/error_hints.h"
 #include "host/host.h"
 #include "host/value_store.h"
 
@@ -30,6 +31,10 @@ struct RunOptions {
   std::optional<int32_t> from;   // first frame (from 0); default 0
   std::optional<int32_t> to;     // last frame (from 0); default the scene's last
   bool renderer = false;         // play the scene as the host's renderer does
+  // Where the plug-in's diagnostic lines go as they come, each marked with the frame of
+  // the pass that wrote it (a pass evaluates its frame and the one after); null: kept
+  // for the report only.
+  std::FILE* debug = nullptr;
 };
 
 enum class WriteKind : uint8_t { Value, Key, SetupKey };
@@ -83,6 +88,10 @@ struct InstanceOutcome {
   std::vector<std::string> buildLogs;  // the logs of the instance's last build, when it failed
   std::string expression;  // the stored text the error's offsets count in ('\r' line ends)
   std::string notBuilt;  // why the plug-in would not build the expression ("a backslash at line 2")
+  // Beside the plug-in's error: what kvhost can add (the name it is about, a near known
+  // name, where a missing ";" belongs) and the manual page that explains it.
+  ErrorHint hint;
+  std::string page;
   // "compiled", "interpreted", or "compiled, then interpreted" when a library was dropped;
   // an expression the plug-in would not build adds why: "interpreted (not built: ...)".
   std::string Evaluation() const;

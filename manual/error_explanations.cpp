@@ -11,7 +11,8 @@ constexpr ErrorExplanation kExplanations[] = {
      "The expression could not be built into a library: the compiler reported an error, or the "
      "compiler package did not answer in time. The build log shows the compiler's own messages.",
      "Read compiler_output.txt in the viewer that opened beside the editor. Most often the expression "
-     "uses something that only the interpreter allows; run Check Syntax with Compiler Mode on, mend "
+     "uses something that only the interpreter allows; run Check Syntax with Compiler Mode (the "
+     "strict-syntax option) on, mend "
      "what it reports and compile again.",
      ""},
     {1,
@@ -109,9 +110,12 @@ constexpr ErrorExplanation kExplanations[] = {
      "x = -\"s\";"},
     {34,
      "The expression names a channel (Object.channel) that is not linked to the expression yet. "
-     "The channel is linked for the next run; Update Project and Check Syntax run again at once.",
-     "Nothing to do when the name is right: run again. When the error stays, check the spelling of "
-     "the object and channel, or add the channel from the channel lists.",
+     "In the editor, Update Project and Check Syntax link the channel and run again by themselves. "
+     "A host that plays the scene (kvhost run) links nothing: the error stays until the channel is "
+     "an active channel.",
+     "In the editor, nothing to do when the name is right. Elsewhere add the channel: double-click "
+     "it on the editor's Channels page, or list it under the instance's sources in a scene file. When "
+     "the error stays, check the spelling of the object and channel.",
      "x = Cube.Rotation;"},
     {35, "A variable or channel name is longer than 127 characters.",
      "Use a shorter name, or rename the object in the scene.", ""},
@@ -142,8 +146,12 @@ constexpr ErrorExplanation kExplanations[] = {
      "The expression assigned a value to a channel that cannot be animated, so the host refused "
      "the new value.",
      "Assign only to animatable channels; read the others.", ""},
-    {46, "A channel was read at a frame before frame 0, for example at frame - 1 on the first frame.",
-     "Guard the index: if (frame > 0) x = Cube.Position[frame - 1];",
+    {46,
+     "A channel was read at a frame before frame 0, for example at frame - 1 on the first frame. "
+     "speed, vspeed and delta read the frame before the current one, so they report this error at "
+     "frame 0.",
+     "Guard the index: if (frame > 0) x = Cube.Position[frame - 1]; and likewise "
+     "if (frame > 0) v = speed(Cube.Position);",
      "x = Cube.Position[-1];"},
     {48, "A number was divided by a vector.", "Divide vectors by numbers, or divide component by component.",
      "v = vec(1, 2, 3); x = 1 / v;"},
@@ -180,8 +188,9 @@ constexpr ErrorExplanation kExplanations[] = {
      "colour with alpha.",
      "v = vec(1, 2, 3); x = v.x;"},
     {61,
-     "With Compiler Mode on, every variable must be declared before its use, as compiled "
-     "expressions need.",
+     "With Compiler Mode on (the strict-syntax option, \"strictSyntax\" in a scene file), every "
+     "variable must be declared before its use, as compiled expressions need. The example reports "
+     "the error only with Compiler Mode on.",
      "Declare the variable first: float y = 0; or switch Compiler Mode off.",
      "y = 1;"},
     {62, "\"begin_setup\" was called while a set-up phase was already open.",

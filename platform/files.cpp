@@ -177,7 +177,7 @@ bool ReadRegularFile(const std::string& path, uint64_t maxSize, std::string* con
   content->clear();
   // Without O_NONBLOCK opening a pipe would wait for a writer.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return Fail(error, "cannot be opened");
+  if (fd < 0) return Fail(error, "cannot be opened: " + SystemText(errno));
   struct stat st {};
   bool ok = true;
   if (fstat(fd, &st) != 0) {

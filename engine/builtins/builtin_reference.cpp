@@ -52,9 +52,10 @@ constexpr BuiltinReference kReference[] = {
     {"linstep", "start, end, x", "number", "0 up to start, 1 from end, a straight line between"},
     {"smoothstep", "start, end, x", "number", "0 up to start, 1 from end, a smooth curve between"},
     {"hermite", "start, end, tangent_start, tangent_end, x", "number or vector",
-     "the point at x (0 to 1) of the cubic curve from start to end"},
+     "the point at x (0 to 1) of the cubic curve from start to end; the tangents place its inner control "
+     "points: start + tangent_start, and end - tangent_end for numbers but end + tangent_end for vectors"},
     // Noise and chance.
-    {"noise", "x", "number", "smooth noise of x, about -1 to 1"},
+    {"noise", "x", "number", "smooth noise of x, within about -0.6 to 0.6 (20,000 samples: -0.61 to 0.57)"},
     {"noise2d", "v", "number", "smooth noise of v's x and y"},
     {"noise3d", "v", "number", "smooth noise of v"},
     {"noise4d", "v, w", "number", "smooth noise of the vector v and the number w"},

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -112,7 +114,7 @@ TEST_F(Files, OnlyARegularFileOfAllowedSizeIsRead) {
       {folder_, 100, false, "is a folder"},
       {Path("pipe"), 100, false, "is no regular file (a pipe, a device or a socket)"},
       {"/dev/zero", 100, false, "is no regular file (a pipe, a device or a socket)"},
-      {Path("missing"), 100, false, "cannot be opened"},
+      {Path("missing"), 100, false, std::string("cannot be opened: ") + std::strerror(ENOENT)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);

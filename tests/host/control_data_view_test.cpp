@@ -104,7 +104,7 @@ TEST(KvhostInfo, PrintsWhatThePluginAnswers) {
   std::fclose(out);
   std::fclose(err);
   EXPECT_NE(text.find("type         KVRS\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("version      13\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("version      13 (plug-in version)\n"), std::string::npos) << text;
   EXPECT_NE(text.find("name         Kelvane\n"), std::string::npos) << text;
   EXPECT_NE(text.find("description  Expressions plugin\n"), std::string::npos) << text;
   EXPECT_NE(text.find("permission   0x4000000F\n"), std::string::npos) << text;

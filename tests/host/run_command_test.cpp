@@ -221,18 +221,27 @@ TEST_F(KvhostRun, CreatedObjectsAreListed) {
   EXPECT_EQ(doc["created"], json::parse(R"([{"object": "Marker", "type": "CRSS", "parent": "Obj"}])"));
 }
 
-TEST_F(KvhostRun, BadCommandLinesAreUsageErrors) {
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"run", "x.json", "--from", "-1"},
-           {"run", "x.json", "--to", "ten"},
-           {"run", "x.json", "--to"},
-           {"info", "x.json"},
-           {"run"},
-           {"run", "x.json", "y.json"}}) {
-    const Outcome o = Run(args);
-    std::string line;
-    for (const std::string& a : args) line += " " + a;
-    EXPECT_EQ(o.status, 2) << line;
+TEST_F(KvhostRun, BadCommandLinesAreUsageErrorsThatSayWhy) {
+  const struct {
+    std::vector<std::string> args;
+    const char* said;
+  } cases[] = {
+      {{"run", "x.json", "--from", "-1"}, "kvhost: --from needs a frame number from 0, not -1\n"},
+      {{"run", "x.json", "--to", "ten"}, "kvhost: --to needs a frame number from 0, not ten\n"},
+      // The fixture adds its folder options after these words: "--to" takes the next.
+      {{"run", "x.json", "--to"}, "kvhost: --to needs a frame number from 0, not --plugin\n"},
+      {{"info", "x.json"}, "kvhost: info takes no scene file (given: x.json)\n"},
+      {{"run"}, "kvhost: run needs a scene file: kvhost run SCENE\n"},
+      {{"edit"}, "kvhost: edit needs a scene file: kvhost edit SCENE\n"},
+      {{"run", "x.json", "y.json"}, "kvhost: run takes one scene file, not 2: x.json, y.json\n"},
+      {{"rnu", "x.json"}, "kvhost: unknown command rnu (did you mean run?)\n"},
+      {{"fly", "x.json"}, "kvhost: unknown command fly\n"},
+      {{}, "kvhost: no command given: run, edit or info\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = Run(c.args);
+    EXPECT_EQ(o.status, 2) << c.said;
+    EXPECT_EQ(o.err.rfind(c.said, 0), 0u) << o.err;
     EXPECT_NE(o.err.find("usage:"), std::string::npos);
   }
 }
@@ -261,7 +270,7 @@ TEST_F(KvhostRun, OptionsFollowTheGnuRules) {
     std::vector<std::string> args;
     const char* said;
   } refused[] = {
-      {{"run", scene, "--form", "3"}, "kvhost: unknown option --form\n"},
+      {{"run", scene, "--form", "3"}, "kvhost: unknown option --form (did you mean --from?)\n"},
       {{"run", scene, "--p", "x"}, "kvhost: option --p is ambiguous: --plugin, --prefs\n"},
       {{"run", scene, "--t", "4"}, "kvhost: option --t is ambiguous: --temp, --to\n"},
       {{"run", scene, "--json=yes"}, "kvhost: --json takes no value\n"},
@@ -282,7 +291,7 @@ TEST_F(KvhostRun, VersionNamesKvhostAndThePlugin) {
   const Outcome o = Run({"--version"});
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out.rfind("kvhost 1.0\n", 0), 0u) << o.out;
-  EXPECT_NE(o.out.find("Kelvane version "), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("Kelvane plug-in version 13 "), std::string::npos) << o.out;
 
   std::vector<std::string> args = {"kvhost", "--version", "--plugin", temp_ + "/missing.plm"};
   std::vector<char*> argv;
@@ -308,7 +317,7 @@ TEST_F(KvhostRun, AnErrorShowsItsLineWithACaretUnderThePlace) {
        {"Kelvane: error 8: operator expected", "  at frame 0, line 2, column 8", "  y = foo(1);", "         ^"},
        8},
       {"y = Obj.valu;",
-       {"  y = Obj.valu;", "      ^~~~~~~~",
+       {"  y = Obj.valu;", "      ^~~~~~~~", "  Obj has no channel valu (did you mean value?)",
         "  to mend: check the channel's name against the object's \"channels\""},
        5},
   };
@@ -333,14 +342,14 @@ constexpr const char* kMissingObjectScene = R"({"version": 1, "timing": {"fps": 
 TEST_F(KvhostRun, ABindingErrorSaysHowToMendItAndIsSaidOnce) {
   const std::string scene = temp_ + "/ghost.json";
   std::ofstream(scene) << kMissingObjectScene;
-  const Outcome o = Run({"run", scene});
+  const Outcome o = Run({"run", scene, "--debug"});
   EXPECT_EQ(o.status, host::kExitExpressionError);
   EXPECT_NE(o.out.find("Kelvane: error 37: object not found: Ghost\n"
                        "  in the instance's \"sources\", before any frame was evaluated\n"
                        "  to mend: check the object's name"),
             std::string::npos)
       << o.out;
-  const std::string line = "debug: object not found: Ghost\n";
+  const std::string line = "debug: pass of frame 0: object not found: Ghost\n";
   const size_t first = o.err.find(line);
   EXPECT_NE(first, std::string::npos) << o.err;
   EXPECT_EQ(o.err.find(line, first + 1), std::string::npos) << "said twice:\n" << o.err;
@@ -362,7 +371,7 @@ TEST_F(KvhostRun, AReadableFormWithoutConvertedOptionsNeedsNoConversion) {
     std::ofstream(scene) << R"({"version": 1, "timing": {"fps": 25, "frames": 2},
       "objects": [{"id": 1, "name": "Kelvane", "type": "PLUG", "instance": {"readable": {
         "expression": "x = 1;")" << c.options << "}}}]}";
-    const Outcome o = Run({"run", scene});
+    const Outcome o = Run({"run", scene, "--debug"});
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.err.find("converted old-style options") != std::string::npos, c.converted) << c.options << o.err;
   }

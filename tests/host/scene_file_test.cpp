@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "host/byte_text.h"
@@ -330,7 +332,7 @@ TEST(SceneFile, MissingFileIsNamed) {
     LoadSceneFile("/nonexistent/scene.json");
     FAIL();
   } catch (const SceneFileError& e) {
-    EXPECT_STREQ(e.what(), "scene file /nonexistent/scene.json: cannot be opened");
+    EXPECT_EQ(e.what(), "scene file /nonexistent/scene.json: cannot be opened: " + std::string(std::strerror(ENOENT)));
   }
 }
 

@@ -142,6 +142,8 @@ TEST_F(CompiledRun, CompiledFramesWriteWhatTheInterpreterWritesAndTheLibraryIsRe
   const json compiled = Run(Scene(expressions, true));
   ASSERT_EQ(compiled["result"], "ok") << compiled.dump(1);
   ASSERT_EQ(compiled["instances"][0]["evaluation"], "compiled") << compiled.dump(1);
+  // The first build had no earlier library to reuse, which is no failure to report.
+  EXPECT_FALSE(HasLine(compiled, "KV: LoadDLL")) << compiled.dump(1);
   ASSERT_EQ(compiled["writes"].size(), interpreted["writes"].size());
   for (size_t w = 0; w < compiled["writes"].size(); ++w) {
     const json& c = compiled["writes"][w];
@@ -167,10 +169,10 @@ TEST_F(CompiledRun, CompiledFramesWriteWhatTheInterpreterWritesAndTheLibraryIsRe
   EXPECT_EQ(fs::last_write_time(library), libraryTime);
   EXPECT_FALSE(HasLine(again, "KV: LoadDLL"));
 
-  // A library that has gone is built again.
+  // A library that has gone is built again, without a word about the one that is not there.
   fs::remove(library);
   const json rebuilt = Run(Scene(expressions, true));
-  EXPECT_TRUE(HasLine(rebuilt, "KV: LoadDLL: Cannot load bundle. There was an error while compiling."));
+  EXPECT_FALSE(HasLine(rebuilt, "KV: LoadDLL")) << rebuilt.dump(1);
   EXPECT_EQ(rebuilt["instances"][0]["evaluation"], "compiled") << rebuilt.dump(1);
   EXPECT_EQ(rebuilt["writes"], compiled["writes"]);
 }
