@@ -88,7 +88,7 @@ void EngineTest::SetUp() {
   rec() = Recorder{};
   initUserVars();
   initSystemVars();
-  link_ = {&StrictSyntax, &LinkChannel, &SetBufferValue};
+  link_ = {&StrictSyntax, &LinkChannel, &SetBufferValue, nullptr};
   setEngineCoreLink(&link_);
   setEscapePoll(&EscapePoll);
   global_setup_phase = false;
