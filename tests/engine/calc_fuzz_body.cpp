@@ -34,7 +34,7 @@ void Indexed(PluginInfoRec*, value* v, int32_t frame) {
 }
 int32_t HostProc(uint32_t, int32_t, void*) { return 0; }
 
-const EngineCoreLink kLink{&StrictSyntax, &LinkChannel, &SetBufferValue};
+const EngineCoreLink kLink{&StrictSyntax, &LinkChannel, &SetBufferValue, nullptr};
 
 void setName(NamedValueRec& r, const char* name) {
   r.name[0] = uint8_t(std::strlen(name));
