@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string_view>
 
 #include "compiler/private_names.h"
@@ -150,6 +151,12 @@ std::string StringLiteral(std::string_view inside) {
   return out + "\"";
 }
 
+// The interpreter holds pending operands and operators on stacks of 64 slots and
+// nests statements 128 deep; a text near either limit is not built, so that compiled
+// code never computes what the interpreter stops with an overflow.
+constexpr int kMostPending = 40;
+constexpr int kMostNestedStatements = 60;
+
 class Translator {
  public:
   Translator(const char* text, const std::vector<CppSource>& sources) : sources_(sources) {
@@ -204,6 +211,23 @@ class Translator {
   void SyncLine(uint32_t line) {
     for (; line_ < line; ++line_) body_ += "\r\n";
   }
+
+  // Counts what the interpreter would hold pending while a part is read.
+  class Pending {
+   public:
+    Pending(const Translator& t, int& count, int by) : count_(count), by_(by) {
+      count_ += by_;
+      if (&count_ == &t.statements_ ? count_ > kMostNestedStatements : count_ > kMostPending)
+        t.Refuse("a text nested too deeply for the interpreter's stacks");
+    }
+    ~Pending() { count_ -= by_; }
+    Pending(const Pending&) = delete;
+    Pending& operator=(const Pending&) = delete;
+
+   private:
+    int& count_;
+    int by_;
+  };
 
   // --- names
 
@@ -286,6 +310,7 @@ class Translator {
       const t_operator op = BinaryOperator(Peek().text);
       if (op == operator_ERROR || rpr[op] <= limit) return left;
       Take();
+      const Pending heldOperand(*this, operands_, 1), heldOperator(*this, operators_, 1);
       if (IsAssignment(op)) {
         if (!left.assignable) Refuse(left.constant ? "an assignment to a constant" : "an assignment to no variable");
         const Operand right = Expression(lpr[op]);
@@ -308,18 +333,21 @@ class Translator {
       const std::string_view p = t.text;
       if (p == "-" || p == "+" || p == "!") {
         Take();
+        const Pending held(*this, operators_, 1);
         const Operand operand = Expression(lpr[operator_MINUS]);
         const char* op = p == "-" ? "kvO_neg" : p == "+" ? "kvO_pos" : "kvO_not";
         return Postfix({std::string(op) + "(kvVal(" + operand.code + "))"});
       }
       if (p == "++" || p == "--") {
         Take();
+        const Pending held(*this, operators_, 1);
         const Operand operand = Expression(lpr[operator_PREINC]);
         if (!operand.assignable) Refuse(std::string("\"") + std::string(p) + "\" on no variable");
         return Postfix({std::string(p == "++" ? "kvPreInc(" : "kvPreDec(") + operand.code + ")"});
       }
       if (p == "(") {
         Take();
+        const Pending held(*this, operators_, 1);
         const Operand inner = Expression(lpr[operator_LPAR]);
         Expect(")", "a \"(\" without its \")\"");
         return Postfix({"(" + inner.code + ")"});
@@ -362,6 +390,7 @@ class Translator {
       } else if (t.text == "[") {
         if (!operand.wholeSource) Refuse("a \"[\" after no source variable");
         Take();
+        const Pending heldOperand(*this, operands_, 1), heldOperator(*this, operators_, 1);
         const Operand index = Expression(lpr[operator_IDXLPAR]);
         Expect("]", "a \"[\" without its \"]\"");
         operand = {"kvAt(" + operand.code + ", kvVal(" + index.code + "))"};
@@ -380,6 +409,8 @@ class Translator {
       Refuse("the call of " + std::string(name) + ", which is no built-in");
     }
     Expect("(", "a call without its \"(\"");
+    const Pending call(*this, operators_, 2);
+    std::vector<std::unique_ptr<Pending>> held;
     std::vector<std::string> arguments;
     if (PeekIs(")")) Refuse("the call of " + std::string(name) + " without arguments");
     for (;;) {
@@ -400,6 +431,8 @@ class Translator {
       }
       if (PeekIs(")")) break;
       Expect(",", "a call's arguments without their \")\"");
+      held.push_back(std::make_unique<Pending>(*this, operands_, 1));
+      held.push_back(std::make_unique<Pending>(*this, operators_, 1));
     }
     Take();
     for (const BuiltinEntry& e : builtinFunctionEntries()) {
@@ -487,6 +520,7 @@ class Translator {
       return;
     }
     if (t.kind == Lexeme::kName && IsStatementWord(t.text)) {
+      const Pending nested(*this, statements_, 1);
       const std::string_view word = Take().text;
       if (word == "else") Refuse("ELSE without IF");
       if (word == "if") {
@@ -536,6 +570,7 @@ class Translator {
   std::map<std::string, Kind> declared_;
   std::string body_;
   uint32_t line_ = 1;
+  int operands_ = 0, operators_ = 0, statements_ = 0;
 };
 
 }  // namespace

@@ -78,6 +78,27 @@ const Refused kRefused[] = {
     {"float a = 1 ? 2 : 3;", "an operator expected before \"?\""},
 };
 
+// What the interpreter stops with a stack overflow is not built; what fits is.
+TEST(ExpressionTranslation, TextsNearTheInterpretersStackLimitsAreNotBuilt) {
+  const auto nested = [](int n) { return "ball.size = " + std::string(size_t(n), '(') + "1" + std::string(size_t(n), ')') + ";"; };
+  const auto arguments = [](int n) {
+    std::string text = "ball.size = av(1";
+    for (int i = 1; i < n; ++i) text += ", 1";
+    return text + ");";
+  };
+  const auto statements = [](int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "if (1) ";
+    return text + "ball.size = 1;";
+  };
+  EXPECT_TRUE(Translate(nested(39)).built);
+  EXPECT_FALSE(Translate(nested(40)).built);
+  EXPECT_TRUE(Translate(arguments(38)).built);
+  EXPECT_FALSE(Translate(arguments(39)).built);
+  EXPECT_TRUE(Translate(statements(60)).built);
+  EXPECT_EQ(Translate(statements(61)).reason, "a text nested too deeply for the interpreter's stacks at line 1");
+}
+
 TEST(ExpressionTranslation, TextsThatCannotAgreeAreNotBuiltAndSayWhy) {
   for (const Refused& r : kRefused) {
     const ExpressionTranslation t = Translate(r.text);

@@ -211,7 +211,7 @@ TEST_F(CompiledRun, RefusedBuildsAndLibrariesLeaveTheInterpreter) {
   } refusals[] = {
       {"build error", "", "float x = 1; Out.c0 = x(frame);", "KV: CompileDLL: error while compiling", true},
       {"build past its time-out", "sleep 20", "Out.c0 = frame * 2;", "KV: CompileDLL: error while compiling", true},
-      {"variable name no C++ name", "", "Out.class = frame * 2;", "KV: translateToCpp: variable Out.class is no", false},
+      {"variable name no C++ name", "", "Out.c0 = frame * 2;", "KV: translateToCpp: variable Out.it's is no", false},
   };
   std::ofstream(root_ + "/prefs/Kelvane.preferences") << "CompilerTimeOut 2\n";
   for (const Refusal& r : refusals) {
@@ -222,9 +222,9 @@ TEST_F(CompiledRun, RefusedBuildsAndLibrariesLeaveTheInterpreter) {
       unsetenv("KV_COMPILER");
     json scene = Scene({r.expression}, true, 3);
     if (std::string(r.name) == "variable name no C++ name") {
-      // A variable name whose last part is a C++ keyword.
+      // A variable name with a character no C++ name holds.
       for (auto& source : scene["objects"][2]["instance"]["readable"]["sources"])
-        if (source["variable"] == "Out.c0") source["variable"] = "Out.class";
+        if (source["variable"] == "Out.c1") source["variable"] = "Out.it's";
     }
     const std::string temp = root_ + "/tmp-" + std::to_string(&r - refusals);
     const json report = Run(scene, {}, temp);
