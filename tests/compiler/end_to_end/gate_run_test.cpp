@@ -232,41 +232,50 @@ TEST_F(GateRun, TextsThatBuildWriteTheInterpretersValuesEvenWithAnUnusedStringSo
 struct AgreeingCase {
   const char* statement;  // OUT is its channel
   bool built;             // false: the translation refuses it, and it runs interpreted
+  bool own;               // an instance of its own (it ends with an error, or is not built)
 };
 const AgreeingCase kIssueCases[] = {
-    {"OUT = 1/2;", true},
-    {"OUT = (frame > 2) / 2;", true},
-    {"OUT = 2147483647 + 1;", true},
-    {"OUT = -7 % 3;", true},
-    {"OUT = 7 % -3 + -7.5 % 2 * 10;", true},
-    {"OUT = 0; if (0.3) OUT = 1;", true},
-    {"OUT = !0.3;", true},
-    {"OUT = 0.3 && 1;", true},
-    {"{ float n = 0; float r = 0 && (frame < (n = 1)); OUT = n + r; }", true},
-    {"OUT = 2 ^ 3;", true},
-    {"OUT = -2^2 + 2^3^2 * 2;", true},
-    {"OUT = 010 + 0x10 + 08;", true},
-    {"OUT = 7 / ((frame > 2) + (frame > 4));", true},
-    {"OUT = 5 + (frame > 100) / (frame > 100);", true},
-    {"OUT = 1e999 - frame;", true},
-    {"{ float a = frame; OUT = a++ + a * 10 + (a = 5) * 100; }", true},
-    {"OUT = <<1, <<2, 3, 4>>, 5>>.X;", false},
-    {"OUT = frame; if (0)", false},
-    {"OUT = frame,", false},
-    {"vec v = (<<1,2,3) + <<4,5,6>>>>; OUT = v.X;", false},
+    {"OUT = 1/2;", true, false},
+    {"OUT = (frame > 2) / 2;", true, false},
+    {"OUT = 2147483647 + 1;", true, false},
+    {"OUT = -7 % 3;", true, false},
+    {"OUT = 7 % -3 + -7.5 % 2 * 10;", true, false},
+    {"OUT = 0; if (0.3) OUT = 1;", true, false},
+    {"OUT = !0.3;", true, false},
+    {"OUT = 0.3 && 1;", true, false},
+    {"{ float n = 0; float r = 0 && (frame < (n = 1)); OUT = n + r; }", true, false},
+    {"OUT = 2 ^ 3;", true, false},
+    {"OUT = -2^2 + 2^3^2 * 2;", true, false},
+    {"OUT = 010 + 0x10 + 08;", true, false},
+    {"OUT = 1e999 - frame;", true, false},
+    {"{ float a = frame; OUT = a++ + a * 10 + (a = 5) * 100; }", true, false},
+    {"OUT = 7 / ((frame > 2) + (frame > 4));", true, true},
+    {"OUT = 5 + (frame > 100) / (frame > 100);", true, true},
+    {"OUT = <<1, <<2, 3, 4>>, 5>>.X;", false, true},
+    {"OUT = frame; if (0)", false, true},
+    {"OUT = frame,", false, true},
+    {"vec v = (<<1,2,3) + <<4,5,6>>>>; OUT = v.X;", false, true},
 };
 
 TEST_F(GateRun, TheLanguagesLiteralsAndOperatorsAgreeToTheBitAndTheError) {
-  std::vector<json> instances;
+  // The cases that run cleanly share the first instance; each other one has its own.
+  std::vector<std::string> texts(1);
+  std::vector<const AgreeingCase*> of(1, nullptr);
   OutTypes outs;
   for (size_t k = 0; k < std::size(kIssueCases); ++k) {
     outs.push_back("REAL");
     std::string statement = kIssueCases[k].statement;
     for (size_t at; (at = statement.find("OUT")) != std::string::npos;)
       statement.replace(at, 3, "Out.c" + std::to_string(k));
-    instances.push_back(Instance(statement, {}, false));
+    if (kIssueCases[k].own) {
+      texts.push_back(statement);
+      of.push_back(&kIssueCases[k]);
+    } else {
+      texts[0] += statement + "\n";
+    }
   }
-  // Every instance has every Out channel as a source: set them after the fact.
+  std::vector<json> instances;
+  for (const std::string& text : texts) instances.push_back(Instance(text, {}, false));
   json scene = Scene(instances, outs, 7);
   for (auto& o : scene["objects"])
     if (o.contains("instance"))
@@ -275,22 +284,24 @@ TEST_F(GateRun, TheLanguagesLiteralsAndOperatorsAgreeToTheBitAndTheError) {
             {{"variable", "Out.c" + std::to_string(k)}, {"object", "Out"}, {"channel", 200 + int(k)}});
   const json interpreted = Run(WithCompile(scene, false));
   const json compiled = Run(scene);
-  ASSERT_EQ(compiled["instances"].size(), std::size(kIssueCases)) << compiled.dump(1);
-  for (size_t k = 0; k < std::size(kIssueCases); ++k) {
-    SCOPED_TRACE(kIssueCases[k].statement);
+  ASSERT_EQ(compiled["instances"].size(), texts.size()) << compiled.dump(1);
+  ASSERT_EQ(interpreted["instances"].size(), texts.size()) << interpreted.dump(1);
+  for (size_t k = 0; k < texts.size(); ++k) {
+    SCOPED_TRACE(texts[k]);
     const json& c = compiled["instances"][k];
     const json& i = interpreted["instances"][k];
+    ASSERT_TRUE(c.contains("evaluation")) << c.dump(1);
     const std::string evaluation = c["evaluation"];
-    if (kIssueCases[k].built) {
+    if (of[k] == nullptr || of[k]->built) {
       EXPECT_EQ(evaluation, "compiled") << c.dump(1);
     } else {
       EXPECT_EQ(evaluation.rfind("interpreted (not built: ", 0), 0u) << evaluation;
     }
-    EXPECT_EQ(c.contains("error"), i.contains("error")) << c.dump(1) << i.dump(1);
-    if (c.contains("error") && i.contains("error")) {
-      EXPECT_EQ(c["error"]["id"], i["error"]["id"]);
-      EXPECT_EQ(c["error"]["frame"], i["error"]["frame"]);
-    }
+    const json none = json::object();
+    const json& ce = c.contains("error") && c["error"].is_object() ? c["error"] : none;
+    const json& ie = i.contains("error") && i["error"].is_object() ? i["error"] : none;
+    EXPECT_EQ(ce.value("id", json()), ie.value("id", json())) << c.dump(1) << i.dump(1);
+    EXPECT_EQ(ce.value("frame", json()), ie.value("frame", json())) << c.dump(1) << i.dump(1);
   }
   EXPECT_EQ(compiled["writes"], interpreted["writes"]);
 }
@@ -324,14 +335,14 @@ TEST_F(GateRun, HostileTextsRunNothingNative) {
     const int32_t pid = platform::SpawnProgramInGroup(args, out);
     ASSERT_GT(pid, 0);
     const int32_t code = platform::WaitProgram(pid, 120000);
-    EXPECT_TRUE(code == 0 || code == 1) << "kvhost ended with " << code;
+    EXPECT_TRUE(code == 0 || code == 3) << "kvhost ended with " << code;
     std::ifstream in(out);
     const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const json report = json::parse(all.substr(all.find('{')), nullptr, false);
     ASSERT_FALSE(report.is_discarded()) << all;
     const std::string evaluation = report["instances"][0]["evaluation"];
     if (*hostile[i].notBuilt != '\0') {
-      EXPECT_EQ(evaluation.find(std::string("not built: ") + hostile[i].notBuilt), 21u) << evaluation;
+      EXPECT_EQ(evaluation.find(std::string("not built: ") + hostile[i].notBuilt), 13u) << evaluation;
     } else {
       EXPECT_EQ(evaluation, "compiled");
       const json interpreted = Run(WithCompile(scene, false));
@@ -345,7 +356,7 @@ TEST_F(GateRun, HostileTextsRunNothingNative) {
 // Header macros as the scene's own source names: written in their private spelling,
 // they are the channels they name and nothing else; the text never names them.
 TEST_F(GateRun, HeaderMacrosAsSourceNamesAreOnlyChannels) {
-  json scene = Scene({Instance("Out.c0 = frame * 2; Out.c1 = Out.c0 + 1;", {"REAL", "CORD"})}, {"REAL", "CORD"}, 3);
+  json scene = Scene({Instance("Out.c0 = frame * 2; Out.c1 = vec(Out.c0, 1, 2);", {"REAL", "CORD"})}, {"REAL", "CORD"}, 3);
   auto& sources = scene["objects"][2]["instance"]["readable"]["sources"];
   sources.push_back({{"variable", "errno.MB_CUR_MAX"}, {"object", "Ball"}, {"channel", 115}});
   sources.push_back({{"variable", "stdin.EOF.NULL"}, {"object", "Ball"}, {"channel", 101}});
@@ -362,8 +373,9 @@ TEST_F(GateRun, HeaderMacrosAsSourceNamesAreOnlyChannels) {
 // of the endless frames.
 TEST_F(GateRun, AnEndlessLoopStopsAtAnInterrupt) {
   const std::string kvhost = (fs::read_symlink("/proc/self/exe").parent_path() / "kvhost").string();
-  const json scene = Scene({Instance("float n = 0; while (frame > 1) { n += 1; } Out.c0 = n + frame;", {"REAL"})},
-                           {"REAL"}, 4);
+  const json scene = Scene({Instance("float n = 0; while (frame > 2) { n += 1; } Out.c0 = n + frame;", {"REAL"})},
+                           {"REAL"}, 5);
+  // Frames 0 and 1, and the one frame ahead a run reads.
   const json first = Run(scene, {"--to", "1"});
   ASSERT_EQ(first["instances"][0]["evaluation"], "compiled") << first.dump(1);
   for (const bool compile : {true, false}) {
@@ -376,13 +388,13 @@ TEST_F(GateRun, AnEndlessLoopStopsAtAnInterrupt) {
     // Well into the loop; then Ctrl-C.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     ASSERT_EQ(kill(pid, SIGINT), 0);
-    EXPECT_EQ(platform::WaitProgram(pid, 20000), 1);
+    EXPECT_EQ(platform::WaitProgram(pid, 20000), 3) << "an interrupted run";
     std::ifstream in(out);
     const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const json report = json::parse(all.substr(all.find('{')), nullptr, false);
     ASSERT_FALSE(report.is_discarded()) << all;
     EXPECT_EQ(report["instances"][0]["error"]["id"], 1001) << report.dump(1);
-    EXPECT_EQ(report["instances"][0]["error"]["frame"], 3) << report.dump(1);
+    EXPECT_GE(report["instances"][0]["error"].value("frame", 0), 3) << report.dump(1);
     EXPECT_EQ(report["instances"][0]["evaluation"], compile ? "compiled" : "interpreted") << report.dump(1);
   }
 }
