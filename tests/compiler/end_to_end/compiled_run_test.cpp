@@ -154,7 +154,7 @@ TEST_F(CompiledRun, CompiledFramesWriteWhatTheInterpreterWritesAndTheLibraryIsRe
   const fs::path library = fs::path(Temp()) / "Kelvation_#0000000A.bundle/Contents/Windows/libkvKelvation_#0000000A.dll";
   ASSERT_TRUE(fs::exists(source) && fs::exists(header) && fs::exists(library));
   EXPECT_EQ(FileText(header).rfind("/*\r *          Kelvane generated C++ Code\r */\r\runsigned char kelvation_md5[17]={", 0), 0u);
-  EXPECT_NE(FileText(source).find("Out.c0.save_value(&(kelvation_data->sourceValues[2]));\r"), std::string::npos);
+  EXPECT_NE(FileText(source).find("kvS_Out.kvS_c0.save_value(&(kelvation_data->sourceValues[2]));\r"), std::string::npos);
 
   // A second translation of the same control data loads the library it built: nothing
   // is written and nothing built.
@@ -209,7 +209,7 @@ TEST_F(CompiledRun, RefusedBuildsAndLibrariesLeaveTheInterpreter) {
     const char* line;            // the diagnostic line that says why
     bool buildLogs;              // a build ran and its logs are named
   } refusals[] = {
-      {"build error", "", "float x = 1; Out.c0 = x(frame);", "KV: CompileDLL: error while compiling", true},
+      {"build error", "", "Out.c0 = vec(1, 2, frame);", "KV: CompileDLL: error while compiling", true},
       {"build past its time-out", "sleep 20", "Out.c0 = frame * 2;", "KV: CompileDLL: error while compiling", true},
       {"variable name no C++ name", "", "Out.c0 = frame * 2;", "KV: translateToCpp: variable Out.it's is no", false},
   };
