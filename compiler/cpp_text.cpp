@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/control_data.h"
+#include "compiler/private_names.h"
 #include "engine/kv_types.h"
 
 namespace {
@@ -16,28 +17,6 @@ constexpr char CR = '\r';
 // "/" and 89 asterisks; a blank, 88 asterisks and "/".
 const std::string kOpeningBanner = "/" + std::string(89, '*');
 const std::string kClosingBanner = " " + std::string(88, '*') + "/";
-
-constexpr std::array<std::string_view, 97> kCppKeywords = {
-    "alignas", "alignof", "and", "and_eq", "asm", "atomic_cancel", "atomic_commit",
-    "atomic_noexcept", "auto", "bitand", "bitor", "bool", "break", "case", "catch", "char",
-    "char8_t", "char16_t", "char32_t", "class", "compl", "concept", "const", "consteval",
-    "constexpr", "constinit", "const_cast", "continue", "co_await", "co_return", "co_yield",
-    "decltype", "default", "delete", "do", "double", "dynamic_cast", "else", "enum", "explicit",
-    "export", "extern", "false", "float", "for", "friend", "goto", "if", "inline", "int", "long",
-    "mutable", "namespace", "new", "noexcept", "not", "not_eq", "nullptr", "operator", "or",
-    "or_eq", "private", "protected", "public", "reflexpr", "register", "reinterpret_cast",
-    "requires", "return", "short", "signed", "sizeof", "static", "static_assert", "static_cast",
-    "struct", "switch", "synchronized", "template", "this", "thread_local", "throw", "true", "try",
-    "typedef", "typeid", "typename", "union", "unsigned", "using", "virtual", "void", "volatile",
-    "wchar_t", "while", "xor", "xor_eq"};
-
-bool IsIdentifier(std::string_view part) {
-  auto alpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
-  auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  if (part.empty() || !alpha(part[0])) return false;
-  if (!std::all_of(part.begin(), part.end(), [&](char c) { return alpha(c) || digit(c); })) return false;
-  return std::find(kCppKeywords.begin(), kCppKeywords.end(), part) == kCppKeywords.end();
-}
 
 std::vector<std::string> SplitAtPoints(const std::string& name) {
   std::vector<std::string> parts;
@@ -62,11 +41,11 @@ _object* AppendChild(_object* node, const std::string& name, uint32_t type) {
 }
 
 void WriteVariableLines(std::string& out, const std::vector<CppSource>& sources, const char* format) {
-  char line[512];
+  char index[32];
   long i = 0;
   for (const CppSource& s : sources) {
-    std::snprintf(line, sizeof line, format, s.name.c_str(), i++);
-    out += line;
+    std::snprintf(index, sizeof index, "%li", i++);
+    out += SourceSpelling(s.name) + format + index + "]));";
     out += CR;
   }
 }
@@ -80,11 +59,6 @@ std::string CutVariableName(const ChannelRec& source) {
   return name;
 }
 
-bool IsCppVariableName(const std::string& name) {
-  const std::vector<std::string> parts = SplitAtPoints(name);
-  return std::all_of(parts.begin(), parts.end(), [](const std::string& p) { return IsIdentifier(p); });
-}
-
 void WriteStreamTabs(std::string& out, int count) {
   for (int i = 0; i < count; ++i) out += "     ";
 }
@@ -95,15 +69,17 @@ void _object::print(std::string& out, int depth) const {
     return;
   }
   WriteStreamTabs(out, depth);
+  const std::string member = SourcePartSpelling(name);
   if (type == fourcc("LABL")) {
-    out += "typedef struct " + name + "_type" + CR;
+    const std::string group = GroupTypeSpelling(name, depth);
+    out += "typedef struct " + group + CR;
     WriteStreamTabs(out, depth);
     out += std::string("{") + CR;
     for (const auto& child : children) child->print(out, depth + 1);
     WriteStreamTabs(out, depth);
-    out += "} " + name + "_type" + ";" + CR;
+    out += "} " + group + ";" + CR;
     WriteStreamTabs(out, depth);
-    out += name + "_type " + name + ";" + CR + CR;
+    out += group + " " + member + ";" + CR + CR;
     return;
   }
   switch (type) {
@@ -129,21 +105,7 @@ void _object::print(std::string& out, int depth) const {
       break;
     }
   }
-  out += name + ";" + CR;
-}
-
-void CopyText(std::string& out, const char* text, uint32_t length) {
-  for (uint32_t i = 0; i < length;) {
-    if (i + 1 < length && text[i] == '<' && text[i + 1] == '<') {
-      out += "vec(";
-      i += 2;
-    } else if (i + 1 < length && text[i] == '>' && text[i + 1] == '>') {
-      out += ')';
-      i += 2;
-    } else {
-      out += text[i++];
-    }
-  }
+  out += member + ";" + CR;
 }
 
 void CreateCppObjects(std::string& out, const std::vector<CppSource>& sources) {
@@ -163,12 +125,12 @@ void CreateCppObjects(std::string& out, const std::vector<CppSource>& sources) {
 
 void WriteVariablesLoad(std::string& out, const std::vector<CppSource>& sources) {
   out += std::string() + CR + "/*" + CR + " * Loading Channelvalues" + CR + " */" + CR + CR;
-  WriteVariableLines(out, sources, "%s.load_value(&(kelvation_data->sourceValues[%li]));");
+  WriteVariableLines(out, sources, ".load_value(&(kelvation_data->sourceValues[");
 }
 
 void WriteVariablesSave(std::string& out, const std::vector<CppSource>& sources) {
   out += std::string() + CR + CR + "/*" + CR + " * Saving Channelvalues" + CR + " */" + CR + CR;
-  WriteVariableLines(out, sources, "%s.save_value(&(kelvation_data->sourceValues[%li]));");
+  WriteVariableLines(out, sources, ".save_value(&(kelvation_data->sourceValues[");
 }
 
 std::string PrefixHeaderText(const uint8_t digest[16], const std::vector<CppSource>& sources) {
@@ -194,9 +156,8 @@ std::string PrefixHeaderText(const uint8_t digest[16], const std::vector<CppSour
   return out;
 }
 
-std::string SourceFileText(const char* text, uint32_t length, const std::vector<CppSource>& sources) {
-  std::string out;
-  CopyText(out, text, length);
+std::string SourceFileText(const std::string& block, const std::vector<CppSource>& sources) {
+  std::string out = block;
   out += CR;
   out += kOpeningBanner + CR;
   out += std::string(" *") + CR;

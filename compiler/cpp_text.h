@@ -1,6 +1,7 @@
 // The text of the two generated C++ files: the prefix header (digest, scene objects,
 // loading of the channel values) and the source file (the expression, saving of the
-// channel values). Fixed lines end with a lone CR; the expression keeps its CR LF.
+// channel values). Fixed lines end with a lone CR; the expression's block keeps the
+// text's lines with CR LF. Every name is written in its private spelling.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +20,6 @@ struct CppSource {
 
 // The variable name of a source record, cut before a trailing "." and one character.
 std::string CutVariableName(const ChannelRec& source);
-// True when every dot-separated part of the name is a C++ identifier and no keyword.
-bool IsCppVariableName(const std::string& name);
 
 // Node of the scene-object tree: a group ("LABL") or a channel with its data type.
 struct _object {
@@ -35,8 +34,6 @@ struct _object {
 
 // count times five blanks.
 void WriteStreamTabs(std::string& out, int count);
-// The expression with "<<" written as "vec(" and ">>" as ")", everywhere.
-void CopyText(std::string& out, const char* text, uint32_t length);
 // Section heading, then one typedef or declaration per scene object and channel.
 void CreateCppObjects(std::string& out, const std::vector<CppSource>& sources);
 // Section heading, then one load (save) line per source, with its index.
@@ -45,4 +42,5 @@ void WriteVariablesSave(std::string& out, const std::vector<CppSource>& sources)
 
 // The whole prefix header and the whole source file.
 std::string PrefixHeaderText(const uint8_t digest[16], const std::vector<CppSource>& sources);
-std::string SourceFileText(const char* text, uint32_t length, const std::vector<CppSource>& sources);
+// `block` is the expression as TranslateExpression writes it.
+std::string SourceFileText(const std::string& block, const std::vector<CppSource>& sources);

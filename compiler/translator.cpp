@@ -10,7 +10,9 @@
 #include "compiler/compiler_package.h"
 #include "compiler/cpp_text.h"
 #include "compiler/expression_library.h"
+#include "compiler/expression_translation.h"
 #include "compiler/md5.h"
+#include "compiler/private_names.h"
 #include "core/control_data.h"
 #include "core/control_data_options.h"
 #include "core/diagnostics.h"
@@ -35,12 +37,12 @@ ControlDataRec* Control(PluginInfoRec* theInfo) { return static_cast<ControlData
 PluginDataRec* Data(PluginInfoRec* theInfo) { return static_cast<PluginDataRec*>(theInfo->thePluginData); }
 
 // The source records as the generated code declares them; false (after a diagnostic
-// line naming it) when a variable name would not be a C++ name.
+// line naming it) when a part of a variable name could not be spelled as one C++ name.
 bool CheckedCppNames(ControlDataRec* control, std::vector<std::string>* names) {
   const ChannelRec* sources = GetChannelPtr(control);
   for (uint16_t i = 0; i < control->__countsources; ++i) {
     std::string name = CutVariableName(sources[i]);
-    if (!IsCppVariableName(name)) {
+    if (!IsSpellableSourceName(name)) {
       DebugMessageFormat("KV: translateToCpp: variable %.160s is no C++ name; nothing is built", name.c_str());
       return false;
     }
@@ -162,10 +164,13 @@ bool translateToCpp(PluginInfoRec* theInfo, bool saveAs) {
     EIfree(theInfo, text);
     return false;
   }
-  if (!RememberedFile(theInfo, saveAs)) {
-    EIfree(theInfo, text);
+  const ExpressionTranslation translation = TranslateExpression(text, textSize, sources);
+  EIfree(theInfo, text);
+  if (!translation.built) {
+    DebugMessageFormat("KV: translateToCpp: not built: %.300s", translation.reason.c_str());
     return false;
   }
+  if (!RememberedFile(theInfo, saveAs)) return false;
 
   // Base name, folder path, and the path the editor finds the build logs from.
   EI_FileRef ref = Data(theInfo)->lastCompiledFileRef;
@@ -185,8 +190,7 @@ bool translateToCpp(PluginInfoRec* theInfo, bool saveAs) {
 
   DigestControlData(Control(theInfo), Data(theInfo)->expression_md5);
   const std::string header = PrefixHeaderText(Data(theInfo)->expression_md5, sources);
-  const std::string source = SourceFileText(text, textSize, sources);
-  EIfree(theInfo, text);
+  const std::string source = SourceFileText(translation.block, sources);
   // Without the package's key no library is reused: what built it is unknown.
   uint8_t environment[16] = {};
   const bool environmentKnown = CompilerBuildKey(Data(theInfo), environment);

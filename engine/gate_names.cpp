@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/runtime_names.h"
+
 namespace gate_names {
 namespace {
 
@@ -12,25 +14,6 @@ bool In(const std::string_view (&table)[N], std::string_view name) {
 }
 
 constexpr std::string_view kLanguageWords[] = {"if", "else", "for", "while", "true", "false"};
-
-constexpr std::string_view kCompiledBuiltins[] = {
-    "abs", "ceil", "floor", "trunc", "round", "exp", "log", "log10", "fmod", "pow", "fact", "sign", "sqrt",
-    "sqr", "sin", "cos", "tan", "asin", "acos", "atan", "sinh", "cosh", "tanh", "clamp", "rad", "deg",
-    "random", "rand", "seed", "length", "unit", "distance", "angle", "cross", "spat", "noise", "noise2d",
-    "noise3d", "noise4d", "dnoise", "linstep", "smoothstep", "hermite", "av", "min", "max", "speed",
-    "vspeed", "delta", "console", "beep"};
-
-constexpr std::string_view kConstants[] = {
-    "pi", "acres_per_sq_km", "air_density", "air_mol_mass", "atm_per_psi", "avogadro", "boltzmann",
-    "speed_of_light", "cm_per_in", "coulomb_const", "deg_per_rad", "earth_esc_spd", "earth_grav",
-    "earth_mass", "earth_radius", "earth_to_moon", "earth_to_sun", "erg_per_joule", "eulers_const",
-    "ft_per_m", "gas_const", "gauss_per_tesla", "gm_per_oz", "golden_ratio", "hbar", "joule_per_btu",
-    "joule_per_cal", "joule_per_ftlb", "joule_per_kwh", "kg_per_slug", "km_per_mi", "knots_per_mph",
-    "lbs_per_kg", "lit_per_gal", "moon_grav", "moon_mass", "moon_period", "moon_radius", "oz_per_gal",
-    "pasc_per_atm", "pasc_per_psi", "pasc_per_torr", "solar_const", "speed_of_sound", "sun_mass",
-    "sun_radius", "watts_per_hp", "zero_deg_cels"};
-
-constexpr std::string_view kFrameVariables[] = {"frame", "fps", "time", "childgroups", "iscamera", "isanimator"};
 
 constexpr std::string_view kCppKeywords[] = {
     "alignas", "alignof", "and", "and_eq", "asm", "atomic_cancel", "atomic_commit", "atomic_noexcept", "auto",
@@ -62,14 +45,29 @@ constexpr std::string_view kHeaderMacros[] = {
 }  // namespace
 
 bool IsLanguageWord(std::string_view name) { return In(kLanguageWords, name); }
-bool IsCompiledBuiltin(std::string_view name) { return In(kCompiledBuiltins, name); }
-bool IsConstant(std::string_view name) { return In(kConstants, name); }
-bool IsFrameVariable(std::string_view name) { return In(kFrameVariables, name); }
+bool IsCompiledBuiltin(std::string_view name) {
+  return std::any_of(std::begin(runtime_names::kFunctions), std::end(runtime_names::kFunctions),
+                     [&](const runtime_names::Function& f) { return name == f.name; });
+}
+bool IsConstant(std::string_view name) {
+  return name != "true" && name != "false" &&
+         std::any_of(std::begin(runtime_names::kConstants), std::end(runtime_names::kConstants),
+                     [&](const runtime_names::Constant& c) { return name == c.name; });
+}
+bool IsFrameVariable(std::string_view name) {
+  return std::any_of(std::begin(runtime_names::kFrameVariables), std::end(runtime_names::kFrameVariables),
+                     [&](const char* n) { return name == n; });
+}
+
+bool IsPrivateSpelling(std::string_view name) {
+  return name.size() >= 3 && name.substr(0, 2) == "kv" &&
+         ((name[2] >= 'A' && name[2] <= 'Z') || name[2] == '_');
+}
 bool IsCppKeyword(std::string_view name) { return In(kCppKeywords, name); }
 
 bool IsGeneratedName(std::string_view name) {
   const auto startsWith = [&](std::string_view prefix) { return name.substr(0, prefix.size()) == prefix; };
-  return In(kGeneratedNames, name) || startsWith("indexed_") || startsWith("KV_") || startsWith("kv_") ||
+  return In(kGeneratedNames, name) || IsPrivateSpelling(name) || startsWith("indexed_") || startsWith("KV_") || startsWith("kv_") ||
          startsWith("kelvation") || std::binary_search(std::begin(kHeaderMacros), std::end(kHeaderMacros), name);
 }
 

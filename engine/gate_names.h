@@ -17,8 +17,12 @@ bool IsConstant(std::string_view name);
 bool IsFrameVariable(std::string_view name);
 // C++ keywords and alternative tokens.
 bool IsCppKeyword(std::string_view name);
+// The run-time's private spellings: "kv" followed by a capital or "_" (kvU_x, kvL,
+// kvF_sin, ...); no C or C++ entity of the package headers starts like that.
+bool IsPrivateSpelling(std::string_view name);
 // Names of the generated code and the package headers: its entry and record, the
-// run-time's namespaces, types and helpers, "std", and every macro of the headers.
+// run-time's namespaces, types and helpers, "std", every private spelling, and every
+// macro of the headers.
 bool IsGeneratedName(std::string_view name);
 
 }  // namespace gate_names

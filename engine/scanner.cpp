@@ -643,11 +643,12 @@ Lexeme lexemeAt(const char* buf, uint32_t pos) {
     return l;
   }
   if (isDigit(c)) {
-    double unused = 0;
-    const size_t in = readInteger(buf + pos, unused);
-    const size_t fn = readFloat(buf + pos, unused);
+    double iv = 0, fv = 0;
+    const size_t in = readInteger(buf + pos, iv);
+    const size_t fn = readFloat(buf + pos, fv);
     l.kind = Lexeme::kNumber;
     l.end = pos + uint32_t(in >= fn ? in : fn);
+    l.number = in >= fn ? iv : fv;
     return l;
   }
   if (c == '.' && isLetter(uint8_t(buf[pos + 1]))) {

@@ -22,6 +22,7 @@ struct Lexeme {
   Kind kind = kEnd;
   uint32_t start = 0;  // first byte, after blanks and comments
   uint32_t end = 0;    // one past the last byte
+  double number = 0;   // a number's value, exactly as the evaluation reads it
 };
 
 // The token at or after pos in the NUL-terminated buf: a name takes every name

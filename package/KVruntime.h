@@ -4,7 +4,8 @@
 // with the interpreter's argument forms and results: the numerical kernels are the
 // very ones the interpreter's built-ins call, so both give the same bits. What the
 // language can do only in the interpreter (strings, aliases, scene object creation,
-// the set-up phase, world positions) stops the build with a message that says so.
+// the set-up phase, world positions) has no entry here, and a text that uses it is
+// not built.
 #ifndef KV_RUNTIME_PREFIX_H
 #define KV_RUNTIME_PREFIX_H
 
@@ -44,9 +45,6 @@ struct failure {
 constexpr int32_t kDivisionByZero = 10;
 constexpr int32_t kIndexBeforeFrame0 = 46;
 
-// Builds stop here, naming what cannot be compiled.
-template <class...>
-struct unavailable : std::false_type {};
 
 // ---------------------------------------------------------------------------
 // vec and vec4: the members are the language's component letters.
@@ -672,94 +670,9 @@ inline double beep(const T&...) {
   return 0;
 }
 
-// What only the interpreter can do.
-template <class T = void>
-struct string_unavailable {
-  static_assert(unavailable<T>::value, "strings (string, and text in variables) cannot be compiled: run the expression interpreted");
-  template <class... A>
-  string_unavailable(const A&...) {}
-};
-using string = string_unavailable<>;
-
-#define KV_INTERPRETER_ONLY(name, why)                                    \
-  template <class... T>                                                   \
-  inline double name(const T&...) {                                       \
-    static_assert(unavailable<T...>::value, #name "() cannot be compiled: " why); \
-    return 0;                                                             \
-  }
-KV_INTERPRETER_ONLY(alias, "aliases exist only in the interpreter's symbol table")
-KV_INTERPRETER_ONLY(coord, "world positions are read only by the interpreter")
-KV_INTERPRETER_ONLY(begin_setup, "the set-up phase exists only in the interpreter")
-KV_INTERPRETER_ONLY(end_setup, "the set-up phase exists only in the interpreter")
-KV_INTERPRETER_ONLY(create_cross, "scene objects are created only by the interpreter")
-KV_INTERPRETER_ONLY(create_box, "scene objects are created only by the interpreter")
-KV_INTERPRETER_ONLY(create_joint, "scene objects are created only by the interpreter")
-KV_INTERPRETER_ONLY(create_bone, "scene objects are created only by the interpreter")
-KV_INTERPRETER_ONLY(create_camera, "scene objects are created only by the interpreter")
-KV_INTERPRETER_ONLY(create_cameralight, "scene objects are created only by the interpreter")
-KV_INTERPRETER_ONLY(create_parallellight, "scene objects are created only by the interpreter")
-KV_INTERPRETER_ONLY(create_radiallight, "scene objects are created only by the interpreter")
-KV_INTERPRETER_ONLY(create_ambientlight, "scene objects are created only by the interpreter")
-KV_INTERPRETER_ONLY(create_spotlight, "scene objects are created only by the interpreter")
-KV_INTERPRETER_ONLY(create_tubelight, "scene objects are created only by the interpreter")
-KV_INTERPRETER_ONLY(create_radialdomeilluminator, "scene objects are created only by the interpreter")
-KV_INTERPRETER_ONLY(create_radialboxilluminator, "scene objects are created only by the interpreter")
-#undef KV_INTERPRETER_ONLY
-
-// ---------------------------------------------------------------------------
-// The language's constants: ordinary variables, as in the interpreter.
-
-[[maybe_unused]] static number pi = 3.141592653589793;
-[[maybe_unused]] static number acres_per_sq_km = 247.1;
-[[maybe_unused]] static number air_density = 1.293;
-[[maybe_unused]] static number air_mol_mass = 0.02897;
-[[maybe_unused]] static number atm_per_psi = 0.06804;
-[[maybe_unused]] static number avogadro = 6.022e+23;
-[[maybe_unused]] static number boltzmann = 1.3807e-23;
-[[maybe_unused]] static number speed_of_light = 299792500;
-[[maybe_unused]] static number cm_per_in = 2.54;
-[[maybe_unused]] static number coulomb_const = 8987550000;
-[[maybe_unused]] static number deg_per_rad = 57.2958;
-[[maybe_unused]] static number earth_esc_spd = 11200;
-[[maybe_unused]] static number earth_grav = 9.80665;
-[[maybe_unused]] static number earth_mass = 5.98e+24;
-[[maybe_unused]] static number earth_radius = 6370000;
-[[maybe_unused]] static number earth_to_moon = 384400000;
-[[maybe_unused]] static number earth_to_sun = 149600000000;
-[[maybe_unused]] static number erg_per_joule = 10000000;
-[[maybe_unused]] static number eulers_const = 0.5772156649015329;
-[[maybe_unused]] static number ft_per_m = 3.280839895;
-[[maybe_unused]] static number gas_const = 8.314;
-[[maybe_unused]] static number gauss_per_tesla = 10000;
-[[maybe_unused]] static number gm_per_oz = 28.34952313;
-[[maybe_unused]] static number golden_ratio = 1.618033988749895;
-[[maybe_unused]] static number hbar = 1.05459e-34;
-[[maybe_unused]] static number joule_per_btu = 1054.35;
-[[maybe_unused]] static number joule_per_cal = 4.184;
-[[maybe_unused]] static number joule_per_ftlb = 1.356;
-[[maybe_unused]] static number joule_per_kwh = 3600000;
-[[maybe_unused]] static number kg_per_slug = 14.59;
-[[maybe_unused]] static number km_per_mi = 1.609344;
-[[maybe_unused]] static number knots_per_mph = 0.86897624;
-[[maybe_unused]] static number lbs_per_kg = 2.204622622;
-[[maybe_unused]] static number lit_per_gal = 3.785411784;
-[[maybe_unused]] static number moon_grav = 1.62;
-[[maybe_unused]] static number moon_mass = 7.35e+22;
-[[maybe_unused]] static number moon_period = 2360448;
-[[maybe_unused]] static number moon_radius = 1738000;
-[[maybe_unused]] static number oz_per_gal = 128;
-[[maybe_unused]] static number pasc_per_atm = 101325;
-[[maybe_unused]] static number pasc_per_psi = 6895;
-[[maybe_unused]] static number pasc_per_torr = 133.32;
-[[maybe_unused]] static number solar_const = 1350;
-[[maybe_unused]] static number speed_of_sound = 331;
-[[maybe_unused]] static number sun_mass = 1.99e+30;
-[[maybe_unused]] static number sun_radius = 698000000;
-[[maybe_unused]] static number watts_per_hp = 745.712;
-[[maybe_unused]] static number zero_deg_cels = 273.15;
-// "true" and "false" are C++'s own, with the same values.
-
 }  // namespace kv_run
+
+#include "KVoperations.h"
 
 #endif  // KV_RUNTIME_PREFIX_H
 

@@ -1,11 +1,4 @@
 // Closes the per-frame entry that KVprefix.h opened around the generated text.
-#undef float
-#undef double
-#undef int
-#undef long
-#undef bool
-#undef vec
-#undef vec4
   } catch (const kv_run::failure& f) {
     kelvation_data->result = f.id != 0 ? f.id : -1;
     return;

@@ -1,5 +1,6 @@
 // The generated C++ files byte for byte: one source, the two-source tree, no sources,
-// the vector brackets, shared leaves, and the names that would not be C++.
+// shared leaves, and the source names that cannot be spelled as C++ names. Every name
+// a scene supplies is written in its private spelling.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "compiler/cpp_text.h"
+#include "compiler/expression_translation.h"
+#include "compiler/private_names.h"
 #include "core/control_data.h"
 #include "engine/kv_types.h"
 
@@ -26,7 +29,7 @@ TEST(CppText, OneSourceGivesTheExampleHeaderAndSource) {
   uint8_t digest[16];
   for (int i = 0; i < 16; ++i) digest[i] = uint8_t(i * 17);  // 0 ... 255
   const std::vector<CppSource> sources = {{"ball.position", fourcc("CORD")}};
-  const std::string expression = "ball.position = <<0,frame,0>>;";
+  const std::string expression = "ball.position = vec(0,frame,0);";
 
   EXPECT_EQ(PrefixHeaderText(digest, sources),
             Lines({"/*",
@@ -42,18 +45,18 @@ TEST(CppText, OneSourceGivesTheExampleHeaderAndSource) {
                    " * Sceneobjects defined here",
                    " */",
                    "",
-                   "typedef struct ball_type",
+                   "typedef struct kvT0_ball",
                    "{",
-                   "     indexed_vec position;",
-                   "} ball_type;",
-                   "ball_type ball;",
+                   "     indexed_vec kvS_position;",
+                   "} kvT0_ball;",
+                   "kvT0_ball kvS_ball;",
                    "",
                    "",
                    "/*",
                    " * Loading Channelvalues",
                    " */",
                    "",
-                   "ball.position.load_value(&(kelvation_data->sourceValues[0]));",
+                   "kvS_ball.kvS_position.load_value(&(kelvation_data->sourceValues[0]));",
                    "",
                    kOpen,
                    " *",
@@ -61,8 +64,12 @@ TEST(CppText, OneSourceGivesTheExampleHeaderAndSource) {
                    " *",
                    kClose}));
 
-  EXPECT_EQ(SourceFileText(expression.data(), uint32_t(expression.size()), sources),
-            Lines({"ball.position = vec(0,frame,0);",
+  const ExpressionTranslation translation =
+      TranslateExpression(expression.data(), uint32_t(expression.size()), sources);
+  ASSERT_TRUE(translation.built) << translation.reason;
+  EXPECT_EQ(SourceFileText(translation.block, sources),
+            Lines({"{kvSet(kvS_ball.kvS_position, kvVal(kvCall(kvF_vec, kvArgs{kvVal(kvL(0x0p+0)), kvVal(kvV_frame), "
+                   "kvVal(kvL(0x0p+0))})));\r\n}",
                    kOpen,
                    " *",
                    " *          expression ends here",
@@ -74,7 +81,7 @@ TEST(CppText, OneSourceGivesTheExampleHeaderAndSource) {
                    " * Saving Channelvalues",
                    " */",
                    "",
-                   "ball.position.save_value(&(kelvation_data->sourceValues[0]));",
+                   "kvS_ball.kvS_position.save_value(&(kelvation_data->sourceValues[0]));",
                    "",
                    "#include \"KVsuffix.h\""}));
 }
@@ -83,22 +90,22 @@ TEST(CppText, TwoSourcesBuildTheGroupTree) {
   std::string out;
   CreateCppObjects(out, {{"ball.position", fourcc("CORD")}, {"arm.hand.rotation", fourcc("REAL")}});
   EXPECT_EQ(out, Lines({"", "/*", " * Sceneobjects defined here", " */", "",
-                        "typedef struct ball_type",
+                        "typedef struct kvT0_ball",
                         "{",
-                        "     indexed_vec position;",
-                        "} ball_type;",
-                        "ball_type ball;",
+                        "     indexed_vec kvS_position;",
+                        "} kvT0_ball;",
+                        "kvT0_ball kvS_ball;",
                         "",
-                        "typedef struct arm_type",
+                        "typedef struct kvT0_arm",
                         "{",
-                        "     typedef struct hand_type",
+                        "     typedef struct kvT1_hand",
                         "     {",
-                        "          indexed_double rotation;",
-                        "     } hand_type;",
-                        "     hand_type hand;",
+                        "          indexed_double kvS_rotation;",
+                        "     } kvT1_hand;",
+                        "     kvT1_hand kvS_hand;",
                         "",
-                        "} arm_type;",
-                        "arm_type arm;",
+                        "} kvT0_arm;",
+                        "kvT0_arm kvS_arm;",
                         ""}));
 }
 
@@ -108,31 +115,17 @@ TEST(CppText, NoSourcesLeaveEmptySections) {
   EXPECT_NE(header.find("={0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0};\r"), std::string::npos);
   EXPECT_NE(header.find("\r\r/*\r * Sceneobjects defined here\r */\r\r\r/*\r * Loading Channelvalues\r */\r\r\r" + kOpen),
             std::string::npos);
-  EXPECT_EQ(SourceFileText("", 0, {}),
+  EXPECT_EQ(SourceFileText("", {}),
             Lines({"", kOpen, " *", " *          expression ends here", " *", kClose, "", "", "/*",
                    " * Saving Channelvalues", " */", "", "", "#include \"KVsuffix.h\""}));
 }
 
-TEST(CppText, VectorBracketsAreRewrittenEverywhere) {
-  struct Case {
-    std::string in, out;
-  } cases[] = {
-      {"a = <<1,2,3>>;", "a = vec(1,2,3);"},
-      {"if (a < b) c = d > e;", "if (a < b) c = d > e;"},
-      {"<<<", "vec(<"},
-      {">>>", ")>"},
-      {"// <<in a comment>>\r\n\"<<\"", "// vec(in a comment)\r\n\"vec(\""},
-      {"x <", "x <"},
-  };
-  for (const Case& c : cases) {
-    std::string out;
-    CopyText(out, c.in.data(), uint32_t(c.in.size()));
-    EXPECT_EQ(out, c.out) << c.in;
-  }
-  // The length bounds the copy: a pair split by it is not rewritten.
+// A group may hold a part of its own name at any depth: the group types carry their
+// depth, so that no struct holds a member named as itself.
+TEST(CppText, AGroupMayHoldAPartOfItsOwnName) {
   std::string out;
-  CopyText(out, "a<<", 2);
-  EXPECT_EQ(out, "a<");
+  CreateCppObjects(out, {{"a.a.b", fourcc("REAL")}});
+  EXPECT_NE(out.find("typedef struct kvT0_a\r{\r     typedef struct kvT1_a\r"), std::string::npos) << out;
 }
 
 TEST(CppText, MembersShareOneLeafAndEachSourceKeepsItsIndex) {
@@ -143,13 +136,13 @@ TEST(CppText, MembersShareOneLeafAndEachSourceKeepsItsIndex) {
   WriteVariablesLoad(load, sources);
   WriteVariablesSave(save, sources);
   // One leaf position (the first type stays), a second group Ball, "indexed_" + type text.
-  EXPECT_NE(objects.find("typedef struct ball_type\r{\r     indexed_vec position;\r     indexed_STRG tag;\r} ball_type;"),
+  EXPECT_NE(objects.find("typedef struct kvT0_ball\r{\r     indexed_vec kvS_position;\r     indexed_STRG kvS_tag;\r} kvT0_ball;"),
+            std::string::npos) << objects;
+  EXPECT_NE(objects.find("typedef struct kvT0_Ball\r{\r     indexed_ kvS_size;\r} kvT0_Ball;"), std::string::npos);
+  EXPECT_NE(load.find("kvS_ball.kvS_position.load_value(&(kelvation_data->sourceValues[0]));\r"
+                      "kvS_ball.kvS_position.load_value(&(kelvation_data->sourceValues[1]));\r"),
             std::string::npos);
-  EXPECT_NE(objects.find("typedef struct Ball_type\r{\r     indexed_ size;\r} Ball_type;"), std::string::npos);
-  EXPECT_NE(load.find("ball.position.load_value(&(kelvation_data->sourceValues[0]));\r"
-                      "ball.position.load_value(&(kelvation_data->sourceValues[1]));\r"),
-            std::string::npos);
-  EXPECT_NE(save.find("ball.tag.save_value(&(kelvation_data->sourceValues[3]));\r"), std::string::npos);
+  EXPECT_NE(save.find("kvS_ball.kvS_tag.save_value(&(kelvation_data->sourceValues[3]));\r"), std::string::npos);
 }
 
 ChannelRec Source(const std::string& name) {
@@ -169,11 +162,12 @@ TEST(CppText, VariableNamesAreCutAndChecked) {
     bool ok;
   } cases[] = {
       {"ball.position", true}, {"_a.b_2", true},        {"arm.hand.rotation", true},
-      {"ball.for", false},     {"class.x1", false},     {"ball.2d", false},
-      {"obj#.position", false}, {"it's.position", false}, {"ball..position", false},
-      {"ball.", false},        {"b\xE4ll.position", false},
+      {"ball.for", true},      {"class.x1", true},      {"ball.2d", true},
+      {"errno.MB_CUR_MAX", true}, {"obj#.position", false}, {"it's.position", false},
+      {"ball..position", false}, {"ball.", false},      {"b\xE4ll.position", false},
+      {"a b.c", false},        {"$x.y", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(IsCppVariableName(c.name), c.ok) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(IsSpellableSourceName(c.name), c.ok) << c.name;
 }
 
 }  // namespace

@@ -90,6 +90,36 @@ TEST(TextGate, RefusesWhatCppReadsOtherwiseOrWhatReachesBeyondTheText) {
   }
 }
 
+// Every digraph and every alternative spelling C++ knows, wherever it stands.
+TEST(TextGate, RefusesEveryDigraphAndAlternativeSpelling) {
+  for (const char* digraph : {"<%", "%>", "<:", ":>", "%:", "%:%:"}) {
+    SCOPED_TRACE(digraph);
+    const GateVerdict v = Gate(std::string("float a = 1; ") + digraph + " a = 2;");
+    EXPECT_FALSE(v.passed());
+    EXPECT_NE(v.reason().find("which C++ reads as a token of its own"), std::string::npos) << v.reason();
+  }
+  for (const char* word : {"and", "and_eq", "bitand", "bitor", "compl", "not", "not_eq", "or", "or_eq", "xor",
+                           "xor_eq"}) {
+    SCOPED_TRACE(word);
+    EXPECT_EQ(Gate(std::string("float a = 1; float b = a ") + word + " a;").reason(),
+              std::string("the C++ keyword ") + word + " at line 1");
+  }
+}
+
+// Every component letter of the language passes after a source and a variable; any
+// other letter is no member.
+TEST(TextGate, PassesEveryComponentLetterAndNoOther) {
+  for (char letter : std::string("XYZARGBHSV")) {
+    SCOPED_TRACE(letter);
+    const std::string m(1, letter);
+    EXPECT_TRUE(Gate("vec v; Ball.size = Ball.pos." + m + " + v." + m + " + (v)." + m + ";").passed());
+  }
+  for (char letter : std::string("QWxy")) {
+    SCOPED_TRACE(letter);
+    EXPECT_FALSE(Gate(std::string("Ball.size = Ball.pos.") + letter + ";").passed());
+  }
+}
+
 TEST(TextGate, PassesTheLanguageAsItIs) {
   const char* const texts[] = {
       "Ball.size = frame * 2;",
@@ -101,6 +131,7 @@ TEST(TextGate, PassesTheLanguageAsItIs) {
       "// a comment with \"quotes\" and <<\r\nBall.size = pi * earth_grav; /* done */",
       "Ball.size = (Ball.pos + vec(1, 2, 3)).Z + 1.5e3 + 017 + 0x1F;",
       "bool b = true; int n = false; Ball.size = !b || n && fps;",
+      "{\r\n\tfloat t = 0;\r\n\tfor (t = 0; t < 3; t++)\r\n\t\tBall.size = t;\r\n}",
   };
   for (const char* text : texts) {
     SCOPED_TRACE(text);

@@ -95,37 +95,18 @@ TEST_F(PackageBuild, ARebuildReplacesTheLibraryFileAndLeavesALoadedOneIntact) {
   EXPECT_EQ(value.value[0], 1.0) << "the loaded library still runs its own code";
 }
 
-// What cannot be C++ fails the build, and the log says where and why.
-struct RefusedExpression {
-  const char* name;
-  const char* expression;
-  const char* logMentions;
-};
-
-class RefusedBuild : public PackageTest, public ::testing::WithParamInterface<RefusedExpression> {};
-
-TEST_P(RefusedBuild, FailsWithAReadableCompilerLogAndNoLibrary) {
-  writePair(MakeGeneratedPair({{"ball.position", "indexed_vec"}}, GetParam().expression, kDigest));
+// A text the translation writes but whose kinds C++ refuses (a number stored in a
+// vector source, which the interpreter reports as error 57) fails the build, and the
+// log says where and why.
+TEST_F(PackageBuild, AKindMismatchFailsWithAReadableCompilerLogAndNoLibrary) {
+  writePair(MakeGeneratedPair({{"ball.position", "indexed_vec"}}, "ball.position = 5;", kDigest));
   EXPECT_NE(build(), 0);
   const std::string log = compilerLog();
-  EXPECT_NE(log.find(GetParam().logMentions), std::string::npos) << log;
+  EXPECT_NE(log.find("kvSet"), std::string::npos) << log;
   EXPECT_NE(log.find(base_ + ".cpp:1"), std::string::npos) << "names the generated file and line: " << log;
   EXPECT_NE(linkerLog().find("Not linked"), std::string::npos) << linkerLog();
   EXPECT_FALSE(std::filesystem::exists(libraryPath()));
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Expressions, RefusedBuild,
-    ::testing::Values(
-        RefusedExpression{"ImplicitDeclaration", "y = 1;", "'y' was not declared"},
-        RefusedExpression{"String", "string s;", "strings (string, and text in variables) cannot be compiled"},
-        RefusedExpression{"DollarName", "$obj.position = vec(1,2,3);", "'$'"},
-        RefusedExpression{"ObjectCreation", "create_cross(\"a\", \"b\", vec(0,0,0), vec(0,0,0));",
-                          "create_cross() cannot be compiled"},
-        RefusedExpression{"Alias", "alias(ball.position, ball.position);", "alias() cannot be compiled"},
-        RefusedExpression{"SpeedOfAComponent", "float v = speed(ball.position.Y);", "speed"},
-        RefusedExpression{"WholeNumberDivisionByZero", "float v = 1 / 0;", "division by zero"}),
-    [](const ::testing::TestParamInfo<RefusedExpression>& info) { return std::string(info.param.name); });
 
 TEST_F(PackageBuild, MissingGeneratedFilesAreReportedInTheCompilerLog) {
   EXPECT_NE(build(), 0);

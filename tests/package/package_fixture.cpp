@@ -9,12 +9,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "compiler/cpp_text.h"
+#include "compiler/expression_translation.h"
+#include "engine/kv_types.h"
+
 namespace package_test {
 
 namespace {
-
-const std::string kBannerOpen = "/" + std::string(89, '*');
-const std::string kBannerClose = " " + std::string(88, '*') + "/";
 
 void WriteText(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -32,43 +33,16 @@ std::string ReadText(const std::string& path) {
 
 GeneratedPair MakeGeneratedPair(const std::vector<GeneratedSource>& sources, const std::string& expression,
                                 const unsigned char digest[16]) {
-  const std::string CR = "\r";
-  GeneratedPair p;
-  std::string& h = p.header;
-  h = "/*" + CR + " *          Kelvane generated C++ Code" + CR + " */" + CR + CR;
-  h += "unsigned char kelvation_md5[17]={";
-  for (int i = 0; i < 16; ++i) h += std::to_string(digest[i]) + ",";
-  h += "0};" + CR;
-  h += "extern \"C\" unsigned char kelvation_md5[17];" + CR + "#include \"KVprefix.h\"" + CR + CR;
-  h += CR + "/*" + CR + " * Sceneobjects defined here" + CR + " */" + CR + CR;
-  // Every source here is "group.leaf"; a group is declared once with its leaves in order.
-  std::vector<std::pair<std::string, std::string>> groups;  // name, leaf lines
+  std::vector<CppSource> typed;
   for (const GeneratedSource& s : sources) {
-    const std::string group = s.name.substr(0, s.name.find('.'));
-    const std::string leaf = s.name.substr(s.name.find('.') + 1);
-    auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == group; });
-    if (it == groups.end()) it = groups.insert(groups.end(), {group, ""});
-    it->second += "     " + s.type + " " + leaf + ";" + CR;
+    const uint32_t type = s.type == "indexed_vec" ? fourcc("CORD") : s.type == "indexed_vec4" ? fourcc("ARGB")
+                                                                                                : fourcc("REAL");
+    typed.push_back({s.name, type});
   }
-  for (const auto& [group, leaves] : groups) {
-    h += "typedef struct " + group + "_type" + CR + "{" + CR + leaves;
-    h += "} " + group + "_type;" + CR + group + "_type " + group + ";" + CR + CR;
-  }
-  h += CR + "/*" + CR + " * Loading Channelvalues" + CR + " */" + CR + CR;
-  for (size_t i = 0; i < sources.size(); ++i) {
-    h += sources[i].name + ".load_value(&(kelvation_data->sourceValues[" + std::to_string(i) + "]));" + CR;
-  }
-  h += CR + kBannerOpen + CR + " *" + CR + " *          expression starts here" + CR + " *" + CR + kBannerClose + CR;
-
-  std::string& s = p.source;
-  s = expression + CR + kBannerOpen + CR + " *" + CR + " *          expression ends here" + CR + " *" + CR +
-      kBannerClose + CR;
-  s += CR + CR + "/*" + CR + " * Saving Channelvalues" + CR + " */" + CR + CR;
-  for (size_t i = 0; i < sources.size(); ++i) {
-    s += sources[i].name + ".save_value(&(kelvation_data->sourceValues[" + std::to_string(i) + "]));" + CR;
-  }
-  s += CR + "#include \"KVsuffix.h\"" + CR;
-  return p;
+  const ExpressionTranslation translation =
+      TranslateExpression(expression.data(), uint32_t(expression.size()), typed);
+  EXPECT_TRUE(translation.built) << translation.reason;
+  return {PrefixHeaderText(digest, typed), SourceFileText(translation.block, typed)};
 }
 
 bool Builder::start() {

@@ -21,8 +21,8 @@ struct GeneratedSource {
   std::string type;  // "indexed_vec", "indexed_double", ...
 };
 
-// The prefix header and the source file as the translator writes them (CR line ends,
-// the expression with CR LF), with "<<" and ">>" already rewritten in `expression`.
+// The prefix header and the source file as the translator writes them: the
+// expression translated (a test fails when it is not built).
 struct GeneratedPair {
   std::string header;
   std::string source;

@@ -2,7 +2,10 @@
 // last bit: one library computes every built-in the run-time offers into source
 // channels, and each frame's records are compared with the interpreter's.
 #include <cstring>
+#include <set>
 #include <sstream>
+
+#include "platform/process_group.h"
 
 #include "../engine/engine_fixture.h"
 #include "package_fixture.h"
@@ -133,6 +136,60 @@ TEST_F(RuntimeAgreement, ARunTimeErrorIsTheResult) {
   record.frame = 3;
   EXPECT_EQ(library.run(record), 0);
   EXPECT_EQ(values[1].value[0], 250.0);
+  builder.stop();
+}
+
+// The symbols a library takes from elsewhere: `nm -u` of it.
+std::set<std::string> Imports(const Builder& builder, const std::string& library) {
+  const std::string listing = builder.folder_ + "imports.txt";
+  const int32_t pid = platform::SpawnProgramGroup({"nm", "-u", "--format=posix", library}, listing);
+  EXPECT_EQ(platform::WaitProgramGroup(pid, 60000), 0);
+  std::set<std::string> names;
+  std::istringstream lines(ReadText(listing));
+  for (std::string line; std::getline(lines, line);) names.insert(line.substr(0, line.find(' ')));
+  return names;
+}
+
+// A unit imports only what the run-time needs: the library of every built-in names
+// no C library function that starts programs, touches files or ends the process, and
+// texts that name C library functions and header macros as their own variables import
+// nothing more than it.
+TEST(RuntimeImports, BuiltLibrariesImportOnlyTheRunTimesFunctions) {
+  Builder builder;
+  ASSERT_TRUE(builder.start());
+  const unsigned char digest[16] = {};
+  std::string everyBuiltIn = "float a = frame + 0.5;\r\n";
+  std::vector<GeneratedSource> outs;
+  for (size_t i = 0; i < std::size(kLines); ++i) {
+    everyBuiltIn += std::string(kLines[i]) + "\r\n";
+    outs.push_back({"out.s" + std::to_string(i), "indexed_vec"});
+  }
+  everyBuiltIn += "console(\"x\", a); beep(a); while (a < 0) a += 1;";
+  outs.push_back({"in.vec", "indexed_vec"});
+  outs.push_back({"in.num", "indexed_double"});
+  builder.writePair(MakeGeneratedPair(outs, everyBuiltIn, digest));
+  ASSERT_EQ(builder.build(), 0) << builder.compilerLog();
+  const std::set<std::string> runtime = Imports(builder, builder.libraryPath());
+  EXPECT_FALSE(runtime.empty());
+  for (const char* forbidden : {"system", "popen", "execv", "execve", "execvp", "fork", "vfork", "posix_spawn", "exit",
+                                "_exit", "abort", "fopen", "open", "open64", "creat", "unlink", "remove", "rename",
+                                "mmap", "mprotect", "dlopen", "getpid", "kill", "raise", "errno", "__errno_location",
+                                "__ctype_b_loc", "__ctype_get_mb_cur_max"})
+    EXPECT_EQ(runtime.count(forbidden), 0u) << forbidden;
+
+  const char* const samples[] = {
+      "float errno = 1; float stdin = errno; float MB_CUR_MAX = 3; float system = 2; float exit = system + errno;"
+      " out.s0 = vec(MB_CUR_MAX, stdin, exit);",
+      "float abort = 0; float i; for (i = 0; i < 3; i++) { float getpid = i; abort += getpid; } out.s1.X = abort;",
+      "vec fopen = vec(1, 2, 3); out.s2 = fopen * 2 + cross(fopen, out.s2); out.s3.Y = !0.3 + (0.3 && 1) - 2 ^ 3;",
+  };
+  for (const char* sample : samples) {
+    SCOPED_TRACE(sample);
+    builder.writePair(MakeGeneratedPair(outs, sample, digest));
+    ASSERT_EQ(builder.build(), 0) << builder.compilerLog();
+    for (const std::string& name : Imports(builder, builder.libraryPath()))
+      EXPECT_EQ(runtime.count(name), 1u) << name << " is no import of the run-time";
+  }
   builder.stop();
 }
 

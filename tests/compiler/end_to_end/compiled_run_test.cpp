@@ -156,7 +156,7 @@ TEST_F(CompiledRun, CompiledFramesWriteWhatTheInterpreterWritesAndTheLibraryIsRe
   const fs::path library = fs::path(Temp()) / "Kelvation_#0000000A.bundle/Contents/Windows/libkvKelvation_#0000000A.dll";
   ASSERT_TRUE(fs::exists(source) && fs::exists(header) && fs::exists(library));
   EXPECT_EQ(FileText(header).rfind("/*\r *          Kelvane generated C++ Code\r */\r\runsigned char kelvation_md5[17]={", 0), 0u);
-  EXPECT_NE(FileText(source).find("Out.c0.save_value(&(kelvation_data->sourceValues[2]));\r"), std::string::npos);
+  EXPECT_NE(FileText(source).find("kvS_Out.kvS_c0.save_value(&(kelvation_data->sourceValues[2]));\r"), std::string::npos);
 
   // A second translation of the same control data loads the library it built: nothing
   // is written and nothing built.
@@ -211,10 +211,10 @@ TEST_F(CompiledRun, RefusedBuildsAndLibrariesLeaveTheInterpreter) {
     const char* line;            // the diagnostic line that says why
     bool buildLogs;              // a build ran and its logs are named
   } refusals[] = {
-      {"build error", "", "float x = 1; Out.c0 = x(frame);", "KV: CompileDLL: error while compiling", true},
+      {"build error", "", "Out.c0 = vec(1, 2, frame);", "KV: CompileDLL: error while compiling", true},
       {"build past its time-out", "[ \"$1\" = --version ] && exec c++ --version\nsleep 20", "Out.c0 = frame * 2;",
        "KV: CompileDLL: error while compiling", true},
-      {"variable name no C++ name", "", "Out.class = frame * 2;", "KV: translateToCpp: variable Out.class is no", false},
+      {"variable name no C++ name", "", "Out.c0 = frame * 2;", "KV: translateToCpp: variable Out.it's is no", false},
   };
   std::ofstream(root_ + "/prefs/Kelvane.preferences") << "CompilerTimeOut 2\n";
   for (const Refusal& r : refusals) {
@@ -225,9 +225,9 @@ TEST_F(CompiledRun, RefusedBuildsAndLibrariesLeaveTheInterpreter) {
       unsetenv("KV_COMPILER");
     json scene = Scene({r.expression}, true, 3);
     if (std::string(r.name) == "variable name no C++ name") {
-      // A variable name whose last part is a C++ keyword.
+      // A variable name with a character no C++ name holds.
       for (auto& source : scene["objects"][2]["instance"]["readable"]["sources"])
-        if (source["variable"] == "Out.c0") source["variable"] = "Out.class";
+        if (source["variable"] == "Out.c1") source["variable"] = "Out.it's";
     }
     const std::string temp = root_ + "/tmp-" + std::to_string(&r - refusals);
     const json report = Run(scene, {}, temp);

@@ -6,7 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -53,7 +57,9 @@ json Scene(const std::vector<json>& instances, const OutTypes& outs, int frames)
   json outChannels = json::array();
   for (size_t k = 0; k < outs.size(); ++k)
     outChannels.push_back({{"number", 200 + int(k)}, {"name", "c" + std::to_string(k)}, {"type", outs[k]},
-                           {"value", outs[k] == "CORD" ? json::array({0, 0, 0}) : json(0)}});
+                           {"value", outs[k] == "ARGB"   ? json::array({0, 0, 0, 0})
+                                     : outs[k] == "CORD" || outs[k] == "CRGB" ? json::array({0, 0, 0})
+                                                                              : json(0)}});
   json ball = json::parse(R"([
     {"number": 101, "name": "Position", "type": "CORD", "value": [0, 0, 0],
      "keys": [{"time": 0, "value": [1, 2, 3]}, {"time": 1, "value": [10, -5, 2]}]},
@@ -188,6 +194,12 @@ const Agreeing kAgreeing[] = {
     {"REAL", "{ float p = 1.2; float n = 0; while (p) { p -= 0.3; n += 1; if (n > 9) p = 0; } float q = -0.3; while (q) { n += 100; q = 0; } OUT = n + p; }"},
     {"REAL", "{ float p; float n = 0; for (p = 0.49999 + frame; p; p -= 0.25) { n += 1; if (n > 29) p = 0.25; } OUT = n * 10 + p; }"},
     {"REAL", "{ OUT = 0.3 + frame * 0.05; if (OUT) OUT = 10 + !OUT + (OUT && 1) * 2 + (OUT || 0) * 4; }"},
+    // Every held channel type, fractional and negative indexes, a tab-indented text.
+    {"UREL", "OUT = Ball.Size * 0.25 + frame;"},
+    {"REAL", "OUT = Ball.Size[-0.5] + Ball.Size[frame + 0.7] * 10 + Ball.Position[1.9].Y * 100;"},
+    {"CRGB", "OUT = vec(frame, 0.5, 1) * 0.5;"},
+    {"ARGB", "OUT.R = frame / 10; OUT.A = 0.5; OUT.G = OUT.A + OUT.R;"},
+    {"REAL", "{\tfloat t = 0;\n\tfor (t = 0; t < frame; t += 0.5)\n\t\tOUT = t;\n}"},
 };
 
 TEST_F(GateRun, TextsThatBuildWriteTheInterpretersValuesEvenWithAnUnusedStringSource) {
@@ -213,49 +225,177 @@ TEST_F(GateRun, TextsThatBuildWriteTheInterpretersValuesEvenWithAnUnusedStringSo
   }
 }
 
-// What still differs, as the README and the manual list it: literals, which compiled
-// code reads as C++ does. A case that starts to agree belongs in the table above.
-struct Differing {
+// Texts whose literals, comparisons and operators C++ once read differently: each is
+// an instance of its own, so that an error of one ends only its own pass. Compiled,
+// each writes the interpreter's values and stops with the interpreter's error id at
+// the interpreter's frame; a text the interpreter refuses is not built.
+struct AgreeingCase {
   const char* statement;  // OUT is its channel
-  int frame;
-  double interpreted, compiled;
+  bool built;             // false: the translation refuses it, and it runs interpreted
+  bool own;               // an instance of its own (it ends with an error, or is not built)
 };
-const Differing kDiffering[] = {
-    {"OUT = 1/2;", 0, 0.5, 0},
-    {"OUT = (frame > 2) / 2;", 3, 0.5, 0},
-    {"OUT = 2147483647 + 1;", 0, 2147483648.0, -2147483648.0},
-    {"OUT = -7 % 3;", 0, 2, -1},
-    {"OUT = 0; if (0.3) OUT = 1;", 0, 0, 1},
-    {"OUT = !0.3;", 0, 1, 0},
-    {"OUT = 0.3 && 1;", 0, 0, 1},
-    {"{ float n = 0; float r = 0 && (frame < (n = 1)); OUT = n + r; }", 0, 1, 0},
+const AgreeingCase kIssueCases[] = {
+    {"OUT = 1/2;", true, false},
+    {"OUT = (frame > 2) / 2;", true, false},
+    {"OUT = 2147483647 + 1;", true, false},
+    {"OUT = -7 % 3;", true, false},
+    {"OUT = 7 % -3 + -7.5 % 2 * 10;", true, false},
+    {"OUT = 0; if (0.3) OUT = 1;", true, false},
+    {"OUT = !0.3;", true, false},
+    {"OUT = 0.3 && 1;", true, false},
+    {"{ float n = 0; float r = 0 && (frame < (n = 1)); OUT = n + r; }", true, false},
+    {"OUT = 2 ^ 3;", true, false},
+    {"OUT = -2^2 + 2^3^2 * 2;", true, false},
+    {"OUT = 010 + 0x10 + 08;", true, false},
+    {"OUT = 1e999 - frame;", true, false},
+    {"{ float a = frame; OUT = a++ + a * 10 + (a = 5) * 100; }", true, false},
+    {"OUT = 7 / ((frame > 2) + (frame > 4));", true, true},
+    {"OUT = 5 + (frame > 100) / (frame > 100);", true, true},
+    {"OUT = <<1, <<2, 3, 4>>, 5>>.X;", false, true},
+    {"OUT = frame; if (0)", false, true},
+    {"OUT = frame,", false, true},
+    {"vec v = (<<1,2,3) + <<4,5,6>>>>; OUT = v.X;", false, true},
 };
 
-TEST_F(GateRun, OnlyLiteralsStillReadDifferently) {
+TEST_F(GateRun, TheLanguagesLiteralsAndOperatorsAgreeToTheBitAndTheError) {
+  // The cases that run cleanly share the first instance; each other one has its own.
+  std::vector<std::string> texts(1);
+  std::vector<const AgreeingCase*> of(1, nullptr);
   OutTypes outs;
-  std::string text;
-  for (size_t k = 0; k < std::size(kDiffering); ++k) {
+  for (size_t k = 0; k < std::size(kIssueCases); ++k) {
     outs.push_back("REAL");
-    std::string statement = kDiffering[k].statement;
+    std::string statement = kIssueCases[k].statement;
     for (size_t at; (at = statement.find("OUT")) != std::string::npos;)
       statement.replace(at, 3, "Out.c" + std::to_string(k));
-    text += statement + "\n";
+    if (kIssueCases[k].own) {
+      texts.push_back(statement);
+      of.push_back(&kIssueCases[k]);
+    } else {
+      texts[0] += statement + "\n";
+    }
   }
-  const json scene = Scene({Instance(text, outs)}, outs, 4);
+  std::vector<json> instances;
+  for (const std::string& text : texts) instances.push_back(Instance(text, {}, false));
+  json scene = Scene(instances, outs, 7);
+  for (auto& o : scene["objects"])
+    if (o.contains("instance"))
+      for (size_t k = 0; k < outs.size(); ++k)
+        o["instance"]["readable"]["sources"].push_back(
+            {{"variable", "Out.c" + std::to_string(k)}, {"object", "Out"}, {"channel", 200 + int(k)}});
   const json interpreted = Run(WithCompile(scene, false));
-  ASSERT_EQ(interpreted["result"], "ok") << interpreted.dump(1);
+  const json compiled = Run(scene);
+  ASSERT_EQ(compiled["instances"].size(), texts.size()) << compiled.dump(1);
+  ASSERT_EQ(interpreted["instances"].size(), texts.size()) << interpreted.dump(1);
+  for (size_t k = 0; k < texts.size(); ++k) {
+    SCOPED_TRACE(texts[k]);
+    const json& c = compiled["instances"][k];
+    const json& i = interpreted["instances"][k];
+    ASSERT_TRUE(c.contains("evaluation")) << c.dump(1);
+    const std::string evaluation = c["evaluation"];
+    if (of[k] == nullptr || of[k]->built) {
+      EXPECT_EQ(evaluation, "compiled") << c.dump(1);
+    } else {
+      EXPECT_EQ(evaluation.rfind("interpreted (not built: ", 0), 0u) << evaluation;
+    }
+    const json none = json::object();
+    const json& ce = c.contains("error") && c["error"].is_object() ? c["error"] : none;
+    const json& ie = i.contains("error") && i["error"].is_object() ? i["error"] : none;
+    EXPECT_EQ(ce.value("id", json()), ie.value("id", json())) << c.dump(1) << i.dump(1);
+    EXPECT_EQ(ce.value("frame", json()), ie.value("frame", json())) << c.dump(1) << i.dump(1);
+  }
+  EXPECT_EQ(compiled["writes"], interpreted["writes"]);
+}
+
+// The breaches an attacker tried with a scene file alone, each in a kvhost of its own:
+// nothing runs natively (no marker file, no exit), and what builds writes the
+// interpreter's values.
+TEST_F(GateRun, HostileTextsRunNothingNative) {
+  const std::string kvhost = (fs::read_symlink("/proc/self/exe").parent_path() / "kvhost").string();
+  ASSERT_TRUE(fs::exists(kvhost));
+  const struct {
+    const char* kind;
+    const char* text;
+    const char* notBuilt;  // the reason, or "" when it builds
+  } hostile[] = {
+      {"a name before its declaration", "Out.c0 = exit(77); float exit;", "the call of exit, which is no built-in"},
+      {"a C library function declared later", "float r = abort(); float abort = 1; Out.c0 = r;",
+       "the call of abort, which is no built-in"},
+      {"a name after its block", "{ float getpid = 1; } Out.c0 = getpid;", "the name getpid outside the block"},
+      {"a name declared in an untaken branch", "if (frame < 0) float rand_r = 1; Out.c0 = rand_r;",
+       "the name rand_r outside the block"},
+      {"comparisons as whole numbers", "Out.c0 = 7 / ((frame > 2) + (frame > 4));", ""},
+      {"a folded comparison", "Out.c0 = 5 + (frame > 100) / (frame > 100);", ""},
+  };
+  for (size_t i = 0; i < std::size(hostile); ++i) {
+    SCOPED_TRACE(hostile[i].kind);
+    const json scene = Scene({Instance(hostile[i].text, {"REAL"})}, {"REAL"}, 3);
+    std::vector<std::string> args = Arguments(SceneFile(scene));
+    args[0] = kvhost;
+    const std::string out = root_ + "/hostile" + std::to_string(i) + ".json";
+    const int32_t pid = platform::SpawnProgramInGroup(args, out);
+    ASSERT_GT(pid, 0);
+    const int32_t code = platform::WaitProgram(pid, 120000);
+    EXPECT_TRUE(code == 0 || code == 3) << "kvhost ended with " << code;
+    std::ifstream in(out);
+    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const json report = json::parse(all.substr(all.find('{')), nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << all;
+    const std::string evaluation = report["instances"][0]["evaluation"];
+    if (*hostile[i].notBuilt != '\0') {
+      EXPECT_EQ(evaluation.find(std::string("not built: ") + hostile[i].notBuilt), 13u) << evaluation;
+    } else {
+      EXPECT_EQ(evaluation, "compiled");
+      const json interpreted = Run(WithCompile(scene, false));
+      EXPECT_EQ(report["instances"][0]["error"]["id"], interpreted["instances"][0]["error"]["id"]);
+      EXPECT_EQ(report["instances"][0]["error"]["frame"], interpreted["instances"][0]["error"]["frame"]);
+      EXPECT_EQ(report["writes"], interpreted["writes"]);
+    }
+  }
+}
+
+// Header macros as the scene's own source names: written in their private spelling,
+// they are the channels they name and nothing else; the text never names them.
+TEST_F(GateRun, HeaderMacrosAsSourceNamesAreOnlyChannels) {
+  json scene = Scene({Instance("Out.c0 = frame * 2; Out.c1 = vec(Out.c0, 1, 2);", {"REAL", "CORD"})}, {"REAL", "CORD"}, 3);
+  auto& sources = scene["objects"][2]["instance"]["readable"]["sources"];
+  sources.push_back({{"variable", "errno.MB_CUR_MAX"}, {"object", "Ball"}, {"channel", 115}});
+  sources.push_back({{"variable", "stdin.EOF.NULL"}, {"object", "Ball"}, {"channel", 101}});
+  sources.push_back({{"variable", "assert.errno"}, {"object", "Ball"}, {"channel", 101}});
   const json compiled = Run(scene);
   ASSERT_EQ(compiled["instances"][0]["evaluation"], "compiled") << compiled.dump(1);
-  // A channel given the value it holds (0) is not written.
-  const auto valueOf = [](const json& report, size_t k, int frame) {
-    for (const json& w : report["writes"])
-      if (w["channel"] == "c" + std::to_string(k) && w["frame"] == frame) return w["value"].get<double>();
-    return 0.0;
-  };
-  for (size_t k = 0; k < std::size(kDiffering); ++k) {
-    const Differing& d = kDiffering[k];
-    EXPECT_EQ(valueOf(interpreted, k, d.frame), d.interpreted) << d.statement;
-    EXPECT_EQ(valueOf(compiled, k, d.frame), d.compiled) << d.statement;
+  const json interpreted = Run(WithCompile(scene, false));
+  EXPECT_EQ(compiled["writes"], interpreted["writes"]);
+  for (const json& w : compiled["writes"]) EXPECT_EQ(w["object"], "Out") << w.dump();
+}
+
+// An endless loop stops at an interrupt (Ctrl-C in kvhost acts as Escape) with error
+// 1001, compiled as interpreted. The library is built by a first run that stops short
+// of the endless frames.
+TEST_F(GateRun, AnEndlessLoopStopsAtAnInterrupt) {
+  const std::string kvhost = (fs::read_symlink("/proc/self/exe").parent_path() / "kvhost").string();
+  const json scene = Scene({Instance("float n = 0; while (frame > 2) { n += 1; } Out.c0 = n + frame;", {"REAL"})},
+                           {"REAL"}, 5);
+  // Frames 0 and 1, and the one frame ahead a run reads.
+  const json first = Run(scene, {"--to", "1"});
+  ASSERT_EQ(first["instances"][0]["evaluation"], "compiled") << first.dump(1);
+  for (const bool compile : {true, false}) {
+    SCOPED_TRACE(compile ? "compiled" : "interpreted");
+    std::vector<std::string> args = Arguments(SceneFile(WithCompile(scene, compile)));
+    args[0] = kvhost;
+    const std::string out = root_ + "/loop.json";
+    const int32_t pid = platform::SpawnProgramInGroup(args, out);
+    ASSERT_GT(pid, 0);
+    // Well into the loop; then Ctrl-C.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_EQ(kill(pid, SIGINT), 0);
+    EXPECT_EQ(platform::WaitProgram(pid, 20000), 3) << "an interrupted run";
+    std::ifstream in(out);
+    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const json report = json::parse(all.substr(all.find('{')), nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << all;
+    EXPECT_EQ(report["instances"][0]["error"]["id"], 1001) << report.dump(1);
+    EXPECT_GE(report["instances"][0]["error"].value("frame", 0), 3) << report.dump(1);
+    EXPECT_EQ(report["instances"][0]["evaluation"], compile ? "compiled" : "interpreted") << report.dump(1);
   }
 }
 
