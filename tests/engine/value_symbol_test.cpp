@@ -174,7 +174,7 @@ bool AnyBufferValue(void*, uint32_t, double*) { return true; }
 
 // A set-up key goes to the host only from a variable with a source record.
 TEST(Value, AssignNowWithoutAChannelSendsNothing) {
-  const EngineCoreLink link{.strictSyntax = nullptr, .linkChannel = nullptr, .setBufferValue = AnyBufferValue};
+  const EngineCoreLink link{.strictSyntax = nullptr, .linkChannel = nullptr, .setBufferValue = AnyBufferValue, .diagnosticLine = nullptr};
   setEngineCoreLink(&link);
   ChannelRec source{};
   struct Case {
