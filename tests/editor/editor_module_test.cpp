@@ -103,6 +103,7 @@ KvPluginTable FakeTable() {
       .generate = counted,
       .translateToCpp = counted,
       .unloadExpressionLibrary = counted,
+      .takeControlReset = counted,
   };
 }
 
