@@ -62,6 +62,10 @@ int EditInstance(Host& h, Instance& instance, const EditOptions& options, std::F
   if (edit != 0) std::fprintf(err, "kvhost: \"INTF\" for %s answered %d\n", name.c_str(), edit);
   if (finish != 0) std::fprintf(err, "kvhost: \"FINI\" for %s answered %d\n", name.c_str(), finish);
   if (noWindow) {
+    // The plug-in's own lines of the call name the reason; without them a user who did
+    // not ask for its debug output would not learn why.
+    const std::vector<std::string>& lines = h.debugLines();
+    for (size_t i = linesBefore; i < lines.size(); ++i) std::fprintf(err, "kvhost: %s\n", lines[i].c_str());
     // Nothing was edited: the file stays as it is, even with --save.
     std::fprintf(err, "kvhost: the editor window for %s could not be opened%s\n", name.c_str(),
                  options.save ? "; the scene is not saved" : "");
