@@ -18,10 +18,10 @@ extern "C" {
 
 #include "bench/comparison_cases.h"
 #include "bench/comparison_table.h"
-#include "core/control_data.h"
-#include "core/host_records.h"
+#include "records/control_data.h"
+#include "records/host_records.h"
 #include "engine/calc.h"
-#include "engine/calculator_data.h"
+#include "records/calculator_data.h"
 #include "engine/eval_state.h"
 #include "engine/setup_phase.h"
 #include "engine/symbol_tables.h"

@@ -23,12 +23,12 @@
 #include <vector>
 
 #include "bench/scratch_folder.h"
-#include "core/compiled_call.h"
-#include "core/control_data.h"
-#include "core/plugin_data.h"
+#include "core/compile/compiled_call.h"
+#include "records/control_data.h"
+#include "core/control_data/plugin_data.h"
 #include "engine/builtins/noise.h"
 #include "engine/calc.h"
-#include "engine/calculator_data.h"
+#include "records/calculator_data.h"
 #include "engine/eval_state.h"
 #include "engine/setup_phase.h"
 #include "engine/symbol_tables.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "bench/scratch_folder.h"
-#include "core/control_data.h"
+#include "records/control_data.h"
 #include "host/command_record.h"
 #include "host/host.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "bench/scratch_folder.h"
-#include "core/control_data.h"
-#include "core/object_cache.h"
+#include "records/control_data.h"
+#include "core/scene/object_cache.h"
 #include "host/host.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <utility>
 
-#include "core/host_call.h"
-#include "core/host_memory.h"
-#include "core/plugin_data.h"
-#include "core/scene_lookup.h"
+#include "core/host_link/host_call.h"
+#include "core/host_link/host_memory.h"
+#include "core/control_data/plugin_data.h"
+#include "core/scene/scene_lookup.h"
 #include "core/strings/names.h"
 #include "core/strings/pstrings.h"
 

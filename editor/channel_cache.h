@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/control_data.h"
-#include "core/host_records.h"
+#include "records/control_data.h"
+#include "records/host_records.h"
 
 struct PluginDataRec;
 

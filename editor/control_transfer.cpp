@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/control_data.h"
-#include "core/control_data_options.h"
-#include "core/control_data_resize.h"
-#include "core/diagnostics.h"
-#include "core/expression_text.h"
-#include "core/plugin_data.h"
+#include "records/control_data.h"
+#include "core/control_data/control_data_options.h"
+#include "core/control_data/control_data_resize.h"
+#include "core/host_link/diagnostics.h"
+#include "core/control_data/expression_text.h"
+#include "core/control_data/plugin_data.h"
 
 namespace {
 enum : uint8_t { kNoUpdate = 0, kLazyUpdate = 1, kPeriodicUpdate = 2 };

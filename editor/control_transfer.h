@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/host_records.h"
+#include "records/host_records.h"
 
 struct EditorControlState {
   int32_t selectionStart = 0;  // byte offsets in the expression text

@@ -2,15 +2,15 @@
 
 #include <cstring>
 
-#include "core/control_data.h"
-#include "core/control_data_resize.h"
-#include "core/diagnostics.h"
-#include "core/host_call.h"
-#include "core/plugin_data.h"
-#include "core/source_buffer.h"
+#include "records/control_data.h"
+#include "core/control_data/control_data_resize.h"
+#include "core/host_link/diagnostics.h"
+#include "core/host_link/host_call.h"
+#include "core/control_data/plugin_data.h"
+#include "core/editor_link/source_buffer.h"
 #include "core/strings/names.h"
 #include "core/strings/pstrings.h"
-#include "core/temp_channels.h"
+#include "core/scene/temp_channels.h"
 
 namespace {
 constexpr uint32_t kMaxChannelName = 31;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/host_records.h"
+#include "records/host_records.h"
 
 // The name the Add dialog proposes: "custom channel" and the next free id, made a
 // legal variable name ("custom_channel1").

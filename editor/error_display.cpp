@@ -15,9 +15,9 @@
 #include <memory>
 #include <string>
 
-#include "core/diagnostics.h"
-#include "core/module_state.h"
-#include "core/plugin_data.h"
+#include "core/host_link/diagnostics.h"
+#include "core/commands/module_state.h"
+#include "core/control_data/plugin_data.h"
 #include "editor/control_ids.h"
 #include "editor/error_line_window.h"
 #include "editor/frame_runs.h"

@@ -1,7 +1,7 @@
 #include "editor/expression_files.h"
 
-#include "core/host_exports.h"
-#include "core/host_memory.h"
+#include "core/host_link/host_exports.h"
+#include "core/host_link/host_memory.h"
 #include "core/strings/lines.h"
 #include "platform/file_status.h"
 

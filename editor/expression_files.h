@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/ei_api.h"
+#include "records/ei_api.h"
 
 struct PluginInfoRec;
 

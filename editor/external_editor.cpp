@@ -1,9 +1,9 @@
 #include "editor/external_editor.h"
 
-#include "core/control_data.h"
-#include "core/host_records.h"
-#include "core/host_exports.h"
-#include "engine/kv_types.h"
+#include "records/control_data.h"
+#include "records/host_records.h"
+#include "core/host_link/host_exports.h"
+#include "records/kv_types.h"
 #include "editor/expression_files.h"
 #include "platform/file_status.h"
 #include "platform/spawn.h"

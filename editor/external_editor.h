@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ei_api.h"
+#include "records/ei_api.h"
 
 struct PluginInfoRec;
 

@@ -7,7 +7,7 @@
 #include <wx/event.h>
 #include <wx/listbox.h>
 
-#include "core/socket_list.h"
+#include "core/scene/socket_list.h"
 #include "editor/add_socket_dialog.h"
 #include "editor/control_ids.h"
 #include "editor/custom_channel_commands.h"

@@ -1,6 +1,6 @@
 // OK and Cancel: both remember the window's geometry and close the editor; OK first
 // stores every control into the control data, Cancel only the editor's selection.
-#include "core/plugin_data.h"
+#include "core/control_data/plugin_data.h"
 #include "editor/escape_key.h"
 #include "editor/frame_controls.h"
 #include "editor/my_frame.h"

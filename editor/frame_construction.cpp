@@ -18,13 +18,13 @@
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 
-#include "core/control_data.h"
-#include "core/control_data_options.h"
-#include "core/editor_application.h"
-#include "core/editor_hooks.h"
-#include "core/plugin_data.h"
-#include "core/preferences.h"
-#include "core/reset_notices.h"
+#include "records/control_data.h"
+#include "core/control_data/control_data_options.h"
+#include "core/editor_link/editor_application.h"
+#include "core/editor_link/editor_hooks.h"
+#include "core/control_data/plugin_data.h"
+#include "core/host_link/preferences.h"
+#include "core/control_data/reset_notices.h"
 #include "core/strings/pstrings.h"
 #include "editor/control_ids.h"
 #include "editor/frame_channels.h"

@@ -10,9 +10,9 @@
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 
-#include "core/control_data.h"
-#include "core/control_data_options.h"
-#include "core/plugin_data.h"
+#include "records/control_data.h"
+#include "core/control_data/control_data_options.h"
+#include "core/control_data/plugin_data.h"
 #include "editor/control_transfer.h"
 #include "editor/gadget_pointers.h"
 #include "editor/my_frame.h"

@@ -17,12 +17,12 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
-#include "core/compiled_code_seam.h"
-#include "core/control_data.h"
-#include "core/control_data_options.h"
-#include "core/diagnostics.h"
-#include "core/plugin_data.h"
-#include "core/preferences.h"
+#include "core/compile/compiled_code_seam.h"
+#include "records/control_data.h"
+#include "core/control_data/control_data_options.h"
+#include "core/host_link/diagnostics.h"
+#include "core/control_data/plugin_data.h"
+#include "core/host_link/preferences.h"
 #include "core/strings/pstrings.h"
 #include "editor/channel_marks.h"
 #include "editor/find_replace.h"

@@ -10,9 +10,9 @@
 
 #include <string>
 
-#include "core/host_exports.h"
-#include "core/plugin_data.h"
-#include "core/preferences.h"
+#include "core/host_link/host_exports.h"
+#include "core/control_data/plugin_data.h"
+#include "core/host_link/preferences.h"
 #include "core/strings/file_refs.h"
 #include "core/strings/pstrings.h"
 #include "editor/error_display.h"

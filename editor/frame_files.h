@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "core/host_records.h"
+#include "records/host_records.h"
 
 struct PluginDataRec;
 class wxFont;

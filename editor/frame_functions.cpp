@@ -3,8 +3,8 @@
 #include <wx/menu.h>
 #include <wx/stc/stc.h>
 
-#include "core/control_data_options.h"
-#include "core/diagnostics.h"
+#include "core/control_data/control_data_options.h"
+#include "core/host_link/diagnostics.h"
 #include "editor/control_ids.h"
 #include "editor/frame_edit.h"
 #include "editor/function_templates.h"

@@ -15,11 +15,11 @@
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 
-#include "core/control_data.h"
-#include "core/control_data_options.h"
-#include "core/dropped_sources.h"
-#include "core/object_cache.h"
-#include "core/plugin_data.h"
+#include "records/control_data.h"
+#include "core/control_data/control_data_options.h"
+#include "core/editor_link/dropped_sources.h"
+#include "core/scene/object_cache.h"
+#include "core/control_data/plugin_data.h"
 #include "editor/channel_cache.h"
 #include "editor/frame_edit.h"
 #include "editor/frame_runs.h"

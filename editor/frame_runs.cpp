@@ -11,15 +11,15 @@
 #include <cstdio>
 #include <memory>
 
-#include "core/compiled_code_seam.h"
-#include "core/control_data.h"
-#include "core/control_data_options.h"
-#include "core/editor_application.h"
-#include "core/generate_pass.h"
-#include "core/host_sync.h"
-#include "core/linking.h"
-#include "core/own_object.h"
-#include "core/plugin_data.h"
+#include "core/compile/compiled_code_seam.h"
+#include "records/control_data.h"
+#include "core/control_data/control_data_options.h"
+#include "core/editor_link/editor_application.h"
+#include "core/generation/generate_pass.h"
+#include "core/generation/host_sync.h"
+#include "core/generation/linking.h"
+#include "core/scene/own_object.h"
+#include "core/control_data/plugin_data.h"
 #include "editor/error_display.h"
 #include "editor/control_ids.h"
 #include "editor/frame_controls.h"
@@ -30,8 +30,8 @@
 #include "editor/run_keys.h"
 #include "platform/platform.h"
 
-#if __has_include("compiler/translator.h")
-#include "compiler/translator.h"
+#if __has_include("core/compile/translator.h")
+#include "core/compile/translator.h"
 #define KV_HAVE_TRANSLATOR 1
 #endif
 

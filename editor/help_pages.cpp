@@ -1,6 +1,6 @@
 #include "editor/help_pages.h"
 
-#include "core/host_exports.h"
+#include "core/host_link/host_exports.h"
 #include "platform/spawn.h"
 
 #ifndef KV_BUGREPORT_ADDRESS

@@ -2,7 +2,7 @@
 
 #include <wx/init.h>
 
-#include "core/editor_application.h"
+#include "core/editor_link/editor_application.h"
 #include "editor/gadget_pointers.h"
 #include "editor/my_frame.h"
 

@@ -8,7 +8,7 @@
 #include <wx/frame.h>
 #include <wx/string.h>
 
-#include "core/host_records.h"
+#include "records/host_records.h"
 
 class wxApp;
 class wxActivateEvent;

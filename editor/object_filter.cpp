@@ -3,12 +3,12 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "core/control_data.h"
-#include "core/editor_hooks.h"
-#include "core/host_memory.h"
-#include "core/object_cache.h"
-#include "core/plugin_data.h"
-#include "core/source_buffer.h"
+#include "records/control_data.h"
+#include "core/editor_link/editor_hooks.h"
+#include "core/host_link/host_memory.h"
+#include "core/scene/object_cache.h"
+#include "core/control_data/plugin_data.h"
+#include "core/editor_link/source_buffer.h"
 #include "core/strings/names.h"
 #include "core/strings/pstrings.h"
 

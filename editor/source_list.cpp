@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "core/control_data.h"
-#include "core/host_memory.h"
-#include "core/plugin_data.h"
+#include "records/control_data.h"
+#include "core/host_link/host_memory.h"
+#include "core/control_data/plugin_data.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/host_records.h"
+#include "records/host_records.h"
 
 struct PluginDataRec;
 

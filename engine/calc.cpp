@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/host_records.h"
+#include "records/host_records.h"
 #include "engine/builtins/random_numbers.h"
 #include "engine/escape_poll.h"
 #include "engine/evaluator.h"

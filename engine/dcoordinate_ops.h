@@ -1,7 +1,7 @@
 // Arithmetic on the plain three- and four-component vectors.
 #pragma once
 
-#include "engine/kv_types.h"
+#include "records/kv_types.h"
 
 inline DCoordinate operator+(DCoordinate a, DCoordinate b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 inline DCoordinate operator-(DCoordinate a, DCoordinate b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/calculator_data.h"
+#include "records/calculator_data.h"
 #include "engine/operators.h"
 #include "engine/pass_binding.h"
 #include "engine/token_cache.h"

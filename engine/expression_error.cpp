@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/calculator_data.h"
+#include "records/calculator_data.h"
 #include "engine/eval_state.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "core/host_records.h"
-#include "engine/calculator_data.h"
-#include "engine/kv_types.h"
+#include "records/host_records.h"
+#include "records/calculator_data.h"
+#include "records/kv_types.h"
 #include "engine/value.h"
 
 struct ChannelRec;

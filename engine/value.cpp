@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/control_data.h"
-#include "core/host_records.h"
+#include "records/control_data.h"
+#include "records/host_records.h"
 #include "engine/core_link.h"
 #include "engine/symbol.h"
 #include "platform/platform.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/kv_types.h"
+#include "records/kv_types.h"
 
 class symbol;
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "engine/kv_types.h"
+#include "records/kv_types.h"
 
 namespace host {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "core/host_records.h"
+#include "records/host_records.h"
 
 namespace host {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/control_data.h"
-#include "core/control_data_options.h"
+#include "records/control_data.h"
+#include "core/control_data/control_data_options.h"
 #include "host/control_data_fields.h"
 #include "host/scene_json_checks.h"
 

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "core/control_data_options.h"
+#include "core/control_data/control_data_options.h"
 
 namespace host {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/control_data.h"
+#include "records/control_data.h"
 
 namespace host {
 

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <string>
 
-#include "core/control_data.h"
+#include "records/control_data.h"
 #include "host/control_data_fields.h"
 #include "host/json_teardown.h"
 

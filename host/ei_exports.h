@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/ei_api.h"
+#include "records/ei_api.h"
 
 #define KV_HOST_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ei_api.h"
+#include "records/ei_api.h"
 #include "host/dialog_resource.h"
 #include "host/resource_file.h"
 

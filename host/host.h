@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/host_records.h"
+#include "records/host_records.h"
 #include "host/command_record.h"
 #include "host/dialog_resource.h"
 #include "host/ei_state.h"

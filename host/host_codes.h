@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/host_records.h"
+#include "records/host_records.h"
 
 namespace host {
 

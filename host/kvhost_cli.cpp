@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/kv_types.h"
+#include "records/kv_types.h"
 #include "host/cache_folder.h"
 #include "host/did_you_mean.h"
 #include "host/display_keys.h"

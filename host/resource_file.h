@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/kv_types.h"
+#include "records/kv_types.h"
 #include "host/channel_format.h"
 
 namespace host {

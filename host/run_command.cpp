@@ -11,9 +11,9 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "core/control_data.h"
-#include "core/host_records.h"
-#include "core/plugin_data.h"
+#include "records/control_data.h"
+#include "records/host_records.h"
+#include "core/control_data/plugin_data.h"
 #include "host/channel_format.h"
 #include "host/command_record.h"
 #include "host/control_data_view.h"

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/kv_types.h"
+#include "records/kv_types.h"
 #include "host/channel_format.h"
 #include "host/frame_values.h"
 

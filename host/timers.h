@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/ei_api.h"
+#include "records/ei_api.h"
 
 namespace host {
 

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/kv_types.h"
+#include "records/kv_types.h"
 #include "host/channel_format.h"
 #include "host/json_layout.h"
 

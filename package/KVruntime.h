@@ -18,7 +18,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "engine/calculator_data.h"
+#include "records/calculator_data.h"
 #include "engine/kernels/math_kernels.h"
 #include "engine/kernels/noise_kernels.h"
 #include "engine/kernels/number_text.h"

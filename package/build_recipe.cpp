@@ -17,7 +17,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "compiler/md5.h"
+#include "core/compile/md5.h"
 #include "platform/spawn.h"
 
 extern char** environ;

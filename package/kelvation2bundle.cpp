@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/md5.h"
+#include "core/compile/md5.h"
 #include "package/build_recipe.h"
 #include "package/bundle_paths.h"
 #include "platform/process_group.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/host_exports.h"
-#include "engine/kv_types.h"
+#include "core/host_link/host_exports.h"
+#include "records/kv_types.h"
 
 void FixFileRef(EI_FileRef* ref) {
   if (ref == nullptr || *ref == nullptr) return;

@@ -1,7 +1,7 @@
 // File references that the host's choosers hand back with the extension held apart.
 #pragma once
 
-#include "core/ei_api.h"
+#include "records/ei_api.h"
 
 // When the reference has an extension, renames it to name + "." + extension; then
 // clears the extension and sets the file type "TEXT". A reference whose name or

@@ -1,6 +1,6 @@
 #include <cstdint>
 
-#include "core/host_memory.h"
+#include "core/host_link/host_memory.h"
 #include "core/strings/lines.h"
 
 char* PCLineBreaks(PluginInfoRec* theInfo, const char* source, uint32_t* size) {

@@ -1,6 +1,6 @@
 #include "engine/builtins/coord_builtin.h"
 
-#include "core/control_data.h"
+#include "records/control_data.h"
 #include "engine/builtins/number_conversion.h"
 #include "engine/builtins/report.h"
 #include "engine/call_rule.h"

@@ -1,7 +1,7 @@
 // Step and curve functions: linstep, smoothstep and the cubic of "hermite".
 #pragma once
 
-#include "engine/kv_types.h"
+#include "records/kv_types.h"
 
 namespace builtins {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/kv_types.h"
+#include "records/kv_types.h"
 
 namespace builtins {
 

@@ -1,7 +1,7 @@
 // Vector built-ins of the fixed calling forms: pure arithmetic on doubles.
 #pragma once
 
-#include "engine/kv_types.h"
+#include "records/kv_types.h"
 
 namespace builtins {
 

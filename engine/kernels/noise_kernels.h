@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "engine/kernels/number_conversion.h"
-#include "engine/kv_types.h"
+#include "records/kv_types.h"
 
 namespace kvk {
 

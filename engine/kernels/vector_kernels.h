@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/kernels/math_kernels.h"
-#include "engine/kv_types.h"
+#include "records/kv_types.h"
 
 namespace kvk {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "compiler/cpp_text.h"
-#include "compiler/expression_translation.h"
-#include "compiler/private_names.h"
-#include "core/control_data.h"
-#include "engine/kv_types.h"
+#include "core/compile/cpp_text.h"
+#include "core/compile/expression_translation.h"
+#include "core/compile/private_names.h"
+#include "records/control_data.h"
+#include "records/kv_types.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "compiler/expression_library.h"
-#include "core/host_records.h"
-#include "core/plugin_data.h"
-#include "engine/calculator_data.h"
+#include "core/compile/expression_library.h"
+#include "records/host_records.h"
+#include "core/control_data/plugin_data.h"
+#include "records/calculator_data.h"
 #include "tests/core/platform_capture.h"
 
 namespace {

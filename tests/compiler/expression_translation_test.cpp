@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "compiler/expression_translation.h"
-#include "engine/kv_types.h"
+#include "core/compile/expression_translation.h"
+#include "records/kv_types.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "compiler/md5.h"
-#include "core/control_data.h"
+#include "core/compile/md5.h"
+#include "records/control_data.h"
 
 namespace {
 

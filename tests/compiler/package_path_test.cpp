@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/compiler_package.h"
+#include "core/compile/compiler_package.h"
 #include "platform/private_path.h"
 #include "platform/spawn.h"
 #include "tests/host/host_test_support.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/host_records.h"
+#include "records/host_records.h"
 
 using Bytes = std::vector<unsigned char>;
 

@@ -1,4 +1,4 @@
-#include "core/channel_values.h"
+#include "core/generation/channel_values.h"
 
 #include <gtest/gtest.h>
 

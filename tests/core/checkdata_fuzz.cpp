@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/control_data_check.h"
-#include "core/control_data_v11.h"
-#include "core/expression_text.h"
-#include "core/instance_count.h"
-#include "core/instance_registry.h"
-#include "core/module_state.h"
-#include "core/plugin_data.h"
+#include "core/control_data/control_data_check.h"
+#include "core/control_data/control_data_v11.h"
+#include "core/control_data/expression_text.h"
+#include "core/commands/instance_count.h"
+#include "core/commands/instance_registry.h"
+#include "core/commands/module_state.h"
+#include "core/control_data/plugin_data.h"
 #include "tests/core/block_host.h"
 
 namespace {

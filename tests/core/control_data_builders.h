@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/control_data.h"
-#include "core/control_data_v11.h"
+#include "records/control_data.h"
+#include "core/control_data/control_data_v11.h"
 
 using Bytes = std::vector<unsigned char>;
 

@@ -1,11 +1,11 @@
 // Version 11 blocks, the doubling of "&" and "|", and the cleaning of the text.
 #include <gtest/gtest.h>
 
-#include "core/control_data_check.h"
-#include "core/control_data_options.h"
-#include "core/control_data_v11.h"
-#include "core/expression_text.h"
-#include "core/plugin_data.h"
+#include "core/control_data/control_data_check.h"
+#include "core/control_data/control_data_options.h"
+#include "core/control_data/control_data_v11.h"
+#include "core/control_data/expression_text.h"
+#include "core/control_data/plugin_data.h"
 #include "tests/core/control_data_fixture.h"
 
 namespace {

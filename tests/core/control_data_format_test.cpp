@@ -1,9 +1,9 @@
 // The stored format: the default block, the option bits and the section locators.
 #include <gtest/gtest.h>
 
-#include "core/control_data.h"
-#include "core/control_data_options.h"
-#include "core/module_state.h"
+#include "records/control_data.h"
+#include "core/control_data/control_data_options.h"
+#include "core/commands/module_state.h"
 #include "tests/core/control_data_fixture.h"
 
 namespace {

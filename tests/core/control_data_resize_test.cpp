@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "core/control_data_resize.h"
-#include "core/plugin_data.h"
+#include "core/control_data/control_data_resize.h"
+#include "core/control_data/plugin_data.h"
 #include "tests/core/control_data_fixture.h"
 
 namespace {

@@ -2,10 +2,10 @@
 // them all to the host at "ICHN".
 #include <gtest/gtest.h>
 
-#include "core/command_handlers.h"
-#include "core/control_data_check.h"
-#include "core/plugin_data.h"
-#include "core/temp_channels.h"
+#include "core/commands/command_handlers.h"
+#include "core/control_data/control_data_check.h"
+#include "core/control_data/plugin_data.h"
+#include "core/scene/temp_channels.h"
 #include "tests/core/control_data_fixture.h"
 #include "tests/core/pstring_helpers.h"
 

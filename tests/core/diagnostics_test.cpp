@@ -1,5 +1,5 @@
 // Diagnostic lines and beeps reach the host's capture, each line within 255 characters.
-#include "core/diagnostics.h"
+#include "core/host_link/diagnostics.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "core/editor_boundary.h"
-#include "core/editor_module.h"
+#include "core/editor_link/editor_boundary.h"
+#include "core/editor_link/editor_module.h"
 
 namespace {
 

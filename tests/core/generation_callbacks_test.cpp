@@ -9,14 +9,14 @@
 #include <map>
 #include <vector>
 
-#include "core/calc_callbacks.h"
-#include "core/channel_values.h"
-#include "core/control_data.h"
-#include "core/frame_filter.h"
-#include "core/glyph_facets.h"
-#include "core/host_sync.h"
-#include "core/matrix4.h"
-#include "core/plugin_data.h"
+#include "core/generation/calc_callbacks.h"
+#include "core/generation/channel_values.h"
+#include "records/control_data.h"
+#include "core/generation/frame_filter.h"
+#include "core/generation/glyph_facets.h"
+#include "core/generation/host_sync.h"
+#include "core/generation/matrix4.h"
+#include "core/control_data/plugin_data.h"
 #include "engine/eval_state.h"
 #include "engine/symbol.h"
 #include "engine/value.h"

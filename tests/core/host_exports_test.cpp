@@ -1,16 +1,16 @@
 // Binding the host's exported functions by name; what a caller gets when the host
 // lacks one. This test program exports no EI_ functions, so every one is missing.
-#include "core/host_exports.h"
+#include "core/host_link/host_exports.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/host_export_binding.h"
-#include "core/resource_file.h"
+#include "core/host_link/host_export_binding.h"
+#include "core/host_link/resource_file.h"
 #include "core/strings/file_refs.h"
-#include "engine/kv_types.h"
+#include "records/kv_types.h"
 #include "tests/core/platform_capture.h"
 
 // An export of this program, found by name the way the host's are.

@@ -1,6 +1,6 @@
 // Host memory through the host callback: the sticky result word, the diagnostic
 // lines, and the fallback of a refused resize.
-#include "core/host_memory.h"
+#include "core/host_link/host_memory.h"
 
 #include <gtest/gtest.h>
 

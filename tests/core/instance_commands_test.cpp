@@ -5,16 +5,16 @@
 #include <cmath>
 #include <limits>
 
-#include "core/command_handlers.h"
-#include "core/control_data_check.h"
-#include "core/control_data_options.h"
-#include "core/frame_rate.h"
-#include "core/instance_registry.h"
-#include "core/module_setup.h"
-#include "core/module_state.h"
-#include "core/object_cache.h"
-#include "core/plugin_data.h"
-#include "core/reset_notices.h"
+#include "core/commands/command_handlers.h"
+#include "core/control_data/control_data_check.h"
+#include "core/control_data/control_data_options.h"
+#include "core/generation/frame_rate.h"
+#include "core/commands/instance_registry.h"
+#include "core/commands/module_setup.h"
+#include "core/commands/module_state.h"
+#include "core/scene/object_cache.h"
+#include "core/control_data/plugin_data.h"
+#include "core/control_data/reset_notices.h"
 #include "tests/core/control_data_fixture.h"
 #include "tests/core/pstring_helpers.h"
 

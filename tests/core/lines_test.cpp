@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "core/host_memory.h"
+#include "core/host_link/host_memory.h"
 #include "tests/core/block_host.h"
 #include "tests/core/platform_capture.h"
 #include "tests/core/pstring_helpers.h"

@@ -8,14 +8,14 @@
 #include <new>
 #include <vector>
 
-#include "core/editor_boundary.h"
-#include "core/editor_module.h"
-#include "core/host_memory.h"
-#include "core/host_records.h"
-#include "core/instance_registry.h"
-#include "core/module_setup.h"
-#include "core/module_state.h"
-#include "core/object_cache.h"
+#include "core/editor_link/editor_boundary.h"
+#include "core/editor_link/editor_module.h"
+#include "core/host_link/host_memory.h"
+#include "records/host_records.h"
+#include "core/commands/instance_registry.h"
+#include "core/commands/module_setup.h"
+#include "core/commands/module_state.h"
+#include "core/scene/object_cache.h"
 #include "engine/symbol_tables.h"
 #include "platform/module_handle.h"
 #include "tests/core/block_host.h"

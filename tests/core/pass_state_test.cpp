@@ -1,7 +1,7 @@
 // The evaluation state that generation passes hand on to each other.
 #include <gtest/gtest.h>
 
-#include "core/pass_state.h"
+#include "core/generation/pass_state.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/variable_names.h"
+#include "core/scene/variable_names.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/plugin_data.h"
+#include "core/control_data/plugin_data.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "core/ei_api.h"
+#include "records/ei_api.h"
 
 namespace fake_ei {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/preferences.h"
+#include "core/host_link/preferences.h"
 #include "tests/core/block_host.h"
 #include "tests/core/platform_capture.h"
 #include "tests/core/pstring_helpers.h"

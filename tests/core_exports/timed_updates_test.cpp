@@ -2,14 +2,14 @@
 // the timer and the rest of what its plugin data holds.
 #include <gtest/gtest.h>
 
-#include "core/auto_update_timer.h"
-#include "core/command_handlers.h"
-#include "core/host_exports.h"
-#include "core/control_data_check.h"
-#include "core/instance_registry.h"
-#include "core/module_setup.h"
-#include "core/module_state.h"
-#include "core/plugin_data.h"
+#include "core/commands/auto_update_timer.h"
+#include "core/commands/command_handlers.h"
+#include "core/host_link/host_exports.h"
+#include "core/control_data/control_data_check.h"
+#include "core/commands/instance_registry.h"
+#include "core/commands/module_setup.h"
+#include "core/commands/module_state.h"
+#include "core/control_data/plugin_data.h"
 #include "tests/core/block_host.h"
 #include "tests/core/control_data_builders.h"
 #include "tests/core/platform_capture.h"

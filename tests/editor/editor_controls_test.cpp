@@ -5,7 +5,7 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
-#include "core/control_data.h"
+#include "records/control_data.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace editor_test {

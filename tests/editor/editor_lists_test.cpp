@@ -13,8 +13,8 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
-#include "core/control_data.h"
-#include "core/plugin_data.h"
+#include "records/control_data.h"
+#include "core/control_data/plugin_data.h"
 #include "host/scene.h"
 #include "tests/editor/editor_fixture.h"
 

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <string>
 
-#include "core/control_data.h"
-#include "core/editor_boundary.h"
-#include "core/object_cache.h"
-#include "core/plugin_data.h"
+#include "records/control_data.h"
+#include "core/editor_link/editor_boundary.h"
+#include "core/scene/object_cache.h"
+#include "core/control_data/plugin_data.h"
 #include "editor/gadget_pointers.h"
 #include "tests/build_paths.h"
 

@@ -17,7 +17,7 @@
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 
-#include "core/control_data.h"
+#include "records/control_data.h"
 #include "editor/text_codec.h"
 #include "tests/editor/editor_fixture.h"
 

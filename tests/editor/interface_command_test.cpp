@@ -9,8 +9,8 @@
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 
-#include "core/control_data.h"
-#include "core/plugin_data.h"
+#include "records/control_data.h"
+#include "core/control_data/plugin_data.h"
 #include "host/command_record.h"
 #include "host/fourcc_text.h"
 #include "tests/editor/editor_fixture.h"

@@ -20,7 +20,7 @@
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 
-#include "core/plugin_data.h"
+#include "core/control_data/plugin_data.h"
 #include "editor/control_ids.h"
 #include "editor/error_display.h"
 #include "editor/gadget_pointers.h"

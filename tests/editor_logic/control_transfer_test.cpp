@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "core/control_data.h"
-#include "core/control_data_options.h"
-#include "core/editor_application.h"
+#include "records/control_data.h"
+#include "core/control_data/control_data_options.h"
+#include "core/editor_link/editor_application.h"
 #include "editor/control_transfer.h"
 #include "tests/editor_logic/editor_logic_fixture.h"
 

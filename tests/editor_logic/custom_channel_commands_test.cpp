@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "core/control_data.h"
-#include "core/own_object.h"
-#include "core/socket_list.h"
+#include "records/control_data.h"
+#include "core/scene/own_object.h"
+#include "core/scene/socket_list.h"
 #include "editor/custom_channel_commands.h"
 #include "tests/editor_logic/editor_logic_fixture.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/plugin_data.h"
-#include "core/source_buffer.h"
+#include "core/control_data/plugin_data.h"
+#include "core/editor_link/source_buffer.h"
 #include "tests/scene/scene_fixture.h"
 
 namespace editor_logic_test {

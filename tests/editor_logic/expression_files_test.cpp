@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/host_exports.h"
+#include "core/host_link/host_exports.h"
 #include "editor/expression_files.h"
 #include "editor/external_editor.h"
 #include "editor/help_pages.h"

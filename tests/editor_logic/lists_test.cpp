@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/object_cache.h"
+#include "core/scene/object_cache.h"
 #include "editor/channel_cache.h"
 #include "editor/object_filter.h"
 #include "editor/source_list.h"

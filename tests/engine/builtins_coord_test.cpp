@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/control_data.h"
+#include "records/control_data.h"
 #include "engine/builtins/coord_builtin.h"
 
 using namespace builtins;

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/calculator_data.h"
+#include "records/calculator_data.h"
 #include "engine/dcoordinate_ops.h"
 #include "engine/eval_state.h"
 #include "engine/expression_error.h"

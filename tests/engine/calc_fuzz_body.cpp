@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "core/control_data.h"
-#include "core/host_records.h"
+#include "records/control_data.h"
+#include "records/host_records.h"
 #include "engine/calc.h"
 #include "engine/core_link.h"
 #include "engine/escape_poll.h"

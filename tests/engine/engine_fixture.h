@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/control_data.h"
-#include "core/host_records.h"
+#include "records/control_data.h"
+#include "records/host_records.h"
 #include "engine/calc.h"
-#include "engine/calculator_data.h"
+#include "records/calculator_data.h"
 #include "engine/core_link.h"
 #include "engine/escape_poll.h"
 #include "engine/eval_state.h"

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <limits>
 
-#include "core/control_data.h"
+#include "records/control_data.h"
 #include "engine/core_link.h"
-#include "engine/kv_types.h"
+#include "records/kv_types.h"
 #include "engine/operators.h"
 #include "engine/symbol.h"
 #include "engine/symbol_tables.h"

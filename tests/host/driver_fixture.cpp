@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "core/control_data.h"
-#include "core/plugin_data.h"
+#include "records/control_data.h"
+#include "core/control_data/plugin_data.h"
 #include "host/channel_format.h"
 #include "host/command_record.h"
 #include "host/fourcc_text.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/host_records.h"
+#include "records/host_records.h"
 #include "engine/expression_error.h"
 #include "host/host.h"
 #include "tests/host/host_test_support.h"

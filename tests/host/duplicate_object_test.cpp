@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "core/plugin_data.h"
+#include "core/control_data/plugin_data.h"
 #include "host/command_record.h"
 #include "tests/host/driver_fixture.h"
 

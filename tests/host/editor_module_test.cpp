@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "core/editor_boundary.h"
-#include "core/plugin_data.h"
+#include "core/editor_link/editor_boundary.h"
+#include "core/control_data/plugin_data.h"
 #include "host/command_record.h"
 #include "tests/host/driver_fixture.h"
 

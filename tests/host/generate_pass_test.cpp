@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/control_data.h"
-#include "core/plugin_data.h"
+#include "records/control_data.h"
+#include "core/control_data/plugin_data.h"
 #include "platform/host_hooks.h"
 #include "tests/host/driver_fixture.h"
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "core/control_data.h"
-#include "core/plugin_data.h"
+#include "records/control_data.h"
+#include "core/control_data/plugin_data.h"
 #include "host/command_record.h"
 #include "host/host.h"
 #include "tests/core/control_data_builders.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "core/ei_api.h"
+#include "records/ei_api.h"
 #include "host/byte_text.h"
 #include "host/command_record.h"
 #include "host/host_codes.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/kv_types.h"
+#include "records/kv_types.h"
 #include "host/run_command.h"
 #include "tests/host/host_test_support.h"
 

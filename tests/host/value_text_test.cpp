@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "engine/kv_types.h"
+#include "records/kv_types.h"
 #include "host/run_command.h"
 #include "host/value_text.h"
 #include "tests/host/host_test_support.h"

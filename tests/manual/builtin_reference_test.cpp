@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/object_creation.h"
+#include "core/generation/object_creation.h"
 #include "engine/builtins/builtin_reference.h"
 #include "engine/builtins/registry.h"
 #include "engine/statements.h"

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "compiler/cpp_text.h"
-#include "compiler/expression_translation.h"
-#include "engine/kv_types.h"
+#include "core/compile/cpp_text.h"
+#include "core/compile/expression_translation.h"
+#include "records/kv_types.h"
 
 namespace package_test {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/calculator_data.h"
+#include "records/calculator_data.h"
 #include "tests/temp_folder.h"
 
 namespace package_test {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/object_creation.h"
+#include "core/generation/object_creation.h"
 #include "engine/builtins/registry.h"
 #include "tests/scene/scene_fixture.h"
 

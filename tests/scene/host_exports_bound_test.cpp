@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/host_exports.h"
-#include "core/resource_file.h"
+#include "core/host_link/host_exports.h"
+#include "core/host_link/resource_file.h"
 #include "core/strings/file_refs.h"
-#include "engine/kv_types.h"
+#include "records/kv_types.h"
 #include "host/host.h"
 #include "tests/build_paths.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "core/control_data.h"
-#include "core/linking.h"
-#include "core/own_object.h"
-#include "core/source_buffer.h"
+#include "records/control_data.h"
+#include "core/generation/linking.h"
+#include "core/scene/own_object.h"
+#include "core/editor_link/source_buffer.h"
 #include "tests/scene/scene_fixture.h"
 
 namespace scene_test {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "core/control_data_options.h"
-#include "core/module_state.h"
-#include "core/object_cache.h"
-#include "core/scene_lookup.h"
+#include "core/control_data/control_data_options.h"
+#include "core/commands/module_state.h"
+#include "core/scene/object_cache.h"
+#include "core/scene/scene_lookup.h"
 #include "host/host_codes.h"
 #include "tests/scene/scene_fixture.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/object_cache.h"
+#include "core/scene/object_cache.h"
 #include "host/host_codes.h"
 #include "tests/scene/scene_fixture.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "core/control_data.h"
-#include "core/host_records.h"
-#include "core/plugin_data.h"
+#include "records/control_data.h"
+#include "records/host_records.h"
+#include "core/control_data/plugin_data.h"
 #include "host/host.h"
 #include "tests/temp_folder.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "core/object_cache.h"
-#include "core/scene_lookup.h"
+#include "core/scene/object_cache.h"
+#include "core/scene/scene_lookup.h"
 #include "tests/scene/scene_fixture.h"
 
 namespace scene_test {

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "core/plugin_data.h"
+#include "core/control_data/plugin_data.h"
 #include "tests/host/driver_fixture.h"
 
 namespace driver_test {

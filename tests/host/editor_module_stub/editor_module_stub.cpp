@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/editor_boundary.h"
+#include "core/editor_link/editor_boundary.h"
 
 namespace {
 

@@ -1,0 +1,590 @@
+#include "core/compile/expression_translation.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string_view>
+
+#include "core/compile/private_names.h"
+#include "engine/builtins/registry.h"
+#include "records/kv_types.h"
+#include "engine/operators.h"
+#include "engine/runtime_names.h"
+#include "engine/scanner.h"
+
+namespace {
+
+enum class Kind { kNumber, kVector, kVector4, kString, kUnheld };
+
+const char* KindType(Kind k) { return k == Kind::kNumber ? "number" : k == Kind::kVector ? "vec" : "vec4"; }
+
+Kind SourceKind(uint32_t type) {
+  switch (type) {
+    case fourcc("BOOL"): case fourcc("REAL"): case fourcc("SINT"): case fourcc("UINT"): case fourcc("UREL"):
+      return Kind::kNumber;
+    case fourcc("CHSV"): case fourcc("CORD"): case fourcc("CRGB"): return Kind::kVector;
+    case fourcc("ARGB"): case fourcc("AHSV"): return Kind::kVector4;
+    case fourcc("PSTR"): return Kind::kString;
+    default: return Kind::kUnheld;
+  }
+}
+
+struct Token {
+  Lexeme::Kind kind = Lexeme::kEnd;
+  std::string_view text;
+  double number = 0;
+  uint32_t line = 1;
+  bool closed = true;  // a string that has its closing quote
+};
+
+// Why a text is not built, and where.
+struct Refusal {
+  std::string why;
+  uint32_t line;
+};
+
+// A translated operand: its C++ text, and what it may be used as.
+struct Operand {
+  std::string code;
+  bool assignable = false;  // a variable, a source or a component of one
+  bool wholeSource = false;  // a source variable itself, as indexing and speed() take it
+  bool constant = false;
+};
+
+// The component letters and the component each selects.
+int ComponentOf(char letter) {
+  switch (letter) {
+    case 'X': case 'R': case 'H': return 0;
+    case 'Y': case 'G': case 'S': return 1;
+    case 'Z': case 'B': case 'V': return 2;
+    case 'A': return 3;
+    default: return -1;
+  }
+}
+
+bool IsTypeWord(std::string_view w) {
+  return w == "float" || w == "double" || w == "int" || w == "long" || w == "bool" || w == "vec" || w == "vec4";
+}
+Kind DeclaredKind(std::string_view w) { return w == "vec" ? Kind::kVector : w == "vec4" ? Kind::kVector4 : Kind::kNumber; }
+
+bool IsStatementWord(std::string_view w) { return w == "if" || w == "else" || w == "for" || w == "while"; }
+
+template <size_t N, class Row, class Get>
+bool InTable(const Row (&table)[N], std::string_view name, Get get) {
+  for (const Row& row : table)
+    if (name == get(row)) return true;
+  return false;
+}
+
+const runtime_names::Function* RuntimeFunction(std::string_view name) {
+  for (const runtime_names::Function& f : runtime_names::kFunctions)
+    if (name == f.name) return &f;
+  return nullptr;
+}
+bool IsConstant(std::string_view name) {
+  return InTable(runtime_names::kConstants, name, [](const runtime_names::Constant& c) { return c.name; });
+}
+bool IsFrameVariable(std::string_view name) {
+  return InTable(runtime_names::kFrameVariables, name, [](const char* n) { return n; });
+}
+bool IsInterpreterOnly(std::string_view name) {
+  return InTable(runtime_names::kInterpreterOnly, name, [](const char* n) { return n; });
+}
+
+// The binary operators by spelling, with their entry of the evaluator's table.
+t_operator BinaryOperator(std::string_view t) {
+  static const std::map<std::string_view, t_operator> kBinary = {
+      {"^", operator_POW},     {"*", operator_MUL},       {"/", operator_DIV},     {"%", operator_MOD},
+      {"+", operator_ADD},     {"-", operator_SUB},       {">", operator_GT},      {">=", operator_GE},
+      {"<", operator_LT},      {"<=", operator_LE},       {"==", operator_EQ},     {"!=", operator_NE},
+      {"&&", operator_logicAND}, {"||", operator_logicOR}, {"=", operator_SET},    {"+=", operator_SETADD},
+      {"-=", operator_SETSUB}, {"*=", operator_SETMUL},   {"/=", operator_SETDIV}, {"%=", operator_SETMOD},
+      {"^=", operator_SETPOW}};
+  const auto found = kBinary.find(t);
+  return found == kBinary.end() ? operator_ERROR : found->second;
+}
+
+// The run-time's object that computes an operator (the compound assignments compute
+// their operator's).
+const char* OperationOf(t_operator op) {
+  switch (op) {
+    case operator_POW: case operator_SETPOW: return "kvO_pow";
+    case operator_MUL: case operator_SETMUL: return "kvO_mul";
+    case operator_DIV: case operator_SETDIV: return "kvO_div";
+    case operator_MOD: case operator_SETMOD: return "kvO_mod";
+    case operator_ADD: case operator_SETADD: return "kvO_add";
+    case operator_SUB: case operator_SETSUB: return "kvO_sub";
+    case operator_GT: return "kvO_gt";
+    case operator_GE: return "kvO_ge";
+    case operator_LT: return "kvO_lt";
+    case operator_LE: return "kvO_le";
+    case operator_EQ: return "kvO_eq";
+    case operator_NE: return "kvO_ne";
+    case operator_logicAND: return "kvO_and";
+    case operator_logicOR: return "kvO_or";
+    default: return nullptr;
+  }
+}
+
+bool IsAssignment(t_operator op) { return op >= operator_SET && op <= operator_SETPOW; }
+
+// The exact double, written so that C++ reads the same bits.
+std::string NumberLiteral(double d) {
+  if (std::isinf(d)) return "kvLInfinity()";
+  char text[64];
+  const auto written = std::to_chars(text, text + sizeof text, d, std::chars_format::hex);
+  return "kvL(0x" + std::string(text, written.ptr) + ")";
+}
+
+// A string as a C++ literal: the bytes the interpreter keeps (the first 255), each
+// written as an octal escape, so nothing in it reads as C++.
+std::string StringLiteral(std::string_view inside) {
+  std::string out = "\"";
+  for (size_t i = 0; i < inside.size() && i < 255; ++i) {
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\%03o", unsigned(uint8_t(inside[i])));
+    out += escape;
+  }
+  return out + "\"";
+}
+
+// The interpreter holds pending operands and operators on stacks of 64 slots and
+// nests statements 128 deep; a text near either limit is not built, so that compiled
+// code never computes what the interpreter stops with an overflow.
+constexpr int kMostPending = 40;
+constexpr int kMostNestedStatements = 60;
+
+class Translator {
+ public:
+  Translator(const char* text, const std::vector<CppSource>& sources) : sources_(sources) {
+    uint32_t line = 1, counted = 0;
+    for (Lexeme l = lexemeAt(text, 0);; l = lexemeAt(text, l.end)) {
+      for (; counted < l.start; ++counted)
+        if (text[counted] == '\n' || (text[counted] == '\r' && text[counted + 1] != '\n')) ++line;
+      Token t;
+      t.kind = l.kind;
+      t.text = std::string_view(text + l.start, l.end - l.start);
+      t.number = l.number;
+      t.line = line;
+      if (l.kind == Lexeme::kString) t.closed = t.text.size() >= 2 && t.text.back() == '"';
+      tokens_.push_back(t);
+      if (l.kind == Lexeme::kEnd) break;
+    }
+  }
+
+  std::string Translate() {
+    scopes_.emplace_back();
+    while (!AtEnd()) Statement();
+    std::string block = "{";
+    for (const auto& [name, kind] : declared_) block += std::string(KindType(kind)) + " " + VariableSpelling(name) + "; ";
+    for (const auto& [name, kind] : declared_) block += "(void)" + VariableSpelling(name) + "; ";
+    return block + body_ + "\r\n}";
+  }
+
+ private:
+  // --- tokens
+
+  const Token& Peek(size_t ahead = 0) const {
+    const size_t i = at_ + ahead;
+    return i < tokens_.size() ? tokens_[i] : tokens_.back();
+  }
+  bool AtEnd() const { return Peek().kind == Lexeme::kEnd; }
+  bool PeekIs(std::string_view text) const {
+    return (Peek().kind == Lexeme::kPunctuation || Peek().kind == Lexeme::kName) && Peek().text == text;
+  }
+  const Token& Take() { return tokens_[at_ < tokens_.size() - 1 ? at_++ : at_]; }
+
+  [[noreturn]] void Refuse(const std::string& why) const { throw Refusal{why, Peek().line}; }
+  [[noreturn]] void RefuseToken(const char* what) const {
+    if (AtEnd()) Refuse(std::string(what) + " at the end of the text");
+    Refuse(std::string(what) + " before \"" + std::string(Peek().text.substr(0, 40)) + "\"");
+  }
+  void Expect(std::string_view text, const char* what) {
+    if (!PeekIs(text)) RefuseToken(what);
+    Take();
+  }
+
+  // Keeps the statements on the lines of the text they come from.
+  void SyncLine(uint32_t line) {
+    for (; line_ < line; ++line_) body_ += "\r\n";
+  }
+
+  // Counts what the interpreter would hold pending while a part is read.
+  class Pending {
+   public:
+    Pending(const Translator& t, int& count, int by) : count_(count), by_(by) {
+      count_ += by_;
+      if (&count_ == &t.statements_ ? count_ > kMostNestedStatements : count_ > kMostPending)
+        t.Refuse("a text nested too deeply for the interpreter's stacks");
+    }
+    ~Pending() { count_ -= by_; }
+    Pending(const Pending&) = delete;
+    Pending& operator=(const Pending&) = delete;
+
+   private:
+    int& count_;
+    int by_;
+  };
+
+  // --- names
+
+  bool InScope(std::string_view name) const {
+    for (const auto& scope : scopes_)
+      for (const std::string& n : scope)
+        if (n == name) return true;
+    return false;
+  }
+
+  const CppSource* Source(std::string_view name) const {
+    for (const CppSource& s : sources_)
+      if (s.name == name) return &s;
+    return nullptr;
+  }
+
+  // A name the text may declare: a plain name that is none of the language's own.
+  void Declare(std::string_view name, Kind kind) {
+    if (name.find_first_of(".$#") != std::string_view::npos || name.empty())
+      Refuse("the declared name " + std::string(name) + ", which is no plain name");
+    if (IsTypeWord(name) || IsStatementWord(name) || name == "string" || name == "data" || IsConstant(name) ||
+        IsFrameVariable(name) || RuntimeFunction(name) != nullptr || IsInterpreterOnly(name))
+      Refuse("the declaration of " + std::string(name) + ", a name of the language itself");
+    const auto known = declared_.find(std::string(name));
+    if (known != declared_.end() && known->second != kind)
+      Refuse("the variable " + std::string(name) + ", declared as two kinds");
+    declared_[std::string(name)] = kind;
+    scopes_.back().push_back(std::string(name));
+  }
+
+  Operand Member(const std::string& owner, Kind kind, char letter, std::string_view whole) const {
+    const int component = ComponentOf(letter);
+    if (component < 0 || kind == Kind::kNumber || (component == 3 && kind != Kind::kVector4))
+      Refuse("the member " + std::string(whole));
+    return {"kvM<" + std::to_string(component) + ">(" + owner + ")", true, false, false};
+  }
+
+  Operand SourceOperand(const CppSource& s, std::string_view shown) const {
+    const Kind kind = SourceKind(s.type);
+    if (kind == Kind::kString) Refuse("string channel " + s.name);
+    if (kind == Kind::kUnheld) Refuse("channel " + s.name + ", whose values compiled code cannot hold");
+    (void)shown;
+    return {SourceSpelling(s.name), true, true, false};
+  }
+
+  // A name read as an operand: a source (or a component of one), a declared variable
+  // in scope (or a component), a per-frame variable or a constant.
+  Operand Name(std::string_view name) const {
+    if (name.find_first_of("$#") != std::string_view::npos)
+      Refuse("the name " + std::string(name) + ", which only the interpreter reads");
+    if (const CppSource* s = Source(name)) return SourceOperand(*s, name);
+    const size_t lastDot = name.rfind('.');
+    if (lastDot != std::string_view::npos) {
+      const std::string_view owner = name.substr(0, lastDot);
+      const std::string_view member = name.substr(lastDot + 1);
+      if (member.size() == 1) {
+        if (const CppSource* s = Source(owner))
+          return Member(SourceOperand(*s, owner).code, SourceKind(s->type), member[0], name);
+        if (owner.find('.') == std::string_view::npos && InScope(owner))
+          return Member(VariableSpelling(owner), declared_.at(std::string(owner)), member[0], name);
+      }
+      Refuse("the name " + std::string(name) + ", which is no declared variable, built-in or source");
+    }
+    if (InScope(name)) return {VariableSpelling(name), true, false, false};
+    if (IsFrameVariable(name)) return {runtime_names::kFrameVariablePrefix + std::string(name), true, false, false};
+    if (IsConstant(name)) return {runtime_names::kConstantPrefix + std::string(name), false, false, true};
+    if (IsInterpreterOnly(name)) Refuse("the built-in " + std::string(name) + ", which runs only interpreted");
+    if (declared_.count(std::string(name)) != 0)
+      Refuse("the name " + std::string(name) + " outside the block that declares it, or before its declaration");
+    Refuse("the name " + std::string(name) + ", which is no declared variable, built-in or source");
+  }
+
+  // --- expressions, read with the evaluator's priorities: an operator takes the
+  // operand to its right while the next operator's right priority is above `limit`.
+
+  Operand Expression(int32_t limit) {
+    Operand left = Unary();
+    for (;;) {
+      if (Peek().kind != Lexeme::kPunctuation) return left;
+      const t_operator op = BinaryOperator(Peek().text);
+      if (op == operator_ERROR || rpr[op] <= limit) return left;
+      Take();
+      const Pending heldOperand(*this, operands_, 1), heldOperator(*this, operators_, 1);
+      if (IsAssignment(op)) {
+        if (!left.assignable) Refuse(left.constant ? "an assignment to a constant" : "an assignment to no variable");
+        const Operand right = Expression(lpr[op]);
+        if (op == operator_SET) {
+          left = {"kvSet(" + left.code + ", kvVal(" + right.code + "))"};
+        } else {
+          left = {"kvSetC(" + left.code + ", kvCall(" + OperationOf(op) + ", kvArgs{kvVal(" + left.code + "), kvVal(" +
+                  right.code + ")}))"};
+        }
+        continue;
+      }
+      const Operand right = Expression(lpr[op]);
+      left = {"kvCall(" + std::string(OperationOf(op)) + ", kvArgs{kvVal(" + left.code + "), kvVal(" + right.code + ")})"};
+    }
+  }
+
+  Operand Unary() {
+    const Token& t = Peek();
+    if (t.kind == Lexeme::kPunctuation) {
+      const std::string_view p = t.text;
+      if (p == "-" || p == "+" || p == "!") {
+        Take();
+        const Pending held(*this, operators_, 1);
+        const Operand operand = Expression(lpr[operator_MINUS]);
+        const char* op = p == "-" ? "kvO_neg" : p == "+" ? "kvO_pos" : "kvO_not";
+        return Postfix({std::string(op) + "(kvVal(" + operand.code + "))"});
+      }
+      if (p == "++" || p == "--") {
+        Take();
+        const Pending held(*this, operators_, 1);
+        const Operand operand = Expression(lpr[operator_PREINC]);
+        if (!operand.assignable) Refuse(std::string("\"") + std::string(p) + "\" on no variable");
+        return Postfix({std::string(p == "++" ? "kvPreInc(" : "kvPreDec(") + operand.code + ")"});
+      }
+      if (p == "(") {
+        Take();
+        const Pending held(*this, operators_, 1);
+        const Operand inner = Expression(lpr[operator_LPAR]);
+        Expect(")", "a \"(\" without its \")\"");
+        return Postfix({"(" + inner.code + ")"});
+      }
+      RefuseToken("an operand expected");
+    }
+    if (t.kind == Lexeme::kNumber) {
+      Take();
+      return Postfix({NumberLiteral(t.number)});
+    }
+    if (t.kind == Lexeme::kString && !t.closed) Refuse("a string without its closing quote");
+    if (t.kind == Lexeme::kString) Refuse("a string outside a console() argument, which compiled code cannot hold");
+    if (t.kind != Lexeme::kName) RefuseToken("an operand expected");
+    const std::string_view name = t.text;
+    if (IsStatementWord(name)) Refuse("the statement " + std::string(name) + " inside an expression");
+    if (Peek(1).kind == Lexeme::kPunctuation && Peek(1).text == "(" && name.find('.') == std::string_view::npos) {
+      Take();
+      return Postfix(Call(name));
+    }
+    if (IsTypeWord(name) || name == "string" || name == "data")
+      Refuse("the declaration " + std::string(name) + " inside an expression");
+    Take();
+    return Postfix(Name(name));
+  }
+
+  // "++", "--", components and indexing after an operand, in the order written.
+  Operand Postfix(Operand operand) {
+    for (;;) {
+      const Token& t = Peek();
+      if (t.kind != Lexeme::kPunctuation) return operand;
+      if (t.text == "++" || t.text == "--") {
+        if (!operand.assignable) Refuse(std::string("\"") + std::string(t.text) + "\" on no variable");
+        operand = {std::string(t.text == "++" ? "kvPostInc(" : "kvPostDec(") + operand.code + ")"};
+        Take();
+      } else if (t.text.size() == 2 && t.text[0] == '.') {
+        const int component = ComponentOf(t.text[1]);
+        if (component < 0) Refuse("the member " + std::string(t.text));
+        operand = {"kvM<" + std::to_string(component) + ">(kvVal(" + operand.code + "))"};
+        Take();
+      } else if (t.text == "[") {
+        if (!operand.wholeSource) Refuse("a \"[\" after no source variable");
+        Take();
+        const Pending heldOperand(*this, operands_, 1), heldOperator(*this, operators_, 1);
+        const Operand index = Expression(lpr[operator_IDXLPAR]);
+        Expect("]", "a \"[\" without its \"]\"");
+        operand = {"kvAt(" + operand.code + ", kvVal(" + index.code + "))"};
+      } else {
+        return operand;
+      }
+    }
+  }
+
+  // A call of a built-in: its arguments from left to right, as many as the
+  // interpreter's registry allows.
+  Operand Call(std::string_view name) {
+    const runtime_names::Function* f = RuntimeFunction(name);
+    if (f == nullptr) {
+      if (IsInterpreterOnly(name)) Refuse("the built-in " + std::string(name) + ", which runs only interpreted");
+      Refuse("the call of " + std::string(name) + ", which is no built-in");
+    }
+    Expect("(", "a call without its \"(\"");
+    const Pending call(*this, operators_, 2);
+    std::vector<std::unique_ptr<Pending>> held;
+    std::vector<std::string> arguments;
+    if (PeekIs(")")) Refuse("the call of " + std::string(name) + " without arguments");
+    for (;;) {
+      if (f->arguments == runtime_names::Arguments::kConsole && Peek().kind == Lexeme::kString &&
+          (Peek(1).text == "," || Peek(1).text == ")")) {
+        if (!Peek().closed) Refuse("a string without its closing quote");
+        const std::string_view inside = Peek().text.substr(1, Peek().text.size() - 2);
+        arguments.push_back(StringLiteral(inside));
+        Take();
+      } else {
+        const Operand a = Expression(lpr[operator_COMMA]);
+        if (f->arguments == runtime_names::Arguments::kSource) {
+          if (!a.wholeSource) Refuse(std::string(name) + "() of something that is no source variable");
+          arguments.push_back(a.code);
+        } else {
+          arguments.push_back("kvVal(" + a.code + ")");
+        }
+      }
+      if (PeekIs(")")) break;
+      Expect(",", "a call's arguments without their \")\"");
+      held.push_back(std::make_unique<Pending>(*this, operands_, 1));
+      held.push_back(std::make_unique<Pending>(*this, operators_, 1));
+    }
+    Take();
+    for (const BuiltinEntry& e : builtinFunctionEntries()) {
+      if (name != e.name) continue;
+      const int n = int(arguments.size());
+      if (n < e.arguments.least || (e.arguments.most != ArgumentCount::kUnlimited && n > e.arguments.most))
+        Refuse(std::string(name) + "() with " + std::to_string(n) + " arguments");
+    }
+    const std::string object = runtime_names::kFunctionPrefix + std::string(name);
+    if (f->arguments == runtime_names::Arguments::kSource) return {object + "(" + arguments[0] + ")"};
+    std::string code = "kvCall(" + object + ", kvArgs{";
+    for (size_t i = 0; i < arguments.size(); ++i) code += (i ? ", " : "") + arguments[i];
+    return {code + "})"};
+  }
+
+  // --- statements, read as the interpreter's statements read them
+
+  void EndOfStatement() {
+    if (PeekIs(";")) {
+      Take();
+      return;
+    }
+    if (!AtEnd()) RefuseToken("an operator expected");
+  }
+
+  // "float x", "vec v = ...": the variable is declared before its value is read, and a
+  // declaration gives it its kind's zero each time it runs.
+  std::string Declaration() {
+    const std::string_view type = Take().text;
+    const Token& name = Peek();
+    if (name.kind != Lexeme::kName) RefuseToken("a name expected after the type");
+    Take();
+    Declare(name.text, DeclaredKind(type));
+    const std::string variable = VariableSpelling(name.text);
+    if (!PeekIs("=")) return "kvDeclare(" + variable + ")";
+    Take();
+    const Operand value = Expression(lpr[operator_SET]);
+    return "(kvDeclare(" + variable + "), kvSet(" + variable + ", kvVal(" + value.code + ")))";
+  }
+
+  bool AtDeclaration() const {
+    if (Peek().kind != Lexeme::kName) return false;
+    const std::string_view w = Peek().text;
+    if (w == "string" || w == "data") Refuse("the type " + std::string(w) + ", which compiled code cannot hold");
+    return IsTypeWord(w) && !(Peek(1).kind == Lexeme::kPunctuation && Peek(1).text == "(");
+  }
+
+  std::string Condition() {
+    Expect("(", "a \"(\" expected");
+    const Operand c = Expression(lpr[operator_LPAR]);
+    Expect(")", "a \")\" expected");
+    return "kvTrue(kvVal(" + c.code + "))";
+  }
+
+  // A statement's body has a scope of its own, as a block does.
+  void Body() {
+    if (AtEnd()) Refuse("a statement without its body");
+    scopes_.emplace_back();
+    body_ += "{ ";
+    Statement();
+    body_ += " }";
+    scopes_.pop_back();
+  }
+
+  void Statement() {
+    const Token& t = Peek();
+    SyncLine(t.line);
+    if (t.kind == Lexeme::kPunctuation && t.text == ";") {
+      Take();
+      body_ += ";";
+      return;
+    }
+    if (t.kind == Lexeme::kPunctuation && t.text == "{") {
+      Take();
+      scopes_.emplace_back();
+      body_ += "{ ";
+      while (!PeekIs("}")) {
+        if (AtEnd()) Refuse("a \"{\" without its \"}\"");
+        Statement();
+      }
+      SyncLine(Peek().line);
+      Take();
+      body_ += " }";
+      scopes_.pop_back();
+      return;
+    }
+    if (t.kind == Lexeme::kName && IsStatementWord(t.text)) {
+      const Pending nested(*this, statements_, 1);
+      const std::string_view word = Take().text;
+      if (word == "else") Refuse("ELSE without IF");
+      if (word == "if") {
+        body_ += "if (" + Condition() + ") ";
+        Body();
+        if (PeekIs("else")) {
+          Take();
+          body_ += " else ";
+          Body();
+        }
+        return;
+      }
+      if (word == "while") {
+        body_ += "while (kvPoll(), " + Condition() + ") ";
+        Body();
+        return;
+      }
+      // for (first; condition; step) body
+      Expect("(", "a \"(\" expected");
+      scopes_.emplace_back();
+      const std::string first = AtDeclaration() ? Declaration() : Expression(lpr[operator_LPAR]).code;
+      Expect(";", "a \";\" expected in for");
+      const Operand condition = Expression(lpr[operator_LPAR]);
+      Expect(";", "a \";\" expected in for");
+      const Operand step = Expression(lpr[operator_LPAR]);
+      Expect(")", "a \")\" expected");
+      body_ += "{ " + first + "; while (kvPoll(), kvTrue(kvVal(" + condition.code + "))) { ";
+      Body();
+      body_ += " " + step.code + "; } }";
+      scopes_.pop_back();
+      return;
+    }
+    if (t.kind == Lexeme::kPunctuation && t.text == "}") Refuse("a \"}\" without its \"{\"");
+    if (AtDeclaration()) {
+      body_ += Declaration() + ";";
+      EndOfStatement();
+      return;
+    }
+    body_ += Expression(lpr[operator_BEGIN]).code + ";";
+    EndOfStatement();
+  }
+
+  const std::vector<CppSource>& sources_;
+  std::vector<Token> tokens_;
+  size_t at_ = 0;
+  std::vector<std::vector<std::string>> scopes_;
+  std::map<std::string, Kind> declared_;
+  std::string body_;
+  uint32_t line_ = 1;
+  int operands_ = 0, operators_ = 0, statements_ = 0;
+};
+
+}  // namespace
+
+ExpressionTranslation TranslateExpression(const char* text, uint32_t size, const std::vector<CppSource>& sources) {
+  // The scanner reads up to the first NUL: a copy that always has one.
+  const std::string copy(text, size);
+  Translator translator(copy.c_str(), sources);
+  ExpressionTranslation result;
+  try {
+    result.block = translator.Translate();
+    result.built = true;
+  } catch (const Refusal& r) {
+    result.reason = r.why + " at line " + std::to_string(r.line);
+  }
+  return result;
+}

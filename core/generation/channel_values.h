@@ -1,0 +1,52 @@
+// Conversion between the host's channel data and the four doubles (x, y, z, a)
+// the expression language works with. The host's data is little-endian and may
+// sit at any address; these functions never assume alignment.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "records/kv_types.h"
+
+// Channel data type codes: the host's formats of channel values.
+constexpr uint32_t kChannelREAL = fourcc("REAL");  // one double
+constexpr uint32_t kChannelUREL = fourcc("UREL");  // one double
+constexpr uint32_t kChannelCORD = fourcc("CORD");  // three doubles x, y, z
+constexpr uint32_t kChannelBOOL = fourcc("BOOL");  // one byte
+constexpr uint32_t kChannelSINT = fourcc("SINT");  // signed 32-bit integer
+constexpr uint32_t kChannelUINT = fourcc("UINT");  // 32-bit integer, read as signed
+constexpr uint32_t kChannelCRGB = fourcc("CRGB");  // three 16-bit words red, green, blue
+constexpr uint32_t kChannelCHSV = fourcc("CHSV");  // three 16-bit words hue, saturation, value
+constexpr uint32_t kChannelARGB = fourcc("ARGB");  // four 16-bit words alpha, red, green, blue
+constexpr uint32_t kChannelAHSV = fourcc("AHSV");  // four 16-bit words alpha, hue, saturation, value
+// Not converted, but named by callers.
+constexpr uint32_t kChannelPSTR = fourcc("PSTR");  // a string channel
+constexpr uint32_t kChannelLABL = fourcc("LABL");  // a channel group
+
+// Kind of a converted value: 1 number, 2 vector or colour, 3 colour with alpha, 0 none.
+enum : int8_t {
+  kChannelKindNone = 0,
+  kChannelKindNumber = 1,
+  kChannelKindVector = 2,
+  kChannelKindColorAlpha = 3,
+};
+
+// Bytes of host data for a convertible data type; 0 for any other code.
+size_t ChannelDataSize(uint32_t dataType);
+
+// Copies the host's data of a value into out (which holds capacity bytes, at least
+// the largest converted type): as many bytes as the type occupies, a string
+// channel's length byte and text up to capacity, nothing for a type whose size
+// cannot be known. The bytes copied.
+size_t CopyChannelData(unsigned char* out, size_t capacity, const void* data, uint32_t dataType);
+
+// Converts the host's data into value[0..3] (x, y, z, a) and *kind. Only the
+// doubles the type uses are written; for a type that is not converted neither
+// the doubles nor the kind are touched.
+void GetBufferValue(double* value, int8_t* kind, const void* data, uint32_t dataType);
+
+// Converts value[0..3] into the host's data and tells whether the stored data
+// changed. Every double the type uses is first limited to +-1e22 in the caller's
+// array; a NaN among them stores nothing and answers false. A type that is not
+// converted writes nothing.
+bool SetBufferValue(void* data, uint32_t dataType, double* value);

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Fails when two top folders of the tree include each other, directly or round a
+# longer circle, or when the records folder includes anything of ours but itself.
+# Tests sit above everything and are left out. `make test` runs it on the tree; the
+# optional argument names another tree (the check's own test gives it a circle).
+set -euo pipefail
+cd "${1:-$(dirname "$0")/..}"
+
+folders=(records platform engine core editor host package bench)
+edges=$(
+  for from in "${folders[@]}"; do
+    [ -d "$from" ] || continue
+    grep -rhoE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"[a-z_]+/' "$from" \
+        --include='*.h' --include='*.cpp' --include='*.inc' |
+      sed -E 's/.*"([a-z_]+)\/$/\1/' | sort -u |
+      while read -r to; do
+        [ "$to" != "$from" ] && [ -d "$to" ] && printf '%s %s\n' "$from" "$to"
+      done
+  done
+)
+
+status=0
+if grep -q '^records ' <<<"$edges"; then
+  echo "records/ must include nothing of ours outside it; it includes:" >&2
+  grep '^records ' <<<"$edges" | sed 's/^/  /' >&2
+  status=1
+fi
+# tsort names the folders of a circle on standard error and fails.
+if ! out=$(tsort <<<"$edges" 2>&1 >/dev/null) || [ -n "$out" ]; then
+  echo "folders that include each other (a circle of includes):" >&2
+  sed 's/^/  /' <<<"$out" >&2
+  status=1
+fi
+[ $status -eq 0 ] && echo "layers: no circle between folders"
+exit $status
