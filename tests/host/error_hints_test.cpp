@@ -42,10 +42,7 @@ TEST(DidYouMean, NearNamesAreWithinAFewEditsForTheirLength) {
   EXPECT_EQ(host::DidYouMean({}), "");
 }
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
+using Outcome = host_test::KvhostOutcome;
 
 class ErrorHints : public ::testing::Test {
  protected:
@@ -71,21 +68,7 @@ class ErrorHints : public ::testing::Test {
   }
 
   Outcome Run(std::vector<std::string> args) {
-    std::vector<std::string> all = {"kvhost"};
-    all.insert(all.end(), args.begin(), args.end());
-    for (const std::string& a : {std::string("--plugin"), build_paths::Plugin(), std::string("--home"),
-                                 build_paths::Home(), std::string("--prefs"), std::string(temp_ / "prefs"),
-                                 std::string("--temp"), std::string(temp_ / "tmp")})
-      all.push_back(a);
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    Outcome o;
-    o.status = host::KvhostMain(int(argv.size()), argv.data(), out, err);
-    o.out = host_test::ReadAll(out);
-    o.err = host_test::ReadAll(err);
-    return o;
+    return host_test::RunKvhost(std::move(args), build_paths::Plugin(), build_paths::Home(), temp_ / "prefs", temp_ / "tmp");
   }
 
   json ErrorOf(const std::string& expression, bool strict = false) {

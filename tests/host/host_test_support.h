@@ -10,8 +10,10 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "host/host.h"
+#include "host/kvhost_cli.h"
 #include "host/scene.h"
 #include "tests/build_paths.h"
 #include "tests/temp_folder.h"
@@ -29,6 +31,31 @@ inline std::string ReadAll(std::FILE* f) {
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
   std::fclose(f);
   return s;
+}
+
+// One kvhost command line run in this process, with what it printed.
+struct KvhostOutcome {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs "kvhost <args>" with the given folders appended, as a user would type it.
+inline KvhostOutcome RunKvhost(std::vector<std::string> args, const std::string& plugin, const std::string& home,
+                               const std::string& prefs, const std::string& temp) {
+  std::vector<std::string> all = {"kvhost"};
+  all.insert(all.end(), args.begin(), args.end());
+  for (const std::string& a : {std::string("--plugin"), plugin, std::string("--home"), home, std::string("--prefs"),
+                               prefs, std::string("--temp"), temp})
+    all.push_back(a);
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  KvhostOutcome o;
+  o.status = host::KvhostMain(int(argv.size()), argv.data(), out, err);
+  o.out = ReadAll(out);
+  o.err = ReadAll(err);
+  return o;
 }
 
 inline std::string TestHome() { return build_paths::Home(); }

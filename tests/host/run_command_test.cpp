@@ -31,31 +31,13 @@ using nlohmann::json;
 
 std::string ExamplesFolder() { return (fs::path(__FILE__).parent_path() / ".." / ".." / "examples").string(); }
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using Outcome = host_test::KvhostOutcome;
 
 class KvhostRun : public ::testing::Test {
  protected:
   Outcome Run(std::vector<std::string> args) {
-    const std::string home = build_paths::Home();
-    const std::string plugin = build_paths::Plugin();
-    std::vector<std::string> all = {"kvhost"};
-    all.insert(all.end(), args.begin(), args.end());
-    const std::vector<std::string> folders = {"--plugin", plugin, "--home", home,
-                                              "--prefs", temp_ + "/prefs", "--temp", temp_ + "/tmp"};
-    all.insert(all.end(), folders.begin(), folders.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    Outcome o;
-    o.status = host::KvhostMain(int(argv.size()), argv.data(), out, err);
-    o.out = host_test::ReadAll(out);
-    o.err = host_test::ReadAll(err);
-    return o;
+    return host_test::RunKvhost(std::move(args), build_paths::Plugin(), build_paths::Home(), temp_ + "/prefs",
+                                temp_ + "/tmp");
   }
 
   json RunJson(std::vector<std::string> args) {
