@@ -2,9 +2,11 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "host/callbacks.h"
 #include "host/host_codes.h"
+#include "host/memory_reserve.h"
 
 namespace host {
 
@@ -75,7 +77,15 @@ void SetPString(unsigned char* field, const std::string& text) {
 
 int32_t HostCallback(uint32_t selector, int32_t recordSize, void* record) {
   Host* host = Host::Current();
-  return host ? host->HandleCallback(selector, recordSize, record) : kHostBadRecord;
+  // A host's callback is a C function: nothing may unwind from it into the plug-in.
+  // Memory that ran out is the one failure it can meet; the command it came from is
+  // ended when the plug-in returns (Host::Send).
+  try {
+    return host ? host->HandleCallback(selector, recordSize, record) : kHostBadRecord;
+  } catch (const std::bad_alloc&) {
+    NoteMemoryRanOut();
+    return kHostNoMemory;
+  }
 }
 
 bool Host::Observes(uint32_t selector) const {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "host/fourcc_text.h"
+#include "host/memory_reserve.h"
 #include "platform/files.h"
 #include "platform/private_path.h"
 
@@ -161,6 +162,7 @@ int32_t Host::CallMain(uint32_t selector, int32_t recordSize, void* record) {
   const size_t index = RecordCommand(selector, recordSize, nullptr);
   const int32_t result = plugin_.loaded() ? plugin_.main()(selector, recordSize, record) : kResultUnsupportedCommand;
   if (Event* recorded = transcript_.At(index)) recorded->result = result;
+  EndIfMemoryRanOut();
   return result;
 }
 
@@ -178,7 +180,15 @@ int32_t Host::Send(Instance& instance, CommandRecord& record) {
                info->thePluginData != instance.pluginData || info->thePluginDataSize != instance.pluginDataSize)) {
     Note("after " + FourccText(record.selector()) + " the record's block fields differ from the host's blocks");
   }
+  EndIfMemoryRanOut();
   return result;
+}
+
+void Host::EndIfMemoryRanOut() {
+  // The plug-in answers its own code when memory ran out inside it, and the host's
+  // callback answers one for the host's part; the command is ended all the same, as a
+  // failure of the host's own, rather than taken for the plug-in's failed pass.
+  if (MemoryRanOut()) throw std::bad_alloc();
 }
 
 int32_t Host::Send(Instance& instance, uint32_t selector) {

@@ -122,7 +122,8 @@ class Host {
   int32_t CallMain(uint32_t selector, int32_t recordSize, void* record);
   // A command to an instance: fills the record's PluginInfoRec (when the record holds
   // one) and calls Main. Returns Main's result, or kResultUnsupportedCommand when no
-  // plug-in is loaded.
+  // plug-in is loaded. Throws std::bad_alloc when memory ran out meanwhile while kvhost
+  // holds its reserve (memory_reserve.h), whatever the plug-in answered.
   int32_t Send(Instance& instance, CommandRecord& record);
   int32_t Send(Instance& instance, uint32_t selector);
 
@@ -227,6 +228,7 @@ class Host {
   int32_t Answer(uint32_t selector, int32_t recordSize, void* record, Event* e);
   // A command's event in the transcript; kNotRecorded when the transcript skips it.
   size_t RecordCommand(uint32_t selector, int32_t size, const Instance* instance);
+  static void EndIfMemoryRanOut();
 
   Host* previous_ = nullptr;
   Folders folders_;

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/memory_reserve.h"
+
 namespace host {
 
 HostBlocks::~HostBlocks() {
@@ -18,9 +20,17 @@ void HostBlocks::Release(void* p, size_t size) {
 void* HostBlocks::Allocate(size_t size, const void* owner, BlockKind kind) {
   if (size > kMaxBlockSize) return nullptr;
   void* p = std::malloc(size == 0 ? 1 : size);
-  if (!p) return nullptr;
+  if (!p) {
+    NoteMemoryRanOut();
+    return nullptr;
+  }
   std::memset(p, kFreshFill, size);
-  blocks_[p] = Block{size, owner, kind};
+  try {
+    blocks_.emplace(p, Block{size, owner, kind});
+  } catch (...) {
+    std::free(p);
+    throw;
+  }
   return p;
 }
 
@@ -29,13 +39,23 @@ void* HostBlocks::Move(void* p, size_t newSize) {
   if (it == blocks_.end() || newSize > kMaxBlockSize) return nullptr;
   const Block old = it->second;
   void* moved = std::malloc(newSize == 0 ? 1 : newSize);
-  if (!moved) return nullptr;
+  if (!moved) {
+    NoteMemoryRanOut();
+    return nullptr;
+  }
   const size_t kept = old.size < newSize ? old.size : newSize;
   std::memcpy(moved, p, kept);
   std::memset(static_cast<uint8_t*>(moved) + kept, kFreshFill, newSize - kept);
-  blocks_.erase(it);
+  // The new block is entered before the old one goes: when there is no room for its
+  // entry, the caller keeps its block as it was.
+  try {
+    blocks_.emplace(moved, Block{newSize, old.owner, old.kind});
+  } catch (...) {
+    std::free(moved);
+    throw;
+  }
+  blocks_.erase(p);
   Release(p, old.size);
-  blocks_[moved] = Block{newSize, old.owner, old.kind};
   return moved;
 }
 

@@ -7,8 +7,11 @@ namespace host {
 namespace {
 
 void* g_room = nullptr;
+bool g_reserved = false;
+bool g_ranOut = false;
 
 void GiveUpRoom() {
+  g_ranOut = true;
   ::operator delete(g_room);
   g_room = nullptr;
   throw std::bad_alloc();
@@ -26,6 +29,8 @@ void EndNow() {
 
 MemoryReserve::MemoryReserve(size_t bytes) {
   g_room = ::operator new(bytes, std::nothrow);
+  g_ranOut = g_room == nullptr;
+  g_reserved = true;
   previous_ = std::set_new_handler(GiveUpRoom);
 }
 
@@ -33,7 +38,13 @@ MemoryReserve::~MemoryReserve() {
   std::set_new_handler(previous_);
   ::operator delete(g_room);
   g_room = nullptr;
+  g_reserved = false;
+  g_ranOut = false;
 }
+
+bool MemoryRanOut() { return g_reserved && g_ranOut; }
+
+void NoteMemoryRanOut() { g_ranOut = true; }
 
 EndWhenMemoryRunsOut::EndWhenMemoryRunsOut(std::FILE* err) {
   g_err = err;

@@ -10,6 +10,9 @@
 namespace host {
 
 // Holds `bytes` from construction; puts the previous handler back when it ends.
+// While one lives, memory that ran out anywhere in the process (the plug-in and its
+// editor share the handler) is remembered, so that a failure a module answered with a
+// code still ends the program's command as running out of memory does.
 class MemoryReserve {
  public:
   explicit MemoryReserve(size_t bytes);
@@ -20,6 +23,11 @@ class MemoryReserve {
  private:
   std::new_handler previous_;
 };
+
+// True when memory ran out since the living reserve was made (never without one).
+bool MemoryRanOut();
+// For an allocation that failed without the handler (a plain malloc of the host's).
+void NoteMemoryRanOut();
 
 // While it lives, memory that runs out ends the program at once with "kvhost: out of
 // memory" on `err` and status 1: for code no failure may unwind through, such as the
