@@ -1,6 +1,7 @@
 # make run   installs what is missing, builds, and runs the default example scene;
 #            make run SCENE=path/to/scene.json ARGS="--json --save" runs another one.
-# make test  installs what is missing, builds with AddressSanitizer and UBSan, runs every test.
+# make test  installs what is missing, builds with AddressSanitizer and UBSan, runs every test;
+#            the release build is built too, for the tests of kvhost under a real memory limit.
 JOBS      ?= $(shell nproc)
 SHELL     := /bin/bash
 # Builds show what they compile, warnings and errors; not the directory changes of
@@ -27,7 +28,9 @@ $(DEPS_STAMP): scripts/install-deps.sh $(DPKG_STATUS)
 deps: $(DEPS_STAMP)
 
 RELEASE_FLAGS   := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_BUILD_TESTS=OFF
-SANITIZED_FLAGS := -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON
+# The sanitizers reserve their address space at start, so a memory limit reaches the
+# allocations only of a build without them: the tests run the release build's kvhost.
+SANITIZED_FLAGS := -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_UNSANITIZED_BUILD=$(CURDIR)/$(RELEASE)
 CONFIGURED      := .kv-configured
 
 # A build folder whose cache went missing is configured again whatever the stamp says.
@@ -50,7 +53,7 @@ build-sanitized: $(SANITIZED)/$(CONFIGURED)
 run: build-release
 	@$(RELEASE)/bin/kvhost run $(SCENE) $(ARGS)
 
-test: build-sanitized
+test: build-release build-sanitized
 	@cd $(SANITIZED) && ctest --output-on-failure -j $(JOBS)
 
 bench:

@@ -24,11 +24,13 @@ class HostBlocks {
   ~HostBlocks();
 
   // A new block of the size (null when the size is above kMaxBlockSize or memory runs
-  // out); a zero size gives a valid, distinct block too.
+  // out); a zero size gives a valid, distinct block too. Memory that ran out is noted
+  // for kvhost (memory_reserve.h); std::bad_alloc when the block's entry finds no room.
   void* Allocate(size_t size, const void* owner, BlockKind kind);
   // A new block holding the old content up to the smaller size; the old block is
   // poisoned and freed. Null (and the old block untouched) when p is not a live block
-  // or the new one cannot be had.
+  // or the new one cannot be had; std::bad_alloc, the old block untouched, when the new
+  // one's entry finds no room.
   void* Move(void* p, size_t newSize);
   // False when p is not a live block.
   bool Free(void* p);

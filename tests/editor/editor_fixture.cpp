@@ -24,9 +24,6 @@ extern char** environ;
 
 namespace editor_test {
 
-namespace {
-
-// Uses the private X server of the test run when there is one.
 bool UseTestDisplay() {
   if (const char* dir = std::getenv("KV_TEST_XVFB_DIR")) {
     std::ifstream in(std::string(dir) + "/display");
@@ -36,6 +33,8 @@ bool UseTestDisplay() {
   const char* display = std::getenv("DISPLAY");
   return display != nullptr && *display != '\0';
 }
+
+namespace {
 
 void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
   ADD_FAILURE() << "toolkit assertion at " << file.utf8_string() << ":" << line << " in " << func.utf8_string()

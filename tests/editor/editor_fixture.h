@@ -18,6 +18,10 @@
 
 namespace editor_test {
 
+// Sets DISPLAY to the private X server of the test run when there is one; false when
+// no display is named at all.
+bool UseTestDisplay();
+
 // An instance description with only its expression text.
 inline driver_test::ControlDesc Desc(const std::string& text) {
   driver_test::ControlDesc desc;

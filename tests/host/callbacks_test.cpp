@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "host/callbacks.h"
 #include "host/fourcc_text.h"
 #include "host/host_codes.h"
+#include "host/memory_reserve.h"
 #include "host_test_support.h"
 
 using namespace host;
@@ -103,6 +105,25 @@ TEST_F(CallbackSizes, WithoutAHostTheCallbackRefuses) {
 // --- memory
 
 using MemoryCallbacks = HostFixture;
+
+// The host's own work for a callback may run out of memory; the failure is answered,
+// never thrown into the plug-in, and while kvhost holds its reserve the command the
+// callback came from then ends as running out of memory, whatever the plug-in answers.
+TEST_F(MemoryCallbacks, MemoryThatRunsOutInTheCallbackIsAnsweredAndEndsTheCommand) {
+  host_.SetCallbackObserver([](const Event&) { throw std::bad_alloc(); });
+  HostModelResetRec r{};
+  r.theReference = instance_;
+  {
+    MemoryReserve room(1024);
+    EXPECT_EQ(HostCallback(fourcc("RSET"), sizeof r, &r), kHostNoMemory);
+    EXPECT_TRUE(MemoryRanOut());
+    EXPECT_THROW(host_.Send(*instance_, fourcc("GENM")), std::bad_alloc);
+  }
+  // Without a reserve nothing is remembered: a host in a test goes on.
+  EXPECT_EQ(HostCallback(fourcc("RSET"), sizeof r, &r), kHostNoMemory);
+  EXPECT_FALSE(MemoryRanOut());
+  EXPECT_NO_THROW(host_.Send(*instance_, fourcc("GENM")));
+}
 
 // Copies of the blocks the host frees, taken just before the free, while it lives.
 class FreedBlocks {

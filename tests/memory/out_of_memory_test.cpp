@@ -15,36 +15,18 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "host/kvhost_cli.h"
 #include "tests/host/host_test_support.h"
 #include "tests/memory/memory_limit.h"
-#include "tests/host/one_channel_scene.h"
+#include "tests/memory/memory_scenes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
-// "Obj.value = frame;" over `frames` frames, and `objects` more objects each with a
-// channel holding a few frame values: a long run, or a large file to read.
-std::string SceneText(int frames, int objects) {
-  json scene = host_test::OneChannelScene("Obj.value = frame;", frames);
-  for (int i = 0; i < objects; ++i) {
-    json frameValues = json::array();
-    for (int f = 0; f < 5; ++f) frameValues.push_back({{"frame", f}, {"value", f * 0.5}});
-    scene["objects"].push_back({{"id", 10 + i},
-                                {"name", "Extra " + std::to_string(i)},
-                                {"type", "GRUP"},
-                                {"channels", json::array({{{"number", 300}, {"type", "REAL"}, {"frames", frameValues}}})}});
-  }
-  return scene.dump(1);
 }
 
 struct Ending {
@@ -53,19 +35,12 @@ struct Ending {
   std::string err;
 };
 
-// The test runs from folders of several path lengths: the lengths of the paths a run
-// holds move the allocation where memory runs out, and each place must end alike.
+// From folders of several path lengths (memory_scenes.h): each place where memory runs
+// out must end alike.
 class OutOfMemory : public ::testing::TestWithParam<size_t> {
  protected:
   void SetUp() override {
-    // A relative path from the child's working folder, or an absolute one of about
-    // this many characters.
-    folder_ = temp_.path();
-    const size_t tail = std::string("/scene.json").size();
-    while (GetParam() > 0 && folder_.size() + tail + 2 <= GetParam()) {
-      const size_t room = GetParam() - folder_.size() - tail - 1;  // for the name after "/"
-      folder_ += "/" + std::string(std::min<size_t>(60, room), 'd');
-    }
+    folder_ = memory_test::FolderOfLength(temp_.path(), GetParam());
     fs::create_directories(folder_);
   }
 
@@ -146,7 +121,7 @@ TEST_P(OutOfMemory, AnyFailedAllocationEndsTheRunWithItsMessageAndTheSceneWhole)
   const size_t rooms[] = {0, 64 << 10, 1 << 20, 3 << 20, 5 << 20, 8 << 20, 256 << 20};
   for (const auto& c : cases) {
     const std::string scene = ScenePath();
-    { std::ofstream(scene, std::ios::binary) << SceneText(c.frames, c.objects); }
+    { std::ofstream(scene, std::ios::binary) << memory_test::SceneText(c.frames, c.objects); }
     const std::string before = ReadFile(scene);
     const std::vector<std::string> entries = Entries();
     int outOfMemory = 0;
