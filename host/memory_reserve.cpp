@@ -7,6 +7,7 @@ namespace host {
 namespace {
 
 void* g_room = nullptr;
+size_t g_roomSize = 0;
 bool g_reserved = false;
 bool g_ranOut = false;
 
@@ -28,7 +29,13 @@ void EndNow() {
 }  // namespace
 
 MemoryReserve::MemoryReserve(size_t bytes) {
-  g_room = ::operator new(bytes, std::nothrow);
+  // The room is made once and kept from one command to the next of the same process
+  // (the tests run kvhost's commands by the thousand); only memory that ran out takes it.
+  if (g_room == nullptr || g_roomSize != bytes) {
+    ::operator delete(g_room);
+    g_room = ::operator new(bytes, std::nothrow);
+    g_roomSize = bytes;
+  }
   g_ranOut = g_room == nullptr;
   g_reserved = true;
   previous_ = std::set_new_handler(GiveUpRoom);
@@ -36,8 +43,6 @@ MemoryReserve::MemoryReserve(size_t bytes) {
 
 MemoryReserve::~MemoryReserve() {
   std::set_new_handler(previous_);
-  ::operator delete(g_room);
-  g_room = nullptr;
   g_reserved = false;
   g_ranOut = false;
 }

@@ -9,7 +9,8 @@
 
 namespace host {
 
-// Holds `bytes` from construction; puts the previous handler back when it ends.
+// Holds `bytes` from construction (the room stays for the process's next reserve);
+// puts the previous handler back when it ends.
 // While one lives, memory that ran out anywhere in the process (the plug-in and its
 // editor share the handler) is remembered, so that a failure a module answered with a
 // code still ends the program's command as running out of memory does.
