@@ -304,29 +304,7 @@ Scene SceneToSave(const Host& h, const Scene& loaded, const RunReport& report, s
   return scene;
 }
 
-// The plug-in is loaded before the scene is read, as a host loads its plug-ins when it
-// starts: a large scene that leaves too little memory then ends as running out of
-// memory does, not as a plug-in the system could not map. False after telling why.
-bool LoadPlugin(Host& h, const Options& options, std::FILE* err) {
-  std::string error;
-  bool loaded = false;
-  {
-    EndWhenMemoryRunsOut inLoader(err);
-    loaded = h.LoadPlugin(options.plugin, &error);
-  }
-  if (!loaded) std::fprintf(err, "kvhost: %s\n", error.c_str());
-  return loaded;
-}
-
 int Run(const Options& options, std::FILE* out, std::FILE* err) {
-  Host h(options.folders);
-  h.UseRealClock(true);
-  h.SetKeySource([](int32_t key) { return key == kv_hooks::kKeyEscape && g_interrupted != 0; });
-  // The run marks the lines of its passes with their frames.
-  if (options.debug) h.SetDebugSink(DebugSink(err));
-  h.SetDialogSink([err](const DialogRun& run) { PrintDialog(run, err); });
-  if (!LoadPlugin(h, options, err)) return 1;
-
   Scene scene;
   nlohmann::ordered_json document;
   TakenApartAtEnd<nlohmann::ordered_json> doneDocument(document);
@@ -343,7 +321,25 @@ int Run(const Options& options, std::FILE* out, std::FILE* err) {
   // Only the control data is needed again, for instances whose block gets reset.
   Scene loaded;
   loaded.instances = scene.instances;
+
+  Host h(options.folders);
+  h.UseRealClock(true);
+  h.SetKeySource([](int32_t key) { return key == kv_hooks::kKeyEscape && g_interrupted != 0; });
+  // The run marks the lines of its passes with their frames.
+  if (options.debug) h.SetDebugSink(DebugSink(err));
+  h.SetDialogSink([err](const DialogRun& run) { PrintDialog(run, err); });
   h.SetScene(std::move(scene));
+
+  std::string error;
+  bool pluginLoaded = false;
+  {
+    EndWhenMemoryRunsOut inLoader(err);
+    pluginLoaded = h.LoadPlugin(options.plugin, &error);
+  }
+  if (!pluginLoaded) {
+    std::fprintf(err, "kvhost: %s\n", error.c_str());
+    return 1;
+  }
 
   RunOptions run = options.run;
   if (options.debug) run.debug = err;
@@ -372,10 +368,9 @@ int Run(const Options& options, std::FILE* out, std::FILE* err) {
   return report.Failed() ? kExitExpressionError : 0;
 }
 
-// Loads the plug-in and the scene into the host; false after telling why.
+// Loads the scene and the plug-in into the host; false after telling why.
 bool Prepare(Host& h, const Options& options, nlohmann::ordered_json* document, platform::FileStamp* readAs,
              std::FILE* err) {
-  if (!LoadPlugin(h, options, err)) return false;
   Scene scene;
   try {
     scene = LoadSceneFile(options.scene, document, nullptr, readAs);
@@ -384,6 +379,16 @@ bool Prepare(Host& h, const Options& options, nlohmann::ordered_json* document, 
     return false;
   }
   h.SetScene(std::move(scene));
+  std::string error;
+  bool pluginLoaded = false;
+  {
+    EndWhenMemoryRunsOut inLoader(err);
+    pluginLoaded = h.LoadPlugin(options.plugin, &error);
+  }
+  if (!pluginLoaded) {
+    std::fprintf(err, "kvhost: %s\n", error.c_str());
+    return false;
+  }
   return true;
 }
 
