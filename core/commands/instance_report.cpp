@@ -19,7 +19,9 @@ static_assert(std::is_same_v<decltype(&KelvaneInstanceReport), InstanceReportPro
 
 namespace {
 
-void ReportStopped(const char* what) { DebugMessageFormat("KV: KelvaneInstanceReport: the query stopped: %.200s", what); }
+void ReportStopped(const char* what) {
+  DebugMessageFormat("KV: KelvaneInstanceReport: the query stopped: %.200s", what);
+}
 
 // A NUL-ended copy of `text` cut to the field.
 template <size_t N>
