@@ -75,7 +75,9 @@ void PluginModule::Unload() {
 }
 
 bool PluginModule::Report(const void* pluginData, int32_t pluginDataSize, InstanceReportRec* report) const {
-  Blank(report);
+  // The plug-in clears the rest of a record it takes: a run asks once per pass.
+  report->recordSize = sizeof *report;
+  report->version = kInstanceReportVersion;
   if (report_ == nullptr || report_(pluginData, pluginDataSize, report) != kResultOK || !report->hasPluginData) {
     Blank(report);
     return false;
