@@ -144,6 +144,8 @@ struct Evaluation {
   bool pollEscape = true;
   ResolvedForm* recording = nullptr;  // the form this run makes, when it makes one
   uint32_t reduced = 0;               // operators the last token reduced
+  Reduced ending = Reduced::kGoOn;    // and how its reductions ended
+  bool verify = true;                 // the next step of a form checks the state first
 
   // What every token meets first, once it was read.
   Reduced beforeToken() {
@@ -232,27 +234,52 @@ struct Evaluation {
   // Reduces what the stack holds before the token, then pushes it. The first `known`
   // reductions are known to be due (the form counted them); the table decides the rest.
   // kNextToken when the token is done.
-  Reduced reduceAndPush(t_operator tok, uint32_t known) {
+  Reduced reduceAndPush(t_operator tok) {
     int32_t argc = 1;
-    Reduced outcome = Reduced::kGoOn;
-    for (; known > 0; --known) {
-      outcome = reduceOne(d->o_stack[--d->o_sp], tok, argc);
-      if (outcome != Reduced::kGoOn) return outcome;
-    }
     reduced = 0;
+    return reduceRest(tok, argc);
+  }
+
+  // The reductions the table asks for from here, then the token's push. `ending`
+  // tells how they ended: a rule's own outcome, or kGoOn when the token was pushed.
+  Reduced reduceRest(t_operator tok, int32_t& argc) {
     while (d->o_sp > 0 && kReduce.before[d->o_stack[d->o_sp - 1]][tok]) {
       t_operator op = d->o_stack[--d->o_sp];
       ++reduced;
-      outcome = reduceOne(op, tok, argc);
-      if (outcome != Reduced::kGoOn) return outcome;
+      const Reduced outcome = reduceOne(op, tok, argc);
+      if (outcome != Reduced::kGoOn) return ending = outcome;
     }
+    ending = Reduced::kFail;
     if (tok == operator_END || tok == operator_NEXTEXP) {
       // Only reachable with an emptied operator stack; end like the bottom marker.
       return atLastChar(d, ErrorId::SyntaxError), Reduced::kFail;
     }
     if (d->o_sp >= kStackDepth) return atLastChar(d, ErrorId::OperatorStackOverflow), Reduced::kFail;
     d->o_stack[d->o_sp++] = tok;
+    ending = Reduced::kGoOn;
     return Reduced::kNextToken;
+  }
+
+  // The reductions of a step of the form: those it counted are due without asking the
+  // table, and when they end as they did, so does the step (the push after them is
+  // known to be due too). Otherwise the table decides on from there.
+  Reduced reduceKnown(const FormStep& s) {
+    const t_operator tok = s.classified;
+    const Reduced recorded = Reduced(s.ending);
+    int32_t argc = 1;
+    Reduced outcome = Reduced::kGoOn;
+    for (uint32_t n = s.reductions; n > 0; --n) {
+      outcome = reduceOne(d->o_stack[--d->o_sp], tok, argc);
+      if (outcome != Reduced::kGoOn) break;
+    }
+    if (outcome == recorded) {
+      if (outcome != Reduced::kGoOn) return outcome;
+      d->o_stack[d->o_sp++] = tok;
+      return Reduced::kNextToken;
+    }
+    verify = true;
+    if (outcome != Reduced::kGoOn) return outcome;
+    return reduceRest(tok, argc);
   }
 
   // Everything after the scan, decided afresh.
@@ -260,7 +287,7 @@ struct Evaluation {
     Reduced r = beforeToken();
     bool generic = false;
     if (r == Reduced::kGoOn) r = classify(tok, generic);
-    if (r == Reduced::kGoOn) r = reduceAndPush(tok, 0);
+    if (r == Reduced::kGoOn) r = reduceAndPush(tok);
     return r;
   }
 
@@ -281,8 +308,11 @@ struct Evaluation {
       FormStep* step = nullptr;
       if (recording && r != Reduced::kFail) step = record(before, scanned, scanEnd, tok, r, generic);
       if (r == Reduced::kGoOn) {
-        r = reduceAndPush(tok, 0);
-        if (step) step->reductions = uint8_t(reduced);
+        r = reduceAndPush(tok);
+        if (step) {
+          step->reductions = uint8_t(reduced);
+          step->ending = uint8_t(ending);
+        }
       }
       if (r == Reduced::kFail) return false;
       if (r == Reduced::kReturnTrue) return true;
@@ -324,12 +354,17 @@ struct Evaluation {
     recording = nullptr;
   }
 
-  // Replays a form, step by step while the state matches, then scans on.
+  // Replays a form, step by step while the state matches, then scans on. The state
+  // is compared where it may differ from the form's: at the start, after a step decided
+  // afresh and after reductions that ended otherwise.
   bool replay(const ResolvedForm& form) {
     for (const FormStep* s = form.steps.data();; ++s) {
-      if (s->action == FormStep::kEnd || d->pos != s->from || d->v_sp != s->valueDepth ||
-          d->o_sp != s->operatorDepth || operand != s->operand)
-        return scanLoop();
+      if (s->action == FormStep::kEnd) return scanLoop();
+      if (verify) {
+        if (d->pos != s->from || d->v_sp != s->valueDepth || d->o_sp != s->operatorDepth || operand != s->operand)
+          return scanLoop();
+        verify = false;
+      }
       t_operator tok = s->token;
       switch (s->read) {
         case FormStep::kToken:
@@ -351,9 +386,10 @@ struct Evaluation {
       Reduced r = beforeToken();
       if (r == Reduced::kFail) return false;
       if (s->action == FormStep::kGeneric) {
+        verify = true;
         bool generic = false;
         r = classify(tok, generic);
-        if (r == Reduced::kGoOn) r = reduceAndPush(tok, 0);
+        if (r == Reduced::kGoOn) r = reduceAndPush(tok);
       } else {
         operand = s->operandAfter;
         parens = s->parens;
@@ -361,7 +397,7 @@ struct Evaluation {
         braces = s->braces;
         d->pos = s->posAfter;
         if (s->action == FormStep::kContinue) continue;
-        r = reduceAndPush(s->classified, s->reductions);
+        r = reduceKnown(*s);
       }
       if (r == Reduced::kFail) return false;
       if (r == Reduced::kReturnTrue) return true;

@@ -42,6 +42,7 @@ struct FormStep {
   t_operator token = operator_ERROR;       // what the scan answered
   t_operator classified = operator_ERROR;  // the token as the reductions see it
   uint8_t reductions = 0;                  // operators taken off the stack before its push
+  uint8_t ending = 0;                      // how the reductions ended (the evaluator's code)
   bool operandAfter = false;
   uint32_t start = 0;     // the token's span: pos_before_scan
   uint32_t end = 0;       // and the position after the scan
