@@ -299,6 +299,9 @@ struct Evaluation {
       before.valueDepth = d->v_sp;
       before.operatorDepth = d->o_sp;
       before.operand = operand;
+      before.parens = parens;
+      before.brackets = brackets;
+      before.braces = braces;
       t_operator tok = scan(d, operand);
       const t_operator scanned = tok;
       const uint32_t scanEnd = d->pos;
@@ -340,6 +343,7 @@ struct Evaluation {
     s.classified = tok;
     s.operandAfter = operand;
     s.posAfter = d->pos;
+    s.nests = parens != before.parens || brackets != before.brackets || braces != before.braces;
     s.parens = parens;
     s.brackets = brackets;
     s.braces = braces;
@@ -379,7 +383,7 @@ struct Evaluation {
           pushNumber(d, s->start, s->number);
           break;
         case FormStep::kScan:
-          tok = scan(d, operand);
+          tok = scanKnownName(d, operand);
           if (tok != s->token || d->pos != s->end) return offTheForm(tok);
           break;
       }
@@ -392,9 +396,11 @@ struct Evaluation {
         if (r == Reduced::kGoOn) r = reduceAndPush(tok);
       } else {
         operand = s->operandAfter;
-        parens = s->parens;
-        brackets = s->brackets;
-        braces = s->braces;
+        if (s->nests) {
+          parens = s->parens;
+          brackets = s->brackets;
+          braces = s->braces;
+        }
         d->pos = s->posAfter;
         if (s->action == FormStep::kContinue) continue;
         r = reduceKnown(*s);

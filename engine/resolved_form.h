@@ -44,6 +44,7 @@ struct FormStep {
   uint8_t reductions = 0;                  // operators taken off the stack before its push
   uint8_t ending = 0;                      // how the reductions ended (the evaluator's code)
   bool operandAfter = false;
+  bool nests = false;  // the token changes the count of open parentheses, brackets or braces
   uint32_t start = 0;     // the token's span: pos_before_scan
   uint32_t end = 0;       // and the position after the scan
   uint32_t posAfter = 0;  // the position once the token was classified

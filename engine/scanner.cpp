@@ -555,6 +555,16 @@ t_operator scan(calcDataRec* d, bool operand) {
   return scanAfresh(d, operand, kept, from);
 }
 
+t_operator scanKnownName(calcDataRec* d, bool operand) {
+  CachedToken* const kept = d->tokens && !runAborted() ? d->tokens->at(d->pos) : nullptr;
+  if (kept && kept->kind == CachedToken::kName && stillFound(*kept)) {
+    d->pos_before_scan = kept->start;
+    d->pos = kept->end;
+    return pushSymbol(d, kept->found->real_symbol, kept->start);
+  }
+  return scan(d, operand);
+}
+
 namespace {
 
 // The kept tokens that the scan itself does not answer: numbers, type keywords and
