@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "engine/token_cache.h"
 
 namespace engine_test {
 namespace {
@@ -97,6 +98,20 @@ TEST_F(Differential, FramesThatTakeAnotherWay) {
       rec() = fresh;
       run(text, frame);
     }
+}
+
+// The reference reads every token: it neither makes a resolved form nor uses one, so
+// that the runs held against it are held against scanning.
+TEST_F(Differential, TheReferenceKeepsNothing) {
+  const std::string text = "s = 0; for (i = 0; i < 3; i++) { s = s + i; } s;";
+  clearTokenCaches();
+  runOnce(text, 1, true);
+  EXPECT_EQ(tokenCacheFor(text.c_str())->formAt(0, false), nullptr);
+  runOnce(text, 1, false);
+  const ResolvedForm* made = tokenCacheFor(text.c_str())->formAt(0, false);
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(made->ready);
+  EXPECT_EQ(runOnce(text, 1, true).state, runOnce(text, 1, false).state);
 }
 
 // Mostly well-formed texts, so that most of a run is evaluation rather than an early
