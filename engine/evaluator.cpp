@@ -403,6 +403,10 @@ struct Evaluation {
         }
         d->pos = s->posAfter;
         if (s->action == FormStep::kContinue) continue;
+        if (s->reductions == 0 && Reduced(s->ending) == Reduced::kGoOn) {
+          d->o_stack[d->o_sp++] = s->classified;  // nothing to reduce before it
+          continue;
+        }
         r = reduceKnown(*s);
       }
       if (r == Reduced::kFail) return false;
