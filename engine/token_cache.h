@@ -1,7 +1,8 @@
 // What the scanner found at each text offset, kept while the expression text stays the
 // same: where the token begins after blanks and comments, a number's value, a name's
-// keyword or the symbol its look-up found. The evaluator still asks for every token in
-// the same order, so errors, spans and linking happen exactly as without it.
+// keyword or the symbol its look-up found; and what evaluations that started at an
+// offset did (resolved_form.h). Tokens are met in the same order as when every one is
+// read, so errors, spans and linking happen exactly as without them.
 #pragma once
 
 #include <cstdint>
