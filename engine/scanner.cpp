@@ -134,7 +134,8 @@ size_t readFloat(const char* s, double& out) {
 
 bool stackFull(const calcDataRec* d) { return d->v_sp >= kStackDepth; }
 
-// Pushes a literal read from start up to d->pos.
+}  // namespace
+
 t_operator pushNumber(calcDataRec* d, uint32_t start, double number) {
   value& slot = d->v_stack[d->v_sp];
   // A reused slot may still select a component; a literal is always a whole number.
@@ -146,6 +147,8 @@ t_operator pushNumber(calcDataRec* d, uint32_t start, double number) {
   ++d->v_sp;
   return operator_OPERAND;
 }
+
+namespace {
 
 t_operator scanNumber(calcDataRec* d, CachedToken* keep) {
   const uint32_t start = d->pos;
@@ -550,6 +553,16 @@ t_operator scan(calcDataRec* d, bool operand) {
     }
   }
   return scanAfresh(d, operand, kept, from);
+}
+
+t_operator scanKnownName(calcDataRec* d, bool operand) {
+  CachedToken* const kept = d->tokens && !runAborted() ? d->tokens->at(d->pos) : nullptr;
+  if (kept && kept->kind == CachedToken::kName && stillFound(*kept)) {
+    d->pos_before_scan = kept->start;
+    d->pos = kept->end;
+    return pushSymbol(d, kept->found->real_symbol, kept->start);
+  }
+  return scan(d, operand);
 }
 
 namespace {

@@ -11,6 +11,14 @@
 // of "++", "--", "+" and "-". Errors are reported and answered with operator_ERROR.
 t_operator scan(calcDataRec* data, bool operand);
 
+// scan() where a name was read before (d->pos is inside the text): the kept look-up
+// when it still holds, else the scan.
+t_operator scanKnownName(calcDataRec* data, bool operand);
+
+// Pushes a number literal that spans from `start` up to data->pos (the value stack
+// has room).
+t_operator pushNumber(calcDataRec* data, uint32_t start, double number);
+
 // The first character at or after pos that is not a blank (comments are not skipped).
 char next_char(const char* buf, uint32_t pos);
 

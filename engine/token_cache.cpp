@@ -11,6 +11,16 @@ void TokenCache::reset(const char* text, size_t length) {
   text_.assign(text, length);
   slot_.assign(length + 2, 0);  // the offsets of the text, its NUL and just past it
   tokens_.clear();
+  formSlot_.assign(2 * (length + 2), 0);
+  forms_.clear();
+}
+
+ResolvedForm* TokenCache::makeForm(uint32_t pos, bool statementPart) {
+  const size_t i = 2 * size_t(pos) + (statementPart ? 1 : 0);
+  if (i >= formSlot_.size()) return nullptr;
+  forms_.push_back(std::make_unique<ResolvedForm>());
+  formSlot_[i] = int32_t(forms_.size());
+  return forms_.back().get();
 }
 
 CachedToken* TokenCache::keep(uint32_t pos) {

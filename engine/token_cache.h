@@ -1,14 +1,17 @@
 // What the scanner found at each text offset, kept while the expression text stays the
 // same: where the token begins after blanks and comments, a number's value, a name's
-// keyword or the symbol its look-up found. The evaluator still asks for every token in
-// the same order, so errors, spans and linking happen exactly as without it.
+// keyword or the symbol its look-up found; and what evaluations that started at an
+// offset did (resolved_form.h). Tokens are met in the same order as when every one is
+// read, so errors, spans and linking happen exactly as without them.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/operators.h"
+#include "engine/resolved_form.h"
 
 class symbol;
 
@@ -58,10 +61,23 @@ class TokenCache {
   // for a place outside the text.
   CachedToken* keep(uint32_t pos);
 
+  // The resolved form of an evaluation from `pos` (a whole text's or a statement
+  // part's); null when none was made.
+  ResolvedForm* formAt(uint32_t pos, bool statementPart) {
+    const size_t i = 2 * size_t(pos) + (statementPart ? 1 : 0);
+    return i < formSlot_.size() && formSlot_[i] > 0 ? forms_[size_t(formSlot_[i] - 1)].get() : nullptr;
+  }
+  // A new, empty form for that place; null outside the text.
+  ResolvedForm* makeForm(uint32_t pos, bool statementPart);
+
  private:
   std::string text_;
   std::vector<int32_t> slot_;  // per offset: index + 1 into tokens_, 0 when none
   std::vector<CachedToken> tokens_;
+  // Per offset and kind of evaluation: index + 1 into forms_. A form is filled while
+  // its run goes on, so each has a place of its own that others' growth leaves alone.
+  std::vector<int32_t> formSlot_;
+  std::vector<std::unique_ptr<ResolvedForm>> forms_;
 };
 
 // The cache for a text, from the few kept for the texts met last.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "engine/token_cache.h"
 
 namespace engine_test {
 namespace {
@@ -70,6 +71,47 @@ TEST_F(Differential, DictionaryTokenMixes) {
     }
     runAll(text, uint32_t(random()));
   }
+}
+
+// Texts that take another way, fail elsewhere or stand for other symbols from one
+// frame to the next: what a run at one frame kept must give way wherever a run at
+// another frame reads otherwise.
+TEST_F(Differential, FramesThatTakeAnotherWay) {
+  const char* const texts[] = {
+      "if (frame > 1) x = a; else x = \"s\" + 1; y = x;",
+      "s = 0; for (i = 0; i < frame; i++) { s = s + i * cube.size; } s;",
+      "x = 1 / (frame - 1); y = 2;",
+      "if (frame == 2) t = \"s\"; t = 1; t + 1;",
+      "v = 1; if (frame == 1) alias(v, w); v = 3; w;",
+      "while (frame > 2) { } 1;",
+      "if (frame == 3) obj.chan = 1; cube.position.Y * 2;",
+      "if (frame > 0) { if (frame > 1) { x = 1; } else x = 2; } else { x = 3; } x;",
+      "z = frame; z = z == 2 ? 1 : 0;",
+      "q = frame; (q) = q + 1; cube.size[q - 2] + q;",
+      "$m = frame; if (frame > 1) m = \"size\"; cube.$m;",
+  };
+  rec().escapeAfterPolls = 60;
+  for (const char* text : texts)
+    for (int32_t frame = 0; frame < 4; ++frame) {
+      Recorder fresh;
+      fresh.escapeAfterPolls = rec().escapeAfterPolls;
+      rec() = fresh;
+      run(text, frame);
+    }
+}
+
+// The reference reads every token: it neither makes a resolved form nor uses one, so
+// that the runs held against it are held against scanning.
+TEST_F(Differential, TheReferenceKeepsNothing) {
+  const std::string text = "s = 0; for (i = 0; i < 3; i++) { s = s + i; } s;";
+  clearTokenCaches();
+  runOnce(text, 1, true);
+  EXPECT_EQ(tokenCacheFor(text.c_str())->formAt(0, false), nullptr);
+  runOnce(text, 1, false);
+  const ResolvedForm* made = tokenCacheFor(text.c_str())->formAt(0, false);
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(made->ready);
+  EXPECT_EQ(runOnce(text, 1, true).state, runOnce(text, 1, false).state);
 }
 
 // Mostly well-formed texts, so that most of a run is evaluation rather than an early

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/symbol.h"
+#include "engine/token_cache.h"
 
 namespace engine_test {
 
@@ -108,13 +109,20 @@ void EngineTest::TearDown() {
 bool EngineTest::run(const std::string& text, int32_t frame) {
   const Recorder before = rec();
   const Outcome reference = runOnce(text, frame, true);
-  for (int pass = 0; pass < 2; ++pass) {
+  // Made afresh, then replayed, then replayed from what a run at another frame made,
+  // where the frame's values differ: each must match the reference.
+  const char* const kPasses[] = {" (first)", " (replayed)", " (made at another frame)"};
+  for (int pass = 0; pass < 3; ++pass) {
+    if (pass != 1) clearTokenCaches();
+    if (pass == 2) {
+      runOnce(text, frame + 1, false);
+    }
     rec() = before;
     const Outcome fast = runOnce(text, frame, false);
-    EXPECT_EQ(fast.ok, reference.ok) << text << (pass ? " (replayed)" : " (first)");
-    EXPECT_EQ(fast.transcript, reference.transcript) << text << (pass ? " (replayed)" : " (first)");
-    EXPECT_EQ(fast.state, reference.state) << text << (pass ? " (replayed)" : " (first)");
-    if (pass == 1) return fast.ok;
+    EXPECT_EQ(fast.ok, reference.ok) << text << kPasses[pass];
+    EXPECT_EQ(fast.transcript, reference.transcript) << text << kPasses[pass];
+    EXPECT_EQ(fast.state, reference.state) << text << kPasses[pass];
+    if (pass == 2) return fast.ok;
   }
   return false;
 }

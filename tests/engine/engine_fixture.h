@@ -59,10 +59,11 @@ class EngineTest : public ::testing::Test {
   void TearDown() override;
 
   // Runs `text` as the driver would run one frame (the user table is emptied first).
-  // Every run is made three times from the same start: read token by token with
-  // nothing kept, then twice the fast way (once to make what it keeps, once to use
-  // it). All three must agree on the outcome and the callbacks; the state is the last
-  // one's.
+  // Every run is made four times from the same start: read token by token with
+  // nothing kept, then the fast way: with nothing kept (it makes what it keeps), with
+  // what that kept (replayed), and with what a run at the next frame kept (replayed
+  // where the values differ). All must agree on the outcome and the callbacks; the
+  // state is the last one's.
   bool run(const std::string& text, int32_t frame = 0);
   // The value of the last completed expression.
   const value& result() const { return state_->result; }

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -368,6 +369,22 @@ TEST_F(GateRun, HeaderMacrosAsSourceNamesAreOnlyChannels) {
   for (const json& w : compiled["writes"]) EXPECT_EQ(w["object"], "Out") << w.dump();
 }
 
+// The processor time a running process has used itself, its children not counted; 0
+// once it is gone.
+double ProcessorSecondsOf(int32_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return 0;
+  // The command name may hold spaces and parentheses: the fields start after the last ')'.
+  std::istringstream fields(line.substr(line.rfind(')') + 1));
+  std::string field;
+  for (int i = 3; i < 14 && fields >> field; ++i) {
+  }
+  unsigned long long user = 0, system = 0;
+  fields >> user >> system;
+  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 // An endless loop stops at an interrupt (Ctrl-C in kvhost acts as Escape) with error
 // 1001, compiled as interpreted. The library is built by a first run that stops short
 // of the endless frames.
@@ -385,8 +402,12 @@ TEST_F(GateRun, AnEndlessLoopStopsAtAnInterrupt) {
     const std::string out = root_ + "/loop.json";
     const int32_t pid = platform::SpawnProgramInGroup(args, out);
     ASSERT_GT(pid, 0);
-    // Well into the loop; then Ctrl-C.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Well into the loop, then Ctrl-C. A run reaches the endless frame after well under a
+    // second of its own processor time however loaded the machine is; a wait by the clock
+    // could interrupt a slow start instead.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ProcessorSecondsOf(pid) < 1.5 && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_EQ(kill(pid, SIGINT), 0);
     EXPECT_EQ(platform::WaitProgram(pid, 20000), 3) << "an interrupted run";
     std::ifstream in(out);
