@@ -176,7 +176,7 @@ std::string LaidOutWhole(const Scene& scene, const nlohmann::ordered_json* origi
 Scene LongRun() {
   Scene scene = RichScene();
   Channel& position = scene.objects[1].channels[1];
-  for (int32_t f = 0; f < 6000; ++f) {
+  for (int32_t f = 0; f < 1500; ++f) {
     position.frames.Set(f, Coord(f * 0.1, -f / 3.0, 1e-7 * f));
     SetKey(position, f / 25.0, Coord(f, f * 0.5, -0.25 * f));
   }
@@ -202,6 +202,8 @@ TEST(SceneFile, SavedTextIsTheWholeDocumentLaidOut) {
       {"lists the original has in another form", LongRun(), R"({"objects": [{}, {"channels": [{"number": 100},
           {"number": 101, "keys": {"time": 0}, "frames": [7, {"frame": 0}]}]}]})"},
   };
+  // Text is handed on some 64 KB at a time.
+  ASSERT_GT(LaidOutWhole(cases[1].scene, nullptr).size(), size_t(3) << 16);
   host_test::TempFolder temp;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
