@@ -1,7 +1,6 @@
 #include "core/generation/generate_pass.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -300,12 +299,9 @@ int32_t DoGenerate_(PluginInfoRec* theInfo, int32_t startFrame, int32_t endFrame
     const uint32_t bytes = uint32_t(sizeof(NamedValueRec)) * uint32_t(count);
     values = static_cast<NamedValueRec*>(EImalloc(theInfo, bytes));
     if (values == nullptr) return 1;
-    // Binding writes each record's name, and nothing reads a name past its length:
-    // only its length byte and the fields after it start from zero.
-    for (int32_t i = 0; i < count; ++i) {
-      values[i].name[0] = 0;
-      std::memset(&values[i].value, 0, sizeof(NamedValueRec) - offsetof(NamedValueRec, value));
-    }
+    // One clear of the whole array: record by record, leaving out the names that
+    // binding writes, measured slower.
+    std::memset(values, 0, bytes);
   }
   theData->sourceValues = values;
 
