@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "records/control_data.h"
-#include "core/control_data/control_data_options.h"
 #include "host/control_data_fields.h"
 #include "host/scene_json_checks.h"
 

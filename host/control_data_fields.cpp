@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "core/control_data/control_data_options.h"
+#include "records/control_data.h"
 
 namespace host {
 

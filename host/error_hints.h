@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/expression_error.h"
+#include "records/expression_error_record.h"
 #include "host/scene.h"
 
 namespace host {

@@ -118,6 +118,11 @@ class Host {
   // --- the plug-in
   bool LoadPlugin(const std::string& path, std::string* error);
   bool PluginLoaded() const { return plugin_.loaded(); }
+  // What the plug-in reports of an instance: its last error, whether a built library
+  // is loaded, its last build. False, with *report empty, when it has nothing to say.
+  bool ReportInstance(const Instance& instance, InstanceReportRec* report) const {
+    return plugin_.Report(instance.pluginData, instance.pluginDataSize, report);
+  }
   // Main with a record as it is; no instance involved.
   int32_t CallMain(uint32_t selector, int32_t recordSize, void* record);
   // A command to an instance: fills the record's PluginInfoRec (when the record holds

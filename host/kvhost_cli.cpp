@@ -26,6 +26,8 @@
 #include "host/memory_reserve.h"
 #include "host/program_folder.h"
 #include "host/run_command.h"
+#include "host/run_report_json.h"
+#include "host/run_table.h"
 #include "host/scene_file.h"
 #include "platform/host_hooks.h"
 

@@ -2,7 +2,38 @@
 
 #include <dlfcn.h>
 
+#include <cstring>
+
+#include "records/host_records.h"
+
 namespace host {
+
+namespace {
+
+// An empty report record of this build, as the query takes it.
+void Blank(InstanceReportRec* report) {
+  std::memset(report, 0, sizeof *report);
+  report->recordSize = sizeof *report;
+  report->version = kInstanceReportVersion;
+}
+
+// Why the plug-in at `path` cannot report to this kvhost; empty when it can. Asked
+// of no instance, the query only tells whether it takes this build's record.
+std::string ReportRefusal(const std::string& path, void* handle, InstanceReportProc* query) {
+  *query = reinterpret_cast<InstanceReportProc>(dlsym(handle, kInstanceReportEntry));
+  if (*query == nullptr)
+    return "plug-in " + path + " exports no " + kInstanceReportEntry +
+           ": it was not built for this kvhost, which learns what a run left through it";
+  InstanceReportRec probe;
+  Blank(&probe);
+  const int32_t answer = (*query)(nullptr, 0, &probe);
+  if (answer == kResultOK) return {};
+  return "plug-in " + path + " was built against another form of kvhost's report record (" +
+         std::to_string(sizeof probe) + " bytes, version " + std::to_string(kInstanceReportVersion) +
+         "): its " + kInstanceReportEntry + " answers " + std::to_string(answer);
+}
+
+}  // namespace
 
 PluginModule::~PluginModule() { Unload(); }
 
@@ -22,8 +53,15 @@ bool PluginModule::Load(const std::string& path, std::string* error) {
     dlclose(handle);
     return false;
   }
+  InstanceReportProc query = nullptr;
+  if (const std::string refusal = ReportRefusal(path, handle, &query); !refusal.empty()) {
+    if (error) *error = refusal;
+    dlclose(handle);
+    return false;
+  }
   handle_ = handle;
   main_ = reinterpret_cast<PluginMain>(entry);
+  report_ = query;
   path_ = path;
   return true;
 }
@@ -32,7 +70,19 @@ void PluginModule::Unload() {
   if (handle_) dlclose(handle_);
   handle_ = nullptr;
   main_ = nullptr;
+  report_ = nullptr;
   path_.clear();
+}
+
+bool PluginModule::Report(const void* pluginData, int32_t pluginDataSize, InstanceReportRec* report) const {
+  // The plug-in clears the rest of a record it takes: a run asks once per pass.
+  report->recordSize = sizeof *report;
+  report->version = kInstanceReportVersion;
+  if (report_ == nullptr || report_(pluginData, pluginDataSize, report) != kResultOK || !report->hasPluginData) {
+    Blank(report);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace host

@@ -6,22 +6,17 @@
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <set>
-#include <string_view>
+#include <span>
 #include <unordered_map>
 
-#include "records/control_data.h"
-#include "records/host_records.h"
-#include "core/control_data/plugin_data.h"
-#include "host/channel_format.h"
 #include "host/command_record.h"
 #include "host/control_data_view.h"
-#include "host/error_place.h"
 #include "host/fourcc_text.h"
-#include "host/json_layout.h"
 #include "host/json_teardown.h"
-#include "host/value_text.h"
+#include "records/control_data.h"
+#include "records/host_records.h"
+#include "records/instance_report.h"
 
 namespace host {
 
@@ -29,13 +24,7 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-constexpr uint16_t kStatusBits = 0x0006;
-constexpr uint16_t kStatusFailed = 1 << 1;
-constexpr uint16_t kOptionUpdateAllFrames = 0x0100;
 constexpr int32_t kInterruptedId = 1001;
-constexpr const char* kSkippedNote =
-    "nothing ran: the expression failed in an earlier run and is switched off (\"expressionStatus\": \"failed\"); "
-    "to run it again, set \"expressionStatus\" to \"changed\" in the readable form and remove \"controlData\"";
 constexpr int32_t kResultPassFailed = 1000;  // no result code: "DESC" gives the last error's text
 
 const ControlDataRec* ControlOf(const Instance& instance) {
@@ -45,17 +34,12 @@ const ControlDataRec* ControlOf(const Instance& instance) {
 
 bool PassFailed(const Instance& instance) {
   const ControlDataRec* c = ControlOf(instance);
-  return c != nullptr && (c->options & kStatusBits) == kStatusFailed;
+  return c != nullptr && (c->options & kExpressionStatusMask) >> kOptionExpressionStatus == kExpressionFailed;
 }
 
 bool UpdatesAllFrames(const Instance& instance) {
   const ControlDataRec* c = ControlOf(instance);
-  return c != nullptr && (c->options & kOptionUpdateAllFrames) != 0;
-}
-
-const PluginDataRec* PluginDataOf(const Instance& instance) {
-  if (instance.pluginData == nullptr || instance.pluginDataSize != int32_t(sizeof(PluginDataRec))) return nullptr;
-  return static_cast<const PluginDataRec*>(instance.pluginData);
+  return c != nullptr && (c->options & (1u << kOptionUpdateAllFrames)) != 0;
 }
 
 // A current block with no custom channels, no sources and no text: what the plug-in
@@ -216,26 +200,30 @@ std::string Describe(Host& h, Instance& instance, int32_t result) {
   return std::string(reinterpret_cast<const char*>(describe->theDescription + 1), describe->theDescription[0]);
 }
 
-// The plug-in's reason for not building an expression, from the lines it said since
-// `said`.
-void NoteRefusedBuild(const std::vector<std::string>& lines, size_t said, InstanceOutcome& outcome) {
-  static const std::string kNotBuilt = "KV: translateToCpp: not built: ";
-  for (size_t k = said; k < lines.size(); ++k)
-    if (lines[k].rfind(kNotBuilt, 0) == 0) outcome.notBuilt = lines[k].substr(kNotBuilt.size());
+// What the plug-in reports of the instance; hasPluginData 0 when it has nothing to say.
+InstanceReportRec ReportOf(const Host& h, const Instance& instance) {
+  InstanceReportRec report{};
+  h.ReportInstance(instance, &report);
+  return report;
 }
 
-bool CompiledLoaded(const Instance& instance) {
-  const PluginDataRec* data = PluginDataOf(instance);
-  return data != nullptr && data->compiledKelvation != nullptr;
+// The plug-in's reason for not building the instance's expression, when it gave one.
+void NoteRefusedBuild(const Host& h, const Instance& instance, InstanceOutcome& outcome) {
+  const InstanceReportRec report = ReportOf(h, instance);
+  if (report.hasPluginData && report.notBuilt[0] != '\0')
+    outcome.notBuilt.assign(report.notBuilt, strnlen(report.notBuilt, sizeof report.notBuilt));
+}
+
+bool CompiledLoaded(const Host& h, const Instance& instance) {
+  const InstanceReportRec report = ReportOf(h, instance);
+  return report.hasPluginData && report.compiledLoaded;
 }
 
 // The build logs of an instance whose last build failed (no library loaded, and none
 // in the bundle it left): what the build left to read.
-std::vector<std::string> FailedBuildLogs(const Instance& instance) {
-  const ControlDataRec* c = ControlOf(instance);
-  const PluginDataRec* data = PluginDataOf(instance);
-  if (c == nullptr || data == nullptr || data->compiledKelvation != nullptr) return {};
-  const std::string base(data->compiled_DLL_path, strnlen(data->compiled_DLL_path, sizeof data->compiled_DLL_path));
+std::vector<std::string> FailedBuildLogs(const Instance& instance, const InstanceReportRec& report) {
+  if (ControlOf(instance) == nullptr || !report.hasPluginData || report.compiledLoaded) return {};
+  const std::string base(report.buildFolder, strnlen(report.buildFolder, sizeof report.buildFolder));
   if (base.empty()) return {};
   std::error_code noLibrary;
   for (const auto& entry : std::filesystem::directory_iterator(base + ".bundle/Contents/Windows", noLibrary))
@@ -261,64 +249,10 @@ std::string ExpressionText(const Instance& instance) {
   return std::string(text, strnlen(text, std::min<uint64_t>(size - offset, c->__expressionsize)));
 }
 
-// The column (from 1) of an error's start in its line, when the text holds it.
-// An error the core finds while binding the sources has no line: it lies in no text.
-std::optional<ErrorPlace> PlaceOf(const ExpressionErrorRec& e, const std::string& expression) {
-  if (e.ID <= 0 || e.textLineNum == 0) return std::nullopt;
-  return LocateError(expression, e.textStartOfs, e.textEndOfs);
-}
-
-json ColumnJson(const ExpressionErrorRec& e, const std::string& expression) {
-  const auto place = PlaceOf(e, expression);
-  return place ? json(place->column) : json(nullptr);
-}
 
 std::string OutcomeOf(const Instance& instance, const ExpressionErrorRec& error) {
   if (!PassFailed(instance)) return "ok";
   return error.ID == kInterruptedId ? "interrupted" : "error";
-}
-
-json ErrorJson(const InstanceOutcome& o) {
-  const ExpressionErrorRec& e = o.error;
-  const std::string& expression = o.expression;
-  if (e.ID == 0) return nullptr;
-  json j;
-  j["id"] = e.ID;
-  j["text"] = std::string(e.explanationString, strnlen(e.explanationString, sizeof e.explanationString));
-  j["start"] = e.textStartOfs;
-  j["end"] = e.textEndOfs;
-  j["line"] = e.textLineNum;
-  j["column"] = ColumnJson(e, expression);
-  // The record counts a failed evaluation's frame from 1; frames here count from 0.
-  j["frame"] = e.frame > 0 ? json(e.frame - 1) : json(nullptr);
-  j["hint"] = o.hint.text.empty() ? json(nullptr) : json(o.hint.text);
-  j["page"] = o.page.empty() ? json(nullptr) : json(o.page);
-  return j;
-}
-
-// A failure without an expression error, in the shape of one: the plug-in's line as
-// its text, and no id or place in the expression.
-json FailureJson(const InstanceOutcome& o) {
-  json j;
-  j["id"] = nullptr;
-  j["text"] = o.failure;
-  j["start"] = nullptr;
-  j["end"] = nullptr;
-  j["line"] = nullptr;
-  j["column"] = nullptr;
-  j["frame"] = o.failureFrame >= 0 ? json(o.failureFrame) : json(nullptr);
-  return j;
-}
-
-std::string OverallResult(const RunReport& report) {
-  auto any = [&](const char* result) {
-    return std::any_of(report.instances.begin(), report.instances.end(),
-                       [result](const InstanceOutcome& o) { return o.result == result; });
-  };
-  if (any("error")) return "error";
-  if (any("interrupted") || report.interrupted) return "interrupted";
-  if (any("skipped")) return "skipped";
-  return "ok";
 }
 
 // The sources' variable names of an instance, as its control data holds them.
@@ -338,124 +272,11 @@ void AddHint(const Host& h, const Instance& instance, InstanceOutcome& outcome) 
   if (!h.folders().home.empty()) outcome.page = ErrorPagePath(h.folders().home, outcome.error.ID);
 }
 
-// Below an error's line: its frame, line and column, the expression's line and a
-// caret under the place, and for the errors whose text does not say it, how to mend.
-void PrintErrorPlace(const InstanceOutcome& o, std::FILE* out) {
-  ExpressionErrorRec e = o.error;
-  // A missing ";" is shown where it belongs, at the end of the line before.
-  if (o.hint.at && PlaceOf(e, o.expression)) {
-    e.textStartOfs = e.textEndOfs = *o.hint.at;
-    e.textLineNum = uint32_t(1 + std::count(o.expression.begin(), o.expression.begin() + *o.hint.at, '\r'));
-  }
-  const auto place = PlaceOf(e, o.expression);
-  std::string where;
-  if (e.frame > 0) where = "frame " + std::to_string(e.frame - 1);
-  if (place) {
-    where += where.empty() ? "" : ", ";
-    where += "line " + std::to_string(e.textLineNum) + ", column " + std::to_string(place->column);
-  }
-  if (!where.empty()) {
-    std::fprintf(out, "  at %s\n", where.c_str());
-  } else if (e.ID > 0) {
-    std::fprintf(out, "  in the instance's \"sources\", before any frame was evaluated\n");
-  }
-  if (place && !place->line.empty()) std::fprintf(out, "  %s\n  %s\n", place->line.c_str(), place->marker.c_str());
-  if (!o.hint.text.empty()) std::fprintf(out, "  %s\n", o.hint.text.c_str());
-  if (const char* hint = MendHint(e.ID)) std::fprintf(out, "  to mend: %s\n", hint);
-  if (!o.page.empty()) std::fprintf(out, "  explained in %s\n", o.page.c_str());
-}
 
 }  // namespace
 
 Bytes ControlBlockOf(const Instance& instance) { return BlockOf(instance); }
 bool ControlBlockWasReset(const Bytes& before, const Bytes& after) { return WasReset(before, after); }
-
-std::string InstanceOutcome::Evaluation() const {
-  if (compiledPasses > 0 && interpretedPasses > 0) return "compiled, then interpreted";
-  if (compiledPasses > 0 || (interpretedPasses == 0 && compiledAtStart)) return "compiled";
-  return notBuilt.empty() ? "interpreted" : "interpreted (not built: " + notBuilt + ")";
-}
-
-bool RunReport::Failed() const {
-  return interrupted || std::any_of(instances.begin(), instances.end(),
-                                    [](const InstanceOutcome& o) { return o.result != "ok"; });
-}
-
-namespace {
-
-// What a written value's bytes are preceded by in the store, nearest first: its kind,
-// its length, and for a key its time.
-constexpr size_t kKindBefore = 1;
-constexpr size_t kSizeBefore = kKindBefore + sizeof(uint32_t);
-constexpr size_t kTimeBefore = kSizeBefore + sizeof(double);
-
-}  // namespace
-
-void RunReport::AddWrite(WriteKind kind, int32_t frame, double time, uint32_t target, const uint8_t* data,
-                         size_t size) {
-  const size_t before = kind == WriteKind::Value ? kSizeBefore : kTimeBefore;
-  uint8_t* at = values.Take(before + size) + before;
-  if (kind != WriteKind::Value) std::memcpy(at - kTimeBefore, &time, sizeof time);
-  const auto length = static_cast<uint32_t>(size);
-  std::memcpy(at - kSizeBefore, &length, sizeof length);
-  at[-1] = static_cast<uint8_t>(kind);
-  if (size > 0) std::memcpy(at, data, size);
-  writes.push_back({at, frame, target});
-}
-
-WriteKind WrittenValue::Kind() const { return static_cast<WriteKind>(data[-1]); }
-
-uint32_t WrittenValue::Size() const {
-  uint32_t size;
-  std::memcpy(&size, data - kSizeBefore, sizeof size);
-  return size;
-}
-
-double WrittenValue::Time() const {
-  if (Kind() == WriteKind::Value) return 0;
-  double time;
-  std::memcpy(&time, data - kTimeBefore, sizeof time);
-  return time;
-}
-
-const char* WriteKindText(WriteKind kind) {
-  switch (kind) {
-    case WriteKind::Value: return "value";
-    case WriteKind::Key: return "key";
-    case WriteKind::SetupKey: return "setup key";
-  }
-  return "value";
-}
-
-json WrittenValueJson(uint32_t type, const Bytes& data) { return WrittenValueJson(type, data.data(), data.size()); }
-
-json WrittenValueJson(uint32_t type, const uint8_t* data, size_t size) {
-  const ChannelType* layout = FindChannelType(type);
-  if (layout == nullptr || size < DataSize(type)) return nullptr;
-  auto get = [&](size_t offset, auto v) {
-    std::memcpy(&v, data + offset, sizeof v);
-    return v;
-  };
-  json list = json::array();
-  switch (layout->layout) {
-    case ValueLayout::Doubles:
-      if (layout->count == 1) return get(0, 0.0);
-      for (size_t i = 0; i < layout->count; ++i) list.push_back(get(8 * i, 0.0));
-      return list;
-    case ValueLayout::Byte:
-      return int(data[0]);
-    case ValueLayout::Signed:
-      return get(0, int32_t(0));
-    case ValueLayout::Unsigned:
-      return get(0, uint32_t(0));
-    case ValueLayout::Text:
-      return std::string(reinterpret_cast<const char*>(data + 1), data[0]);
-    case ValueLayout::Words:
-      for (size_t i = 0; i < layout->count; ++i) list.push_back(get(2 * i, uint16_t(0)));
-      return list;
-  }
-  return nullptr;
-}
 
 RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_atomic_t* interrupted,
                    std::FILE* err) {
@@ -503,7 +324,7 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
     const Bytes before = BlockOf(*instances[i]);
     const size_t said = h.debugLines().size();
     initResults.push_back(h.Send(*instances[i], fourcc("INIT")));
-    NoteRefusedBuild(h.debugLines(), said, outcomes[i]);
+    NoteRefusedBuild(h, *instances[i], outcomes[i]);
     active.push_back(initResults.back() == 0);
     if (initResults.back() == 0 && WasReset(before, BlockOf(*instances[i]))) {
       outcomes[i].controlDataReset = true;
@@ -515,10 +336,9 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
   // Once every instance has started, each hears that its channels are loaded.
   for (size_t i = 0; i < instances.size(); ++i) {
     if (!active[i]) continue;
-    const size_t said = h.debugLines().size();
     h.Send(*instances[i], fourcc("LCHN"));
-    outcomes[i].compiledAtStart = CompiledLoaded(*instances[i]);
-    NoteRefusedBuild(h.debugLines(), said, outcomes[i]);
+    outcomes[i].compiledAtStart = CompiledLoaded(h, *instances[i]);
+    NoteRefusedBuild(h, *instances[i], outcomes[i]);
   }
 
   using Clock = std::chrono::steady_clock;
@@ -536,7 +356,7 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
         const size_t said = h.debugLines().size();
         passFrame = frame;
         const int32_t setup = SendSetup(h, instance, int32_t(frame));
-        ++(CompiledLoaded(instance) ? outcomes[i].compiledPasses : outcomes[i].interpretedPasses);
+        ++(CompiledLoaded(h, instance) ? outcomes[i].compiledPasses : outcomes[i].interpretedPasses);
         for (const int32_t result : {setup, SendGenerate(h, instance)})
           if (commandResults[i] == 0) commandResults[i] = result;
         anySent = true;
@@ -561,11 +381,12 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
   for (size_t i = 0; i < instances.size(); ++i) {
     Instance& instance = *instances[i];
     InstanceOutcome& outcome = outcomes[i];
-    outcome.buildLogs = FailedBuildLogs(instance);
+    const InstanceReportRec plugin = ReportOf(h, instance);
+    outcome.buildLogs = FailedBuildLogs(instance, plugin);
     outcome.expression = ExpressionText(instance);
     outcome.name = h.InstanceName(instance);
     outcome.object = instance.object;
-    if (const PluginDataRec* data = PluginDataOf(instance)) outcome.error = data->lastCalculatorError;
+    if (plugin.hasPluginData) outcome.error = plugin.lastError;
     AddHint(h, instance, outcome);
     outcome.initResult = initResults[i];
     outcome.result = outcome.initResult != 0 ? "error" : offBefore[i] ? "skipped" : OutcomeOf(instance, outcome.error);
@@ -601,323 +422,6 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
   report.diagnostics = h.debugLines();
   report.dialogs.assign(h.dialogRuns().begin() + std::ptrdiff_t(dialogsBefore), h.dialogRuns().end());
   return report;
-}
-
-namespace {
-
-json WritesJson(const RunReport& report) {
-  // A long run's lists are freed without taking memory when it runs out (json_teardown.h).
-  json writes = json::array();
-  TakenApartAtEnd<json> doneWrites(writes);
-  for (const WrittenValue& w : report.writes) {
-    const WriteTarget& t = report.targets[w.target];
-    json e;
-    ReserveKeys(e, 8);
-    e["kind"] = WriteKindText(w.Kind());
-    e["frame"] = w.frame;
-    if (w.Kind() != WriteKind::Value) e["time"] = w.Time();
-    e["object"] = t.objectName;
-    e["channel"] = t.channel;
-    e["type"] = FourccText(t.type);
-    e["value"] = WrittenValueJson(t.type, w.data, w.Size());
-    if (w.frame >= report.sceneFrames) e["pastEnd"] = true;
-    writes.push_back(std::move(e));
-  }
-  json done = std::move(writes);
-  return done;
-}
-
-// Takes the text of a document in pieces as it is made.
-using TextSink = std::function<void(std::string_view)>;
-
-// The written values as the document's writer lays out its "writes" list, at the
-// key's indent: a long run writes them by the thousand, too many for a document each.
-// `out` goes to the sink whenever it has grown large, so the list is never held whole.
-void AppendWritesText(std::string& out, const RunReport& report, size_t indent, const TextSink& sink) {
-  constexpr size_t kPieceSize = 64 * 1024;
-  if (report.writes.empty()) {
-    out += "[]";
-    return;
-  }
-  const std::string item(indent + 2, ' '), field(indent + 4, ' ');
-  // Each target's fields, as text, made when it is first written.
-  std::vector<std::string> targetFields(report.targets.size());
-  out += "[\n";
-  for (size_t i = 0; i < report.writes.size(); ++i) {
-    const WrittenValue& w = report.writes[i];
-    const WriteTarget& t = report.targets[w.target];
-    if (i) out += ",\n";
-    out += item;
-    out += "{\n";
-    out += field;
-    out += "\"kind\": ";
-    out += JsonText(WriteKindText(w.Kind()));
-    out += ",\n";
-    out += field;
-    out += "\"frame\": ";
-    out += std::to_string(w.frame);
-    out += ",\n";
-    if (w.Kind() != WriteKind::Value) {
-      out += field;
-      out += "\"time\": ";
-      AppendJsonNumber(out, w.Time());
-      out += ",\n";
-    }
-    std::string& fields = targetFields[w.target];
-    if (fields.empty()) {
-      fields = field + "\"object\": " + JsonText(t.objectName) + ",\n" + field + "\"channel\": " +
-               JsonText(t.channel) + ",\n" + field + "\"type\": " + JsonText(FourccText(t.type)) + ",\n" +
-               field + "\"value\": ";
-    }
-    out += fields;
-    AppendJsonValue(out, t.type, w.data, w.Size(), indent + 4);
-    if (w.frame >= report.sceneFrames) {
-      out += ",\n";
-      out += field;
-      out += "\"pastEnd\": true";
-    }
-    out += '\n';
-    out += item;
-    out += '}';
-    if (out.size() >= kPieceSize) {
-      sink(out);
-      out.clear();
-    }
-  }
-  out += '\n';
-  out.append(indent, ' ');
-  out += ']';
-}
-
-// The document of a report, its written values given apart.
-json ReportJson(const RunReport& report, json writes) {
-  json j;
-  TakenApartAtEnd<json> doneJ(j);
-  ReserveKeys(j, 8);
-  j["frames"] = Record<json>("from", report.from, "to", report.to);
-  j["result"] = OverallResult(report);
-  j["writes"] = std::move(writes);
-  j["created"] = report.created;
-  json instances = json::array();
-  TakenApartAtEnd<json> doneInstances(instances);
-  json warnings = json::array();
-  TakenApartAtEnd<json> doneWarnings(warnings);
-  for (const InstanceOutcome& o : report.instances) {
-    json entry;
-    TakenApartAtEnd<json> doneEntry(entry);
-    ReserveKeys(entry, 8);
-    entry["object"] = o.name;
-    entry["result"] = o.result;
-    entry["error"] = o.failure.empty() ? ErrorJson(o) : FailureJson(o);
-    if (!o.description.empty()) entry["description"] = o.description;
-    if (o.initResult != 0) entry["initResult"] = o.initResult;
-    if (o.result == "skipped") entry["note"] = kSkippedNote;
-    entry["evaluation"] = o.Evaluation();
-    if (!o.buildLogs.empty()) entry["buildLogs"] = o.buildLogs;
-    instances.push_back(std::move(entry));
-    if (o.controlDataReset)
-      warnings.push_back(Record<json>("object", o.name, "text", "control data damaged: the plug-in reset it to defaults",
-                                      "plugin", o.said));
-  }
-  j["instances"] = std::move(instances);
-  j["warnings"] = std::move(warnings);
-  j["diagnostics"] = report.diagnostics;
-  json dialogs = json::array();
-  TakenApartAtEnd<json> doneDialogs(dialogs);
-  for (const DialogRun& d : report.dialogs) {
-    json controls = json::array();
-    TakenApartAtEnd<json> doneControls(controls);
-    for (const DialogControl& c : d.controls) controls.push_back(Record<json>("id", c.id, "text", c.text, "shown", c.visible));
-    dialogs.push_back(Record<json>("resourceId", d.resourceId, "title", d.title, "controls", std::move(controls)));
-  }
-  j["dialogs"] = std::move(dialogs);
-  json done = std::move(j);
-  return done;
-}
-
-}  // namespace
-
-json RunReportToJson(const RunReport& report) { return ReportJson(report, WritesJson(report)); }
-
-namespace {
-
-// The document of a report, in pieces: the report's parts laid out by the document's
-// writer, with the written values put in where the mark stands for them.
-void EmitReportJson(const RunReport& report, const TextSink& sink) {
-  // A mark no report text holds stands in the document for the written values.
-  const std::string mark = "\x01writes\x01";
-  std::string text;
-  {
-    json document = ReportJson(report, mark);
-    TakenApartAtEnd<json> doneDocument(document);
-    text = JsonText(document, 2);
-  }
-  const std::string placeholder = "\"writes\": " + JsonText(mark);
-  const size_t at = text.find(placeholder);
-  sink(std::string_view(text).substr(0, at));
-  std::string writes = "\"writes\": ";
-  AppendWritesText(writes, report, 2, sink);
-  sink(writes);
-  sink(std::string_view(text).substr(at + placeholder.size()));
-}
-
-}  // namespace
-
-std::string RunReportJsonText(const RunReport& report) {
-  std::string text;
-  EmitReportJson(report, [&text](std::string_view piece) { text += piece; });
-  return text;
-}
-
-void WriteRunReportJson(const RunReport& report, std::FILE* out) {
-  EmitReportJson(report, [out](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), out); });
-}
-
-std::string ResetWarning(const InstanceOutcome& outcome) {
-  std::string text = "its control data is damaged; the plug-in reset it to defaults, so what it held did not run";
-  if (!outcome.said.empty()) {
-    text += " (";
-    for (size_t i = 0; i < outcome.said.size(); ++i) text += (i ? "; " : "") + outcome.said[i];
-    text += ")";
-  }
-  return text;
-}
-
-namespace {
-
-// A written value as the run table shows it.
-void AppendTableCell(std::string& cell, const RunReport& report, const WrittenValue& w) {
-  AppendCellText(cell, report.targets[w.target].type, w.data, w.Size());
-  if (w.Kind() != WriteKind::Value) cell += " (key)";
-}
-
-// One write placed in the run table: its row, its column and the width of its text.
-struct TableCell {
-  int32_t frame = 0;
-  uint32_t column = 0;
-  uint32_t write = 0;  // in RunReport::writes
-  uint32_t width = 0;
-};
-
-// The cells of the run table in frame order, a frame's cells in the order written;
-// `columns` gets the column titles in the order their channels were first written.
-// Targets of the same names share a column.
-std::vector<TableCell> TableCells(const RunReport& report, std::vector<std::string>& columns) {
-  constexpr uint32_t kNone = UINT32_MAX;
-  std::vector<uint32_t> targetColumn(report.targets.size(), kNone);
-  std::vector<TableCell> cells;
-  cells.reserve(report.writes.size());
-  std::string text;
-  for (size_t i = 0; i < report.writes.size(); ++i) {
-    const WrittenValue& w = report.writes[i];
-    uint32_t& column = targetColumn[w.target];
-    if (column == kNone) {
-      const WriteTarget& t = report.targets[w.target];
-      const std::string title = t.objectName + "." + t.channel;
-      column = uint32_t(std::find(columns.begin(), columns.end(), title) - columns.begin());
-      if (column == columns.size()) columns.push_back(title);
-    }
-    text.clear();
-    AppendTableCell(text, report, w);
-    cells.push_back({w.frame, column, uint32_t(i), uint32_t(text.size())});
-  }
-  // Passes write their frames in order, the frame after each pass's own included; a
-  // key can fall elsewhere.
-  const auto byFrame = [](const TableCell& a, const TableCell& b) { return a.frame < b.frame; };
-  if (!std::is_sorted(cells.begin(), cells.end(), byFrame)) std::stable_sort(cells.begin(), cells.end(), byFrame);
-  return cells;
-}
-
-// Calls `row(frame, shown)` for each frame with cells, where shown[column] is the
-// frame's last cell in that column, or null.
-template <class RowFn>
-void ForEachRow(const std::vector<TableCell>& cells, size_t columns, RowFn row) {
-  std::vector<const TableCell*> shown(columns);
-  for (size_t i = 0; i < cells.size();) {
-    std::fill(shown.begin(), shown.end(), nullptr);
-    const int32_t frame = cells[i].frame;
-    for (; i < cells.size() && cells[i].frame == frame; ++i) shown[cells[i].column] = &cells[i];
-    row(frame, shown);
-  }
-}
-
-}  // namespace
-
-void PrintRunTable(const RunReport& report, std::FILE* out) {
-  // Columns in the order the channels were first written; the last value per frame.
-  std::vector<std::string> columns;
-  const std::vector<TableCell> cells = TableCells(report, columns);
-
-  std::vector<size_t> widths;
-  for (const std::string& c : columns) widths.push_back(c.size());
-  ForEachRow(cells, columns.size(), [&](int32_t, const std::vector<const TableCell*>& shown) {
-    for (size_t i = 0; i < shown.size(); ++i)
-      if (shown[i] != nullptr) widths[i] = std::max<size_t>(widths[i], shown[i]->width);
-  });
-  if (!columns.empty()) {
-    // Every column but the last is padded to its width.
-    auto cell = [&](size_t i, const std::string& text) {
-      const int width = i + 1 < columns.size() ? int(widths[i]) : 0;
-      std::fprintf(out, "  %-*s", width, text.c_str());
-    };
-    std::fprintf(out, "%6s", "frame");
-    for (size_t i = 0; i < columns.size(); ++i) cell(i, columns[i]);
-    std::fprintf(out, "\n");
-    std::string text;
-    ForEachRow(cells, columns.size(), [&](int32_t frame, const std::vector<const TableCell*>& shown) {
-      std::fprintf(out, "%6d", frame);
-      for (size_t i = 0; i < columns.size(); ++i) {
-        text.clear();
-        if (shown[i] != nullptr) AppendTableCell(text, report, report.writes[shown[i]->write]);
-        cell(i, text);
-      }
-      if (frame >= report.sceneFrames) {
-        std::fprintf(out, "  (past the scene's end: evaluated ahead by the last pass)");
-      } else if (frame == int64_t(report.to) + 1) {
-        std::fprintf(out, "  (past the range's end: evaluated ahead by the last pass)");
-      }
-      std::fprintf(out, "\n");
-    });
-  } else {
-    std::fprintf(out, "nothing written\n");
-  }
-
-  for (const auto& c : report.created) {
-    const std::string parent = c["parent"].is_null() ? "" : " under " + c["parent"].get<std::string>();
-    std::fprintf(out, "created %s (%s)%s\n", c["object"].get<std::string>().c_str(),
-                 c["type"].get<std::string>().c_str(), parent.c_str());
-  }
-  for (const InstanceOutcome& o : report.instances) {
-    if (o.controlDataReset) std::fprintf(out, "%s: warning: %s\n", o.name.c_str(), ResetWarning(o).c_str());
-    for (const std::string& log : o.buildLogs) std::fprintf(out, "%s: build log %s\n", o.name.c_str(), log.c_str());
-    if (o.result == "ok") {
-      std::fprintf(out, "%s: ok (%s)\n", o.name.c_str(), o.Evaluation().c_str());
-      continue;
-    }
-    if (!o.notBuilt.empty()) std::fprintf(out, "%s: not built: %s\n", o.name.c_str(), o.notBuilt.c_str());
-    if (o.result == "skipped") {
-      std::fprintf(out, "%s: skipped: %s\n", o.name.c_str(), kSkippedNote);
-      continue;
-    }
-    if (o.initResult != 0) {
-      std::fprintf(out, "%s: error: \"INIT\" answered %d%s%s\n", o.name.c_str(), int(o.initResult),
-                   o.description.empty() ? "" : ": ", o.description.c_str());
-      continue;
-    }
-    if (!o.failure.empty()) {
-      std::fprintf(out, "%s: error: %s\n", o.name.c_str(), o.failure.c_str());
-      if (o.failureFrame >= 0) std::fprintf(out, "  at frame %d\n", int(o.failureFrame));
-      continue;
-    }
-    const ExpressionErrorRec& e = o.error;
-    // The text the plug-in describes the failure with, as a host would show it.
-    const std::string text = !o.description.empty()
-                                 ? o.description
-                                 : std::string(e.explanationString, strnlen(e.explanationString, sizeof e.explanationString));
-    std::fprintf(out, "%s: %s %d: %s\n", o.name.c_str(), o.result.c_str(), int(e.ID), text.c_str());
-    PrintErrorPlace(o, out);
-  }
-  if (report.interrupted) std::fprintf(out, "interrupted\n");
 }
 
 }  // namespace host

@@ -25,6 +25,27 @@ constexpr uint16_t kControlPlatformMacSwapped = 0x414D;
 constexpr uint16_t kOpenEndFrame = 0xFFFF;
 constexpr uint8_t kDefaultAutoUpdate = 6;  // update mode 2, period 1 second
 
+// The bits of ControlDataRec::options, by their index.
+enum : uint32_t {
+  kOptionCompile = 0,
+  kOptionExpressionStatus = 1,  // two bits: 1 and 2
+  kOptionNewChannelFormat = 3,
+  kOptionLazyObjectCacheOff = 4,  // set = the lazy object cache is off
+  kOptionRenderInCamera = 5,
+  kOptionStrictSyntax = 6,
+  kOptionSetKeyframes = 7,
+  kOptionUpdateAllFrames = 8,
+  kOptionConvertedOptions = 15,
+};
+constexpr uint16_t kExpressionStatusMask = uint16_t(3u << kOptionExpressionStatus);
+
+// Expression status values.
+enum : int32_t {
+  kExpressionClean = 0,
+  kExpressionFailed = 1,
+  kExpressionChanged = 2,
+};
+
 struct ControlDataRec {
   uint32_t ownerType;
   int32_t ownerVersion;

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Fails when two top folders of the tree include each other, directly or round a
-# longer circle, or when the records folder includes anything of ours but itself.
+# longer circle, when the records folder includes anything of ours but itself, or
+# when the host reaches into the plug-in or its editor: it learns about them only
+# through the records and the plug-in's answers.
 # Tests sit above everything and are left out. `make test` runs it on the tree; the
 # optional argument names another tree (the check's own test gives it a circle).
 set -euo pipefail
@@ -23,6 +25,11 @@ status=0
 if grep -q '^records ' <<<"$edges"; then
   echo "records/ must include nothing of ours outside it; it includes:" >&2
   grep '^records ' <<<"$edges" | sed 's/^/  /' >&2
+  status=1
+fi
+if reached=$(grep -E '^host (core|engine|editor)$' <<<"$edges"); then
+  echo "host/ reaches the plug-in only through records/; it includes:" >&2
+  sed 's/^/  /' <<<"$reached" >&2
   status=1
 fi
 # tsort names the folders of a circle on standard error and fails.

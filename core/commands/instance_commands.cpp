@@ -5,6 +5,7 @@
 
 #include "core/commands/auto_update_timer.h"
 #include "core/commands/command_handlers.h"
+#include "core/compile/build_refusal.h"
 #include "core/compile/compiled_code_seam.h"
 #include "records/control_data.h"
 #include "core/control_data/control_data_check.h"
@@ -58,6 +59,7 @@ void SetPString(unsigned char* field, const char* text) {
 // caches, and with the last instance the module state; then the permanent copy.
 void FinishInstance(PluginInfoRec* theInfo, PluginDataRec* data) {
   ReleaseInstanceHoldings(theInfo, data);
+  ForgetBuildRefusal(data);
   UncountInstance(data->permanentInfo);
   DeregisterKV(theInfo);
   if (kvmaincount == 0) {
@@ -75,14 +77,14 @@ constexpr uint32_t kKnownCommands[] = {
 
 const char* ResultText(int32_t result) {
   switch (result) {
-    case 0: return "No plug-in error";
-    case 1: return "Plug-in could not allocate needed memory";
-    case 2: return "Unsupported plug-in command was received";
-    case 3: return "Incompatible plug-in parameter record was received";
-    case 4: return "The user canceled the plug-in operation";
-    case 5: return "A plug-in command was received out of sequence";
-    case 6: return "Plug-in could not get a required resource";
-    case 8: return "A requested plug-in feature or mode is not supported";
+    case kResultOK: return "No plug-in error";
+    case kResultNoMemory: return "Plug-in could not allocate needed memory";
+    case kResultUnsupportedCommand: return "Unsupported plug-in command was received";
+    case kResultBadRecord: return "Incompatible plug-in parameter record was received";
+    case kResultUserCanceled: return "The user canceled the plug-in operation";
+    case kResultOutOfSequence: return "A plug-in command was received out of sequence";
+    case kResultNoResource: return "Plug-in could not get a required resource";
+    case kResultUnsupportedFeature: return "A requested plug-in feature or mode is not supported";
     default: return nullptr;
   }
 }

@@ -1,4 +1,4 @@
-// The plug-in's only export: the host sends every command here.
+// The plug-in's entry: the host sends every command here.
 #include <cstdint>
 
 #include "core/commands/command_handlers.h"

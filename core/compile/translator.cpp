@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/compile/build_refusal.h"
 #include "core/compile/build_turn.h"
 #include "core/compile/compiler_package.h"
 #include "core/compile/cpp_text.h"
@@ -144,6 +145,7 @@ void BuildKey(const std::string& header, const std::string& source, const uint8_
 }  // namespace
 
 bool translateToCpp(PluginInfoRec* theInfo, bool saveAs) {
+  NoteBuildRefusal(Data(theInfo), nullptr);
   Options_SetCompile(Control(theInfo), false);
   if (Options_GetExpressionStatus(Control(theInfo)) != 0) return false;
   UnloadDLL(Data(theInfo));
@@ -161,6 +163,7 @@ bool translateToCpp(PluginInfoRec* theInfo, bool saveAs) {
   const GateVerdict verdict = GateExpressionText(text, textSize, GateSources(sources));
   if (!verdict.passed()) {
     DebugMessageFormat("KV: translateToCpp: not built: %.300s", verdict.reason().c_str());
+    NoteBuildRefusal(Data(theInfo), verdict.reason().c_str());
     EIfree(theInfo, text);
     return false;
   }
@@ -168,6 +171,7 @@ bool translateToCpp(PluginInfoRec* theInfo, bool saveAs) {
   EIfree(theInfo, text);
   if (!translation.built) {
     DebugMessageFormat("KV: translateToCpp: not built: %.300s", translation.reason.c_str());
+    NoteBuildRefusal(Data(theInfo), translation.reason.c_str());
     return false;
   }
   if (!RememberedFile(theInfo, saveAs)) return false;

@@ -27,9 +27,10 @@ KV_OPTION_ACCESSORS(ConvertedOptions, kOptionConvertedOptions)
 #undef KV_OPTION_ACCESSORS
 
 void Options_SetExpressionStatus(ControlDataRec* theControl, int32_t status) {
-  theControl->options = uint16_t((theControl->options & ~0x0006u) | ((uint32_t(status) & 3u) << 1));
+  const uint32_t bits = (uint32_t(status) << kOptionExpressionStatus) & kExpressionStatusMask;
+  theControl->options = uint16_t((theControl->options & ~uint32_t(kExpressionStatusMask)) | bits);
 }
 
 int32_t Options_GetExpressionStatus(ControlDataRec* theControl) {
-  return int32_t((theControl->options >> 1) & 3u);
+  return int32_t((theControl->options & kExpressionStatusMask) >> kOptionExpressionStatus);
 }

@@ -1,28 +1,9 @@
-// The option bits of the control data header and their accessors.
+// The accessors of the control data header's option bits (records/control_data.h).
 #pragma once
 
 #include <cstdint>
 
 #include "records/control_data.h"
-
-enum : uint32_t {
-  kOptionCompile = 0,
-  kOptionExpressionStatus = 1,  // two bits: 1 and 2
-  kOptionNewChannelFormat = 3,
-  kOptionLazyObjectCacheOff = 4,  // set = the lazy object cache is off
-  kOptionRenderInCamera = 5,
-  kOptionStrictSyntax = 6,
-  kOptionSetKeyframes = 7,
-  kOptionUpdateAllFrames = 8,
-  kOptionConvertedOptions = 15,
-};
-
-// Expression status values.
-enum : int32_t {
-  kExpressionClean = 0,
-  kExpressionFailed = 1,
-  kExpressionChanged = 2,
-};
 
 void set_bit(uint16_t* field, uint32_t bit, bool yes);
 bool get_bit(uint16_t field, uint32_t bit);

@@ -64,8 +64,9 @@ host::Bytes MakeControlData(const ControlDesc& desc) {
   header.autoUpdate = desc.autoUpdate;
   header.__countsources = static_cast<uint16_t>(count);
   // Options already converted, so that "INIT" keeps the keyframe and all-frames bits.
-  header.options = uint16_t(0x8000 | (desc.keyframes ? 0x0080 : 0) | (desc.allFrames ? 0x0100 : 0) |
-                           (desc.compile ? 0x0001 : 0));
+  header.options = uint16_t(1u << kOptionConvertedOptions | (desc.keyframes ? 1u << kOptionSetKeyframes : 0) |
+                           (desc.allFrames ? 1u << kOptionUpdateAllFrames : 0) |
+                           (desc.compile ? 1u << kOptionCompile : 0));
   header.__expressionsize = static_cast<uint32_t>(text.size());
   std::memcpy(block.data(), &header, sizeof header);
   for (size_t i = 0; i < count; ++i) {
@@ -153,12 +154,14 @@ const ExpressionErrorRec& DriverTest::lastError() {
 }
 
 int32_t DriverTest::ExpressionStatus() {
-  return (static_cast<ControlDataRec*>(instance().controlData)->options >> 1) & 3;
+  return (static_cast<ControlDataRec*>(instance().controlData)->options & kExpressionStatusMask) >>
+         kOptionExpressionStatus;
 }
 
 void DriverTest::SetExpressionStatus(int32_t status) {
   auto* c = static_cast<ControlDataRec*>(instance().controlData);
-  c->options = uint16_t((c->options & ~0x0006) | ((status & 3) << 1));
+  const int bits = (status << kOptionExpressionStatus) & kExpressionStatusMask;
+  c->options = uint16_t((c->options & ~kExpressionStatusMask) | bits);
 }
 
 std::vector<Write> DriverTest::Writes(const char* selector) const {

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 #include "records/ei_api.h"
+#include "records/instance_report.h"
 #include "host/byte_text.h"
 #include "host/command_record.h"
 #include "host/host_codes.h"
@@ -106,6 +108,50 @@ TEST_F(PluginLoading, ARecordTooShortForItsCommandIsRefusedByThePlugin) {
   EXPECT_EQ(host_.CallMain(fourcc("FINI"), 0, nullptr), kResultBadRecord);
 }
 
+// The plug-in's side of its report query: a record of another size or version is
+// refused and left as it was; a block that is no instance's plugin data is answered
+// with an empty report.
+TEST(PluginReportQuery, ARecordOfAnotherFormIsRefusedAndLeftAsItWas) {
+  void* plugin = dlopen(host_test::TestPlugin().c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(plugin, nullptr) << dlerror();
+  const auto query = reinterpret_cast<InstanceReportProc>(dlsym(plugin, kInstanceReportEntry));
+  ASSERT_NE(query, nullptr);
+  constexpr uint32_t kSize = sizeof(InstanceReportRec);
+  const struct {
+    const char* kind;
+    uint32_t size;
+    uint32_t version;
+    int32_t answer;
+  } cases[] = {
+      {"this build's record", kSize, kInstanceReportVersion, kResultOK},
+      {"a byte shorter", kSize - 1, kInstanceReportVersion, kResultBadRecord},
+      {"a byte longer", kSize + 1, kInstanceReportVersion, kResultBadRecord},
+      {"an older version", kSize, kInstanceReportVersion - 1, kResultBadRecord},
+      {"a newer version", kSize, kInstanceReportVersion + 1, kResultBadRecord},
+  };
+  std::vector<uint8_t> notPluginData(300, 0x22);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    InstanceReportRec report;
+    std::memset(&report, 0xA5, sizeof report);
+    report.recordSize = c.size;
+    report.version = c.version;
+    const InstanceReportRec before = report;
+    EXPECT_EQ(query(notPluginData.data(), int32_t(notPluginData.size()), &report), c.answer);
+    if (c.answer != kResultOK) {
+      EXPECT_EQ(std::memcmp(&report, &before, sizeof report), 0);
+      continue;
+    }
+    EXPECT_EQ(report.hasPluginData, 0);
+    EXPECT_EQ(report.compiledLoaded, 0);
+    EXPECT_EQ(report.lastError.ID, 0);
+    EXPECT_EQ(report.buildFolder[0], '\0');
+    EXPECT_EQ(report.notBuilt[0], '\0');
+  }
+  EXPECT_EQ(query(nullptr, 0, nullptr), kResultBadRecord);
+  dlclose(plugin);
+}
+
 // --- the kvhost program
 
 struct Captured {
@@ -165,6 +211,32 @@ TEST_F(KvhostProgram, AMissingPluginFails) {
   const Captured c = Kvhost({"run", host_test::ExampleScene("default.json"), "--plugin", temp_ / "none.plm"});
   EXPECT_EQ(c.status, 1);
   EXPECT_NE(c.err.find("cannot load plug-in"), std::string::npos) << c.err;
+}
+
+// kvhost learns what a run left through the plug-in's report query: a plug-in
+// without it, or whose query takes another record, is refused before anything runs.
+TEST_F(KvhostProgram, APlugInThatCannotReportARunIsRefusedBeforeItRuns) {
+  const struct {
+    const char* file;
+    std::string why;
+  } cases[] = {
+      {"plugin_stub_without_report.plm",
+       " exports no KelvaneInstanceReport: it was not built for this kvhost, which learns what a run left through it"},
+      {"plugin_stub_other_report.plm", " was built against another form of kvhost's report record (" +
+                                           std::to_string(sizeof(InstanceReportRec)) +
+                                           " bytes, version 1): its KelvaneInstanceReport answers 3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string plugin = std::string(KV_BUILD_BIN_DIR) + "/" + c.file;
+    auto args = Folders();
+    args[1] = plugin;
+    args.insert(args.begin(), {"run", host_test::ExampleScene("default.json")});
+    const Captured r = Kvhost(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "kvhost: plug-in " + plugin + c.why + "\n");
+    EXPECT_EQ(r.out, "");
+  }
 }
 
 TEST_F(KvhostProgram, ABadCommandLineShowsTheUsage) {

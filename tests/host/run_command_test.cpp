@@ -17,6 +17,8 @@
 
 #include "host/kvhost_cli.h"
 #include "host/run_command.h"
+#include "host/run_report_json.h"
+#include "host/run_table.h"
 #include "host/scene_file.h"
 #include "platform/host_hooks.h"
 #include "tests/host/driver_fixture.h"

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <vector>
 
-#include "host/run_command.h"
+#include "host/run_report.h"
 #include "host/scene.h"
 #include "host/value_store.h"
 

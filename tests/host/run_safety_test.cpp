@@ -28,6 +28,8 @@
 #include "host/control_data_build.h"
 #include "host/kvhost_cli.h"
 #include "host/run_command.h"
+#include "host/run_report_json.h"
+#include "host/run_table.h"
 #include "host/scene_file.h"
 #include "tests/host/host_test_support.h"
 #include "tests/host/one_channel_scene.h"

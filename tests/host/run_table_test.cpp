@@ -4,7 +4,7 @@
 #include <string>
 
 #include "records/kv_types.h"
-#include "host/run_command.h"
+#include "host/run_table.h"
 #include "tests/host/host_test_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "records/kv_types.h"
-#include "host/run_command.h"
+#include "host/run_report_json.h"
 #include "host/value_text.h"
 #include "tests/host/host_test_support.h"
 

@@ -1,0 +1,176 @@
+#include "host/run_table.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/value_text.h"
+
+namespace host {
+
+namespace {
+
+// Below an error's line: its frame, line and column, the expression's line and a
+// caret under the place, and for the errors whose text does not say it, how to mend.
+void PrintErrorPlace(const InstanceOutcome& o, std::FILE* out) {
+  ExpressionErrorRec e = o.error;
+  // A missing ";" is shown where it belongs, at the end of the line before.
+  if (o.hint.at && ErrorPlaceOf(e, o.expression)) {
+    e.textStartOfs = e.textEndOfs = *o.hint.at;
+    e.textLineNum = uint32_t(1 + std::count(o.expression.begin(), o.expression.begin() + *o.hint.at, '\r'));
+  }
+  const auto place = ErrorPlaceOf(e, o.expression);
+  std::string where;
+  if (e.frame > 0) where = "frame " + std::to_string(e.frame - 1);
+  if (place) {
+    where += where.empty() ? "" : ", ";
+    where += "line " + std::to_string(e.textLineNum) + ", column " + std::to_string(place->column);
+  }
+  if (!where.empty()) {
+    std::fprintf(out, "  at %s\n", where.c_str());
+  } else if (e.ID > 0) {
+    std::fprintf(out, "  in the instance's \"sources\", before any frame was evaluated\n");
+  }
+  if (place && !place->line.empty()) std::fprintf(out, "  %s\n  %s\n", place->line.c_str(), place->marker.c_str());
+  if (!o.hint.text.empty()) std::fprintf(out, "  %s\n", o.hint.text.c_str());
+  if (const char* hint = MendHint(e.ID)) std::fprintf(out, "  to mend: %s\n", hint);
+  if (!o.page.empty()) std::fprintf(out, "  explained in %s\n", o.page.c_str());
+}
+
+// A written value as the run table shows it.
+void AppendTableCell(std::string& cell, const RunReport& report, const WrittenValue& w) {
+  AppendCellText(cell, report.targets[w.target].type, w.data, w.Size());
+  if (w.Kind() != WriteKind::Value) cell += " (key)";
+}
+
+// One write placed in the run table: its row, its column and the width of its text.
+struct TableCell {
+  int32_t frame = 0;
+  uint32_t column = 0;
+  uint32_t write = 0;  // in RunReport::writes
+  uint32_t width = 0;
+};
+
+// The cells of the run table in frame order, a frame's cells in the order written;
+// `columns` gets the column titles in the order their channels were first written.
+// Targets of the same names share a column.
+std::vector<TableCell> TableCells(const RunReport& report, std::vector<std::string>& columns) {
+  constexpr uint32_t kNone = UINT32_MAX;
+  std::vector<uint32_t> targetColumn(report.targets.size(), kNone);
+  std::vector<TableCell> cells;
+  cells.reserve(report.writes.size());
+  std::string text;
+  for (size_t i = 0; i < report.writes.size(); ++i) {
+    const WrittenValue& w = report.writes[i];
+    uint32_t& column = targetColumn[w.target];
+    if (column == kNone) {
+      const WriteTarget& t = report.targets[w.target];
+      const std::string title = t.objectName + "." + t.channel;
+      column = uint32_t(std::find(columns.begin(), columns.end(), title) - columns.begin());
+      if (column == columns.size()) columns.push_back(title);
+    }
+    text.clear();
+    AppendTableCell(text, report, w);
+    cells.push_back({w.frame, column, uint32_t(i), uint32_t(text.size())});
+  }
+  // Passes write their frames in order, the frame after each pass's own included; a
+  // key can fall elsewhere.
+  const auto byFrame = [](const TableCell& a, const TableCell& b) { return a.frame < b.frame; };
+  if (!std::is_sorted(cells.begin(), cells.end(), byFrame)) std::stable_sort(cells.begin(), cells.end(), byFrame);
+  return cells;
+}
+
+// Calls `row(frame, shown)` for each frame with cells, where shown[column] is the
+// frame's last cell in that column, or null.
+template <class RowFn>
+void ForEachRow(const std::vector<TableCell>& cells, size_t columns, RowFn row) {
+  std::vector<const TableCell*> shown(columns);
+  for (size_t i = 0; i < cells.size();) {
+    std::fill(shown.begin(), shown.end(), nullptr);
+    const int32_t frame = cells[i].frame;
+    for (; i < cells.size() && cells[i].frame == frame; ++i) shown[cells[i].column] = &cells[i];
+    row(frame, shown);
+  }
+}
+
+}  // namespace
+
+void PrintRunTable(const RunReport& report, std::FILE* out) {
+  // Columns in the order the channels were first written; the last value per frame.
+  std::vector<std::string> columns;
+  const std::vector<TableCell> cells = TableCells(report, columns);
+
+  std::vector<size_t> widths;
+  for (const std::string& c : columns) widths.push_back(c.size());
+  ForEachRow(cells, columns.size(), [&](int32_t, const std::vector<const TableCell*>& shown) {
+    for (size_t i = 0; i < shown.size(); ++i)
+      if (shown[i] != nullptr) widths[i] = std::max<size_t>(widths[i], shown[i]->width);
+  });
+  if (!columns.empty()) {
+    // Every column but the last is padded to its width.
+    auto cell = [&](size_t i, const std::string& text) {
+      const int width = i + 1 < columns.size() ? int(widths[i]) : 0;
+      std::fprintf(out, "  %-*s", width, text.c_str());
+    };
+    std::fprintf(out, "%6s", "frame");
+    for (size_t i = 0; i < columns.size(); ++i) cell(i, columns[i]);
+    std::fprintf(out, "\n");
+    std::string text;
+    ForEachRow(cells, columns.size(), [&](int32_t frame, const std::vector<const TableCell*>& shown) {
+      std::fprintf(out, "%6d", frame);
+      for (size_t i = 0; i < columns.size(); ++i) {
+        text.clear();
+        if (shown[i] != nullptr) AppendTableCell(text, report, report.writes[shown[i]->write]);
+        cell(i, text);
+      }
+      if (frame >= report.sceneFrames) {
+        std::fprintf(out, "  (past the scene's end: evaluated ahead by the last pass)");
+      } else if (frame == int64_t(report.to) + 1) {
+        std::fprintf(out, "  (past the range's end: evaluated ahead by the last pass)");
+      }
+      std::fprintf(out, "\n");
+    });
+  } else {
+    std::fprintf(out, "nothing written\n");
+  }
+
+  for (const auto& c : report.created) {
+    const std::string parent = c["parent"].is_null() ? "" : " under " + c["parent"].get<std::string>();
+    std::fprintf(out, "created %s (%s)%s\n", c["object"].get<std::string>().c_str(),
+                 c["type"].get<std::string>().c_str(), parent.c_str());
+  }
+  for (const InstanceOutcome& o : report.instances) {
+    if (o.controlDataReset) std::fprintf(out, "%s: warning: %s\n", o.name.c_str(), ResetWarning(o).c_str());
+    for (const std::string& log : o.buildLogs) std::fprintf(out, "%s: build log %s\n", o.name.c_str(), log.c_str());
+    if (o.result == "ok") {
+      std::fprintf(out, "%s: ok (%s)\n", o.name.c_str(), o.Evaluation().c_str());
+      continue;
+    }
+    if (!o.notBuilt.empty()) std::fprintf(out, "%s: not built: %s\n", o.name.c_str(), o.notBuilt.c_str());
+    if (o.result == "skipped") {
+      std::fprintf(out, "%s: skipped: %s\n", o.name.c_str(), kSkippedNote);
+      continue;
+    }
+    if (o.initResult != 0) {
+      std::fprintf(out, "%s: error: \"INIT\" answered %d%s%s\n", o.name.c_str(), int(o.initResult),
+                   o.description.empty() ? "" : ": ", o.description.c_str());
+      continue;
+    }
+    if (!o.failure.empty()) {
+      std::fprintf(out, "%s: error: %s\n", o.name.c_str(), o.failure.c_str());
+      if (o.failureFrame >= 0) std::fprintf(out, "  at frame %d\n", int(o.failureFrame));
+      continue;
+    }
+    const ExpressionErrorRec& e = o.error;
+    // The text the plug-in describes the failure with, as a host would show it.
+    const std::string text = !o.description.empty()
+                                 ? o.description
+                                 : std::string(e.explanationString, strnlen(e.explanationString, sizeof e.explanationString));
+    std::fprintf(out, "%s: %s %d: %s\n", o.name.c_str(), o.result.c_str(), int(e.ID), text.c_str());
+    PrintErrorPlace(o, out);
+  }
+  if (report.interrupted) std::fprintf(out, "interrupted\n");
+}
+
+}  // namespace host
