@@ -48,7 +48,7 @@ bool BlendsBetweenKeys(uint32_t dataType) {
   return type != nullptr && type->layout == ValueLayout::Doubles;
 }
 
-bool ValuesBlend(uint32_t dataType, const Bytes& a, const Bytes& b) {
+bool ValuesBlend(uint32_t dataType, std::span<const uint8_t> a, std::span<const uint8_t> b) {
   return BlendsBetweenKeys(dataType) && a.size() == b.size() && a.size() % sizeof(double) == 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,7 @@ size_t DataSize(uint32_t dataType);
 bool BlendsBetweenKeys(uint32_t dataType);
 
 // Whether two key values blend: a type that blends, and doubles of the same count.
-bool ValuesBlend(uint32_t dataType, const Bytes& a, const Bytes& b);
+bool ValuesBlend(uint32_t dataType, std::span<const uint8_t> a, std::span<const uint8_t> b);
 // The first n bytes (a whole number of doubles) of the value a fraction w of the way
 // from a to b, into out.
 void BlendValues(const uint8_t* a, const uint8_t* b, size_t n, double w, uint8_t* out);

@@ -1,56 +1,64 @@
 #include "host/frame_values.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
 namespace host {
 
-size_t FrameValues::Place(int32_t frame) const {
+template <class Stamp>
+size_t StampedValues<Stamp>::Place(Stamp frame) const {
   // Runs write frames in ascending order: the common case is a frame past the last.
-  if (frames_.empty() || frame > frames_.back()) return frames_.size();
-  return size_t(std::lower_bound(frames_.begin(), frames_.end(), frame) - frames_.begin());
+  if (stamps_.empty() || frame > stamps_.back()) return stamps_.size();
+  return size_t(std::lower_bound(stamps_.begin(), stamps_.end(), frame) - stamps_.begin());
 }
 
-std::span<const uint8_t> FrameValues::ValueAt(size_t i) const {
+template <class Stamp>
+std::span<const uint8_t> StampedValues<Stamp>::ValueAt(size_t i) const {
   return {bytes_.data() + i * stride_, sizes_.empty() ? stride_ : sizes_[i]};
 }
 
-std::optional<std::span<const uint8_t>> FrameValues::Find(int32_t frame) const {
+template <class Stamp>
+std::optional<std::span<const uint8_t>> StampedValues<Stamp>::Find(Stamp frame) const {
   const size_t i = Place(frame);
-  if (i == frames_.size() || frames_[i] != frame) return std::nullopt;
+  if (i == stamps_.size() || stamps_[i] != frame) return std::nullopt;
   return ValueAt(i);
 }
 
-bool FrameValues::Contains(int32_t frame) const {
+template <class Stamp>
+bool StampedValues<Stamp>::Contains(Stamp frame) const {
   const size_t i = Place(frame);
-  return i < frames_.size() && frames_[i] == frame;
+  return i < stamps_.size() && stamps_[i] == frame;
 }
 
-Bytes FrameValues::At(int32_t frame) const {
+template <class Stamp>
+Bytes StampedValues<Stamp>::At(Stamp frame) const {
   const auto value = Find(frame);
-  if (!value) throw std::out_of_range("no value at frame " + std::to_string(frame));
+  if (!value) throw std::out_of_range("no value at " + std::to_string(frame));
   return Bytes(value->begin(), value->end());
 }
 
 // Lays the values out again with more room each.
-void FrameValues::Widen(size_t stride) {
-  if (sizes_.empty()) sizes_.assign(frames_.size(), uint32_t(stride_));
-  std::vector<uint8_t> wider(frames_.size() * stride, 0);
-  for (size_t i = 0; i < frames_.size(); ++i)
+template <class Stamp>
+void StampedValues<Stamp>::Widen(size_t stride) {
+  if (sizes_.empty()) sizes_.assign(stamps_.size(), uint32_t(stride_));
+  std::vector<uint8_t> wider(stamps_.size() * stride, 0);
+  for (size_t i = 0; i < stamps_.size(); ++i)
     if (stride_ > 0) std::memcpy(wider.data() + i * stride, bytes_.data() + i * stride_, stride_);
   bytes_ = std::move(wider);
   stride_ = stride;
 }
 
-void FrameValues::Set(int32_t frame, const uint8_t* data, size_t size) {
-  if (frames_.empty()) Clear(), stride_ = size;
+template <class Stamp>
+void StampedValues<Stamp>::Set(Stamp frame, const uint8_t* data, size_t size) {
+  if (stamps_.empty()) Clear(), stride_ = size;
   if (size > stride_) Widen(size);
-  if (size != stride_ && sizes_.empty()) sizes_.assign(frames_.size(), uint32_t(stride_));
+  if (size != stride_ && sizes_.empty()) sizes_.assign(stamps_.size(), uint32_t(stride_));
   const size_t i = Place(frame);
-  if (i == frames_.size() || frames_[i] != frame) {
-    frames_.insert(frames_.begin() + std::ptrdiff_t(i), frame);
+  if (i == stamps_.size() || stamps_[i] != frame) {
+    stamps_.insert(stamps_.begin() + std::ptrdiff_t(i), frame);
     bytes_.insert(bytes_.begin() + std::ptrdiff_t(i * stride_), stride_, 0);
     if (!sizes_.empty()) sizes_.insert(sizes_.begin() + std::ptrdiff_t(i), 0);
   }
@@ -60,29 +68,61 @@ void FrameValues::Set(int32_t frame, const uint8_t* data, size_t size) {
   if (!sizes_.empty()) sizes_[i] = uint32_t(size);
 }
 
-void FrameValues::Erase(int32_t frame) {
+template <class Stamp>
+void StampedValues<Stamp>::Erase(Stamp frame) {
   const size_t i = Place(frame);
-  if (i == frames_.size() || frames_[i] != frame) return;
-  frames_.erase(frames_.begin() + std::ptrdiff_t(i));
+  if (i == stamps_.size() || stamps_[i] != frame) return;
+  stamps_.erase(stamps_.begin() + std::ptrdiff_t(i));
   const auto from = bytes_.begin() + std::ptrdiff_t(i * stride_);
   bytes_.erase(from, from + std::ptrdiff_t(stride_));
   if (!sizes_.empty()) sizes_.erase(sizes_.begin() + std::ptrdiff_t(i));
 }
 
-void FrameValues::Clear() {
-  frames_.clear();
+template <class Stamp>
+void StampedValues<Stamp>::Clear() {
+  stamps_.clear();
   bytes_.clear();
   sizes_.clear();
   stride_ = 0;
 }
 
-bool FrameValues::operator==(const FrameValues& other) const {
-  if (frames_ != other.frames_) return false;
-  for (size_t i = 0; i < frames_.size(); ++i) {
+template <class Stamp>
+bool StampedValues<Stamp>::operator==(const StampedValues& other) const {
+  if (stamps_ != other.stamps_) return false;
+  for (size_t i = 0; i < stamps_.size(); ++i) {
     const auto a = ValueAt(i), b = other.ValueAt(i);
     if (!std::equal(a.begin(), a.end(), b.begin(), b.end())) return false;
   }
   return true;
+}
+
+template class StampedValues<int32_t>;
+template class StampedValues<double>;
+
+KeyValues::KeyValues(std::initializer_list<Key> keys) {
+  for (const Key& k : keys) Set(k.time, k.value.data(), k.value.size());
+}
+
+Key KeyValues::operator[](size_t i) const {
+  const auto value = ValueAt(i);
+  return Key{TimeAt(i), Bytes(value.begin(), value.end())};
+}
+
+Key KeyValues::at(size_t i) const {
+  if (i >= size()) throw std::out_of_range("no key " + std::to_string(i));
+  return (*this)[i];
+}
+
+size_t KeyValues::After(double time) const {
+  size_t i = values_.Place(time);
+  while (i < size() && !(time < TimeAt(i))) ++i;
+  return i;
+}
+
+void KeyValues::Set(double time, const uint8_t* data, size_t size) {
+  const size_t i = values_.Place(time);
+  const bool same = i < this->size() && std::fabs(TimeAt(i) - time) < kSameTime;
+  values_.Set(same ? TimeAt(i) : time, data, size);
 }
 
 }  // namespace host

@@ -17,7 +17,11 @@ using json = nlohmann::ordered_json;
 // Lines a person reads without scrolling.
 constexpr size_t kLineWidth = 100;
 
-bool IsPlain(const json& v) { return !v.is_structured(); }
+// Text gathered before it is handed on.
+constexpr size_t kPiece = size_t(64) << 10;
+
+// A stand-in for a long list is no plain value: what holds it never goes on one line.
+bool IsPlain(const json& v) { return !v.is_structured() && !v.is_binary(); }
 
 bool IsPlainList(const json& v) { return v.is_array() && std::all_of(v.begin(), v.end(), IsPlain); }
 
@@ -45,7 +49,47 @@ std::string OneLine(const json& v) {
   return out + (object ? "}" : "]");
 }
 
-void Write(std::string& out, const json& v, size_t indent, size_t lead) {
+const json* Counterpart(const json& element, size_t index, const json& original);
+
+// Where the text goes: gathered in `out`, handed to `write` (when there is one) a
+// piece at a time.
+struct Output {
+  std::string out;
+  const LongLists* lists = nullptr;
+  const std::function<void(std::string_view)>* write = nullptr;
+
+  void HandOn(size_t atLeast) {
+    if (write == nullptr || out.size() < atLeast) return;
+    (*write)(out);
+    out.clear();
+  }
+};
+
+void Write(Output& o, const json& v, size_t indent, size_t lead);
+
+// A long list is written as Write writes a list of objects, which never fits on one line.
+void WriteLongList(Output& o, const LongList& list, size_t indent) {
+  const std::string inner(indent + 2, ' ');
+  o.out += "[\n";
+  for (size_t i = 0; i < list.count; ++i) {
+    if (i != 0) o.out += ",\n";
+    o.out += inner;
+    json element = list.element(i);
+    TakenApartAtEnd<json> doneElement(element);
+    if (list.original != nullptr && list.original->is_array())
+      if (const json* was = Counterpart(element, i, *list.original)) FollowKeyOrder(element, *was);
+    Write(o, element, indent + 2, inner.size());
+    o.HandOn(kPiece);
+  }
+  o.out += "\n" + std::string(indent, ' ') + "]";
+}
+
+void Write(Output& o, const json& v, size_t indent, size_t lead) {
+  std::string& out = o.out;
+  if (v.is_binary() && o.lists != nullptr) {
+    WriteLongList(o, o.lists->at(size_t(v.get_binary().subtype())), indent);
+    return;
+  }
   if (!v.is_structured() || v.empty()) {
     out += v.is_structured() ? (v.is_object() ? "{}" : "[]") : Scalar(v);
     return;
@@ -65,7 +109,7 @@ void Write(std::string& out, const json& v, size_t indent, size_t lead) {
     out += inner;
     std::string key = object ? Scalar(json(it.key())) + ": " : "";
     out += key;
-    Write(out, *it, indent + 2, inner.size() + key.size());
+    Write(o, *it, indent + 2, inner.size() + key.size());
   }
   out += "\n" + std::string(indent, ' ') + (object ? "}" : "]");
 }
@@ -81,10 +125,14 @@ const json* Counterpart(const json& element, size_t index, const json& original)
 
 }  // namespace
 
-void FollowKeyOrder(json& fresh, const json& original) {
+void FollowKeyOrder(json& fresh, const json& original, LongLists* lists) {
+  if (fresh.is_binary() && lists != nullptr) {
+    lists->at(size_t(fresh.get_binary().subtype())).original = &original;
+    return;
+  }
   if (fresh.is_array() && original.is_array()) {
     for (size_t i = 0; i < fresh.size(); ++i)
-      if (const json* o = Counterpart(fresh[i], i, original)) FollowKeyOrder(fresh[i], *o);
+      if (const json* o = Counterpart(fresh[i], i, original)) FollowKeyOrder(fresh[i], *o, lists);
     return;
   }
   if (!fresh.is_object() || !original.is_object()) return;
@@ -94,7 +142,7 @@ void FollowKeyOrder(json& fresh, const json& original) {
   for (auto it = original.begin(); it != original.end(); ++it) {
     auto found = fresh.find(it.key());
     if (found == fresh.end()) continue;
-    FollowKeyOrder(*found, *it);
+    FollowKeyOrder(*found, *it, lists);
     ordered[it.key()] = std::move(*found);
   }
   for (auto it = fresh.begin(); it != fresh.end(); ++it)
@@ -104,9 +152,18 @@ void FollowKeyOrder(json& fresh, const json& original) {
 }
 
 std::string LayOutJson(const json& document) {
-  std::string out;
-  Write(out, document, 0, 0);
-  return out + "\n";
+  Output o;
+  Write(o, document, 0, 0);
+  return o.out + "\n";
+}
+
+void LayOutJson(const json& document, const LongLists& lists, const std::function<void(std::string_view)>& write) {
+  Output o;
+  o.lists = &lists;
+  o.write = &write;
+  Write(o, document, 0, 0);
+  o.out += "\n";
+  o.HandOn(0);
 }
 
 }  // namespace host

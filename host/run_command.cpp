@@ -147,9 +147,9 @@ void Capture(Host& h, const Event& e, RunReport& report, WriteTargets& targets) 
       return;
     }
     w.kind = key ? WriteKind::Key : WriteKind::SetupKey;
-    auto it = std::find_if(channel->keys.begin(), channel->keys.end(), [&](const Key& k) { return k.time == w.time; });
-    if (it == channel->keys.end()) return;
-    data = it->value;
+    const auto value = channel->keys.Find(w.time);
+    if (!value) return;
+    data = *value;
     const double frame = std::round(w.time * h.scene().timing.fps);
     w.frame = std::isfinite(frame) && std::fabs(frame) < 2e9 ? int32_t(frame) : 0;
   }

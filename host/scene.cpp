@@ -96,33 +96,31 @@ void ValueInto(const Channel& channel, int32_t frame, double fps, uint8_t* out) 
   const size_t size = DataSize(channel.type);
   if (size == 0) return;
   std::span<const uint8_t> from(channel.value);
-  const Bytes* towards = nullptr;  // blended with `from` by `w`
+  std::span<const uint8_t> towards;  // blended with `from` by `w` when not empty
   double w = 0;
   if (const auto value = channel.frames.Find(frame)) {
     from = *value;
   } else if (!channel.keys.empty()) {
     const double t = fps > 0 ? frame / fps : 0.0;
     const auto& keys = channel.keys;
-    auto after = std::upper_bound(keys.begin(), keys.end(), t,
-                                  [](double time, const Key& k) { return time < k.time; });
-    if (after == keys.begin()) {
-      from = keys.front().value;
-    } else if (after == keys.end()) {
-      from = keys.back().value;
+    const size_t after = keys.After(t);
+    if (after == 0) {
+      from = keys.ValueAt(0);
+    } else if (after == keys.size()) {
+      from = keys.ValueAt(after - 1);
     } else {
-      const Key& a = *(after - 1);
-      const Key& b = *after;
-      from = a.value;
-      if (ValuesBlend(channel.type, a.value, b.value)) {
-        towards = &b.value;
-        w = (t - a.time) / (b.time - a.time);
+      from = keys.ValueAt(after - 1);
+      const auto next = keys.ValueAt(after);
+      if (ValuesBlend(channel.type, from, next)) {
+        towards = next;
+        w = (t - keys.TimeAt(after - 1)) / (keys.TimeAt(after) - keys.TimeAt(after - 1));
       }
     }
   }
   // A stored value of another length is cut or filled with zero bytes.
   const size_t n = std::min(from.size(), size);
-  if (towards != nullptr) {
-    BlendValues(from.data(), towards->data(), n, w, out);
+  if (!towards.empty()) {
+    BlendValues(from.data(), towards.data(), n, w, out);
   } else if (n > 0) {
     std::memcpy(out, from.data(), n);
   }
@@ -135,15 +133,8 @@ Bytes ValueAt(const Channel& channel, int32_t frame, double fps) {
   return result;
 }
 
-void SetKey(Channel& channel, double time, Bytes value) {
-  auto& keys = channel.keys;
-  auto it = std::lower_bound(keys.begin(), keys.end(), time,
-                             [](const Key& k, double t) { return k.time < t; });
-  if (it != keys.end() && std::fabs(it->time - time) < 1e-9) {
-    it->value = std::move(value);
-  } else {
-    keys.insert(it, Key{time, std::move(value)});
-  }
+void SetKey(Channel& channel, double time, const Bytes& value) {
+  channel.keys.Set(time, value.data(), value.size());
 }
 
 namespace {

@@ -21,12 +21,6 @@ constexpr int32_t kRotationXChannel = 112;
 constexpr int32_t kRotationYChannel = 113;
 constexpr int32_t kRotationZChannel = 114;
 
-struct Key {
-  double time = 0;  // seconds
-  Bytes value;
-  bool operator==(const Key&) const = default;
-};
-
 struct Channel {
   int32_t number = 0;   // the plug-in addresses it as number * 10
   std::string name;
@@ -36,7 +30,7 @@ struct Channel {
   int32_t customId = 0; // the plug-in's id of a custom channel, 0 for the others
   Bytes value;          // the value where neither a frame value nor a key applies
   FrameValues frames;   // values at single frames (from 0)
-  std::vector<Key> keys;            // ordered by time
+  KeyValues keys;       // ordered by time
   bool operator==(const Channel&) const = default;
 };
 
@@ -113,7 +107,7 @@ Bytes ValueAt(const Channel& channel, int32_t frame, double fps);
 void ValueInto(const Channel& channel, int32_t frame, double fps, uint8_t* out);
 
 // Sets the key at a time, replacing one at the same time.
-void SetKey(Channel& channel, double time, Bytes value);
+void SetKey(Channel& channel, double time, const Bytes& value);
 
 // The channels the host gives a new object of a type: the transform group with
 // position and rotations, a reference point for cameras and aimed lights, a roll for

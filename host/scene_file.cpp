@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
 #include <set>
+#include <span>
 
 #include "host/byte_text.h"
 #include "host/control_data_build.h"
@@ -52,7 +54,7 @@ void Put(Bytes& out, size_t offset, T v) {
 }
 
 template <class T>
-T Get(const Bytes& in, size_t offset) {
+T Get(std::span<const uint8_t> in, size_t offset) {
   T v;
   std::memcpy(&v, in.data() + offset, sizeof v);
   return v;
@@ -102,7 +104,7 @@ Bytes ValueFromJson(uint32_t type, const json& j, const std::string& where) {
   return out;
 }
 
-json ValueToJson(uint32_t type, const Bytes& v) {
+json ValueToJson(uint32_t type, std::span<const uint8_t> v) {
   const ChannelType* layout = FindChannelType(type);
   // A value of no known type is written as the words of its bytes, as colours are.
   switch (layout != nullptr ? layout->layout : ValueLayout::Words) {
@@ -175,9 +177,9 @@ Channel ParseChannel(const json& j, const std::string& where) {
       const double time = Number(keys[i]["time"], w + ".time");
       // The keys are kept in time order with none closer than this, so only the two
       // neighbours of the new time can clash.
-      auto next = std::lower_bound(c.keys.begin(), c.keys.end(), time, [](const Key& k, double t) { return k.time < t; });
-      if ((next != c.keys.end() && std::fabs(next->time - time) < 1e-9) ||
-          (next != c.keys.begin() && std::fabs(std::prev(next)->time - time) < 1e-9))
+      const size_t next = c.keys.Place(time);
+      if ((next < c.keys.size() && std::fabs(c.keys.TimeAt(next) - time) < KeyValues::kSameTime) ||
+          (next > 0 && std::fabs(c.keys.TimeAt(next - 1) - time) < KeyValues::kSameTime))
         Fail(w + ".time", "two keys at one time");
       SetKey(c, time, ValueFromJson(c.type, keys[i]["value"], w + ".value"));
     }
@@ -333,8 +335,32 @@ Scene LoadSceneFile(const std::string& path, nlohmann::ordered_json* document, s
   }
 }
 
-nlohmann::ordered_json SceneToJson(const Scene& scene) {
-  using json = nlohmann::ordered_json;
+namespace {
+
+json FrameRecord(const Channel& c, size_t i) {
+  return Record<json>("frame", c.frames.FrameAt(i), "value", ValueToJson(c.type, c.frames.ValueAt(i)));
+}
+
+json KeyRecord(const Channel& c, size_t i) {
+  return Record<json>("time", c.keys.TimeAt(i), "value", ValueToJson(c.type, c.keys.ValueAt(i)));
+}
+
+// The list of `count` records, or, where `lists` is given, a stand-in for it: a run
+// leaves a record for every frame it plays, which a document holding them all would
+// keep several times over.
+json List(size_t count, const Channel& c, json (*record)(const Channel&, size_t), LongLists* lists) {
+  if (lists != nullptr) {
+    lists->push_back(LongList{count, [&c, record](size_t i) { return record(c, i); }, nullptr});
+    return json::binary({}, lists->size() - 1);
+  }
+  json list = json::array();
+  TakenApartAtEnd<json> doneList(list);
+  for (size_t i = 0; i < count; ++i) list.push_back(record(c, i));
+  json done = std::move(list);
+  return done;
+}
+
+json SceneDocument(const Scene& scene, LongLists* lists) {
   // Whatever is left of the lists when memory runs out is freed without taking more.
   json j;
   TakenApartAtEnd<json> doneJ(j);
@@ -365,22 +391,8 @@ nlohmann::ordered_json SceneToJson(const Scene& scene) {
       if (c.customId) jc["customId"] = c.customId;
       if (DataSize(c.type) > 0) {
         jc["value"] = ValueToJson(c.type, c.value);
-        if (!c.frames.Empty()) {
-          json frames = json::array();
-          TakenApartAtEnd<json> doneFrames(frames);
-          for (size_t i = 0; i < c.frames.Count(); ++i) {
-            const auto value = c.frames.ValueAt(i);
-            frames.push_back(
-                Record<json>("frame", c.frames.FrameAt(i), "value", ValueToJson(c.type, Bytes(value.begin(), value.end()))));
-          }
-          jc["frames"] = std::move(frames);
-        }
-        if (!c.keys.empty()) {
-          json keys = json::array();
-          TakenApartAtEnd<json> doneKeys(keys);
-          for (auto& k : c.keys) keys.push_back(Record<json>("time", k.time, "value", ValueToJson(c.type, k.value)));
-          jc["keys"] = std::move(keys);
-        }
+        if (!c.frames.Empty()) jc["frames"] = List(c.frames.Count(), c, FrameRecord, lists);
+        if (!c.keys.empty()) jc["keys"] = List(c.keys.size(), c, KeyRecord, lists);
       }
       channels.push_back(std::move(jc));
     }
@@ -395,6 +407,10 @@ nlohmann::ordered_json SceneToJson(const Scene& scene) {
   json done = std::move(j);
   return done;
 }
+
+}  // namespace
+
+nlohmann::ordered_json SceneToJson(const Scene& scene) { return SceneDocument(scene, nullptr); }
 
 namespace {
 
@@ -436,14 +452,25 @@ void KeepUnreadableForms(nlohmann::ordered_json& document, const nlohmann::order
 
 }  // namespace
 
-std::string SceneToText(const Scene& scene, const nlohmann::ordered_json* original) {
-  nlohmann::ordered_json document = SceneToJson(scene);
-  TakenApartAtEnd<nlohmann::ordered_json> done(document);
+namespace {
+
+void WriteScene(const Scene& scene, const json* original, const std::function<void(std::string_view)>& write) {
+  LongLists lists;
+  json document = SceneDocument(scene, &lists);
+  TakenApartAtEnd<json> done(document);
   if (original != nullptr) KeepUnreadableForms(document, *original);
-  if (original != nullptr) FollowKeyOrder(document, *original);
+  if (original != nullptr) FollowKeyOrder(document, *original, &lists);
   // Names the plug-in wrote may be 8-bit text that is no valid UTF-8; such bytes are
   // replaced rather than failing the save.
-  return LayOutJson(document);
+  LayOutJson(document, lists, write);
+}
+
+}  // namespace
+
+std::string SceneToText(const Scene& scene, const nlohmann::ordered_json* original) {
+  std::string text;
+  WriteScene(scene, original, [&text](std::string_view piece) { text.append(piece); });
+  return text;
 }
 
 namespace {
@@ -474,18 +501,24 @@ void SaveSceneFile(const Scene& scene, const std::string& path, const nlohmann::
     if (const std::string why = ChangedSinceRead(path, *readAs); !why.empty())
       throw SceneFileError("scene file " + path + ": not saved: " + why);
   }
-  const std::string text = SceneToText(scene, original);
-  // A file kvhost would refuse to read is never written.
-  if (text.size() > kMaxSceneFile)
-    throw SceneFileError("scene file " + path + ": not saved: it would take " + Megabytes(text.size()) +
-                         ", more than the " + std::to_string(kMaxSceneFile >> 20) +
-                         " MB kvhost reads; the file is left as it was");
   platform::ReplaceOptions options;
   options.throughLink = true;
   options.newFileMode = 0644;
   options.removeOnSignal = true;
   std::string error;
-  if (!platform::ReplaceFile(path, text, options, &error))
+  const auto produce = [&](const platform::PieceWriter& put) {
+    uint64_t size = 0;
+    WriteScene(scene, original, [&](std::string_view piece) {
+      size += piece.size();
+      // A file kvhost would refuse to read is never written: past the limit the text
+      // is only measured, for the message.
+      if (size <= kMaxSceneFile) put(piece);
+    });
+    if (size > kMaxSceneFile)
+      throw SceneFileError("scene file " + path + ": not saved: it would take " + Megabytes(size) + ", more than the " +
+                           std::to_string(kMaxSceneFile >> 20) + " MB kvhost reads; the file is left as it was");
+  };
+  if (!platform::ReplaceFileWith(path, produce, options, &error))
     throw SceneFileError("scene file " + path + ": cannot be written: " + error);
   std::vector<std::string> left = RemoveLeftoverSaves(path);
   if (warnings != nullptr) warnings->insert(warnings->end(), left.begin(), left.end());

@@ -217,8 +217,16 @@ bool ReadRegularFile(const std::string& path, uint64_t maxSize, std::string* con
 
 bool ReplaceFile(const std::string& path, std::string_view content, const ReplaceOptions& options,
                  std::string* error) {
+  return ReplaceFileWith(path, [content](const PieceWriter& put) { put(content); }, options, error);
+}
+
+bool ReplaceFileWith(const std::string& path, const std::function<void(const PieceWriter&)>& produce,
+                     const ReplaceOptions& options, std::string* error) {
   static const auto hook = reinterpret_cast<kv_hooks::ReplaceFileFn>(HostSymbol(kv_hooks::kReplaceFile));
   if (hook != nullptr) {
+    // The host takes the content in one piece.
+    std::string content;
+    produce([&content](std::string_view piece) { content.append(piece); });
     if (content.size() > UINT32_MAX) return Fail(error, SystemText(EFBIG));
     if (hook(path.c_str(), content.data(), uint32_t(content.size())) == 0) return true;
     return Fail(error, "the host refused the write");
@@ -256,7 +264,18 @@ bool ReplaceFile(const std::string& path, std::string_view content, const Replac
     if (!done && code == 0) code = errno != 0 ? errno : EIO;
     return done;
   };
-  bool ok = step(WriteAll(fd, content)) && step(fsync(fd) == 0);
+  bool wrote = true;
+  const PieceWriter put = [&](std::string_view piece) {
+    if (wrote) wrote = step(WriteAll(fd, piece));
+  };
+  try {
+    produce(put);
+  } catch (...) {
+    close(fd);
+    unlink(fresh.c_str());
+    throw;  // the guard forgets the fresh file as the exception leaves
+  }
+  bool ok = wrote && step(fsync(fd) == 0);
   if (ok && existed) {
     // Owner and group are kept where the system lets us; where it does not, the file
     // is ours and must not carry set-id bits meant for its owner.

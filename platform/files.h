@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -59,6 +60,15 @@ bool IsFreshFileName(std::string_view candidate, std::string_view name);
 // says why and false comes back.
 bool ReplaceFile(const std::string& path, std::string_view content, const ReplaceOptions& options,
                  std::string* error);
+
+// Hands a piece of the content on to the file being written.
+using PieceWriter = std::function<void(std::string_view piece)>;
+
+// As ReplaceFile, with the content handed over piece by piece by `produce`, so that
+// it is never held whole. An exception from `produce` removes the fresh file, leaves
+// path as it was and goes on to the caller.
+bool ReplaceFileWith(const std::string& path, const std::function<void(const PieceWriter&)>& produce,
+                     const ReplaceOptions& options, std::string* error);
 
 // Makes the folder at path with mode 0700 when it is missing (missing parents too,
 // whatever the mask). False, with error, when there is no folder at path afterwards.

@@ -21,6 +21,14 @@ void ClearExpressionError(PluginDataRec* theData) {
   e.frame = -1;
 }
 
+void ResetExpressionError(PluginDataRec* theData) {
+  const ExpressionErrorRec& e = theData->lastCalculatorError;
+  const bool untouched = e.ID == 0 && e.frame == -1 && e.tickCount == 0 && e.textStartOfs == 0 && e.textEndOfs == 0 &&
+                         e.textLineNum == 0 && e.explanationString[0] == 0 && e.textExpressionBefore[0] == 0 &&
+                         e.textExpressionMiddle[0] == 0 && e.textExpressionAfter[0] == 0 && e.scriptname[0] == 0;
+  if (!untouched) ClearExpressionError(theData);
+}
+
 void DefaultData(PluginDataRec* theData) {
   SetIdentity(&theData->theMatrix);
   SetIdentity(&theData->theRotMatrix);

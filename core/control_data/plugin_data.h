@@ -116,4 +116,11 @@ PluginDataRec* UsablePluginData(const PluginInfoRec* theInfo);
 void DefaultData(PluginDataRec* theData);
 // Puts lastCalculatorError into the cleared state: ID 0, frame -1, the rest 0 or empty.
 void ClearExpressionError(PluginDataRec* theData);
+// The same for a record known to have been cleared once: one that no writer touched
+// since is left as it is. Every writer of the record sets its id, its frame, its tick
+// count, an offset, or a text from its first byte, so a record whose id, frame, tick
+// count, offsets and first text bytes are those of the cleared state holds nothing
+// else either. A pass starts with this, and costs a few loads where nothing failed
+// rather than a clear of the whole record.
+void ResetExpressionError(PluginDataRec* theData);
 

@@ -246,26 +246,38 @@ void RebindAfterEvaluation(PluginInfoRec* theInfo, CalculatorDataRec* calcdata, 
 
 void FillCalculatorData(CalculatorDataRec* calcdata, PluginInfoRec* theInfo, ControlDataRec* theControl,
                         PluginDataRec* theData, NamedValueRec* values, int32_t count, bool geometry) {
-  *calcdata = CalculatorDataRec{};
-  calcdata->validID1 = kCalculatorValidID1;
-  calcdata->validID2 = kCalculatorValidID2;
-  calcdata->theInfo = theInfo;
-  calcdata->theData = theData;
-  calcdata->formel = GetExpressionPtr(theControl);
-  calcdata->countSource = count;
-  calcdata->sourceValues = values;
-  calcdata->fps = theData->fps;
-  calcdata->childGroups = theData->numberOfChildren;
-  calcdata->generateGeometry = geometry ? 1 : 0;
-  calcdata->IndexedVariableCallback = IndexedVariableCallback;
-  calcdata->ErrorCallback = ErrorCallback;
-  calcdata->AddFacetCallback = AddFacetCallback;
-  calcdata->ChildModifierCallback = ChildModifierCallback;
-  calcdata->AddCharacterCallback = AddCharacterCallback;
-  calcdata->AbsPositionCallback = AbsPositionCallback;
-  calcdata->AddLineCallback = AddLineCallback;
-  calcdata->synchedToFrame = -1;
-  calcdata->IsCamera = global_IsCamera ? 1 : 0;
+  // Every field named once: the record is written in one go rather than cleared and
+  // then filled.
+  *calcdata = CalculatorDataRec{
+      .validID1 = kCalculatorValidID1,
+      .validID2 = kCalculatorValidID2,
+      .theInfo = theInfo,
+      .theData = theData,
+      .IndexedVariableDLL = nullptr,
+      .AddLineDLL = nullptr,
+      .AddFacetDLL = nullptr,
+      .forkOff = 0,
+      .result = 0,
+      .formel = GetExpressionPtr(theControl),
+      .countSource = count,
+      .sourceValues = values,
+      .frame = 0,
+      .reserved1 = 0,
+      .fps = double(theData->fps),
+      .time = 0,
+      .childGroups = theData->numberOfChildren,
+      .generateGeometry = geometry ? 1 : 0,
+      .IndexedVariableCallback = IndexedVariableCallback,
+      .ErrorCallback = ErrorCallback,
+      .AddFacetCallback = AddFacetCallback,
+      .ChildModifierCallback = ChildModifierCallback,
+      .AddCharacterCallback = AddCharacterCallback,
+      .AbsPositionCallback = AbsPositionCallback,
+      .synchedToFrame = -1,
+      .AddLineCallback = AddLineCallback,
+      .IsCamera = global_IsCamera ? 1 : 0,
+      .reserved2 = 0,
+  };
 }
 
 }  // namespace
@@ -274,7 +286,7 @@ int32_t DoGenerate_(PluginInfoRec* theInfo, int32_t startFrame, int32_t endFrame
   auto* theControl = static_cast<ControlDataRec*>(theInfo->theControlData);
   auto* theData = static_cast<PluginDataRec*>(theInfo->thePluginData);
 
-  ClearExpressionError(theData);
+  ResetExpressionError(theData);
   if (theControl->__expressionsize == 0) {
     Options_SetExpressionStatus(theControl, kExpressionClean);
     return 0;
@@ -287,6 +299,8 @@ int32_t DoGenerate_(PluginInfoRec* theInfo, int32_t startFrame, int32_t endFrame
     const uint32_t bytes = uint32_t(sizeof(NamedValueRec)) * uint32_t(count);
     values = static_cast<NamedValueRec*>(EImalloc(theInfo, bytes));
     if (values == nullptr) return 1;
+    // One clear of the whole array: record by record, leaving out the names that
+    // binding writes, measured slower.
     std::memset(values, 0, bytes);
   }
   theData->sourceValues = values;

@@ -536,6 +536,78 @@ TEST_F(DriverTest, PassAfterAFailedOneEvaluatesAfresh) {
   EXPECT_EQ(ValueAt(obj, kValueChannel, 6), 18.0);
 }
 
+// --- what a pass leaves of an earlier failure
+
+// However a failure or the editor wrote into the error record, the next pass that
+// succeeds leaves it as a fresh one, byte for byte: kvhost copies the record whole, the
+// editor shows its texts, and a copied block carries all its bytes. Each case writes
+// one field the way its writer does, the rest of the record left cleared.
+struct LeftoverCase {
+  const char* name;
+  void (*write)(ExpressionErrorRec& e);
+};
+
+class LeftoverError : public DriverTest, public ::testing::WithParamInterface<LeftoverCase> {};
+
+ExpressionErrorRec ClearedRecord() {
+  ExpressionErrorRec e;
+  std::memset(&e, 0, sizeof e);
+  e.frame = -1;
+  return e;
+}
+
+void PutText(unsigned char* field, const char* text) {
+  field[0] = uint8_t(std::strlen(text));
+  std::memcpy(field + 1, text, field[0]);
+}
+
+TEST_P(LeftoverError, IsGoneAfterAPassThatSucceeds) {
+  const uint32_t obj = AddObject("Obj").handle;
+  Start({"Obj.value = frame * 3;", {{"Obj.value", "Obj"}}});
+  ExpressionErrorRec& e = static_cast<PluginDataRec*>(instance().pluginData)->lastCalculatorError;
+  e = ClearedRecord();
+  GetParam().write(e);
+
+  ASSERT_EQ(GenerateFrame(5), 0);
+  EXPECT_EQ(ExpressionStatus(), 0);
+  EXPECT_EQ(ValueAt(obj, kValueChannel, 5), 15.0);
+  const ExpressionErrorRec cleared = ClearedRecord();
+  EXPECT_EQ(std::memcmp(&lastError(), &cleared, sizeof cleared), 0) << lastError().explanationString;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, LeftoverError,
+    ValuesIn(std::vector<LeftoverCase>{
+        {"Id", [](ExpressionErrorRec& e) { e.ID = 35; }},
+        {"Explanation", [](ExpressionErrorRec& e) { std::strcpy(e.explanationString, "(see compiler_output.txt)"); }},
+        {"TickCount", [](ExpressionErrorRec& e) { e.tickCount = 1234; }},
+        {"Start", [](ExpressionErrorRec& e) { e.textStartOfs = 3; }},
+        {"End", [](ExpressionErrorRec& e) { e.textEndOfs = 5; }},
+        {"Line", [](ExpressionErrorRec& e) { e.textLineNum = 2; }},
+        {"Before", [](ExpressionErrorRec& e) { PutText(e.textExpressionBefore, "Obj.value = "); }},
+        {"Middle", [](ExpressionErrorRec& e) { PutText(e.textExpressionMiddle, "frame"); }},
+        {"After", [](ExpressionErrorRec& e) { PutText(e.textExpressionAfter, " * 3;"); }},
+        {"Frame", [](ExpressionErrorRec& e) { e.frame = 7; }},
+        {"ScriptName", [](ExpressionErrorRec& e) { std::strcpy(e.scriptname, "orbit.kvs"); }},
+    }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The same after a real failure: the engine's record with its texts, the frame the
+// pass adds, the tick count of the report.
+TEST_F(DriverTest, AFailedPassLeavesNothingOfItsErrorToTheNextOne) {
+  AddObject("Obj");
+  Start({"if (frame == 2) { v = vec(1, 2, 3 / 0); }\nObj.value = frame * 3;", {{"Obj.value", "Obj"}}});
+  ASSERT_EQ(GenerateFrame(2), 0);
+  ASSERT_EQ(lastError().ID, 10);
+  ASSERT_NE(lastError().textExpressionMiddle[0], 0);
+
+  SetExpressionStatus(0);
+  host_->AdvanceClock(1000);  // past the pause after an error
+  ASSERT_EQ(GenerateFrame(5), 0);
+  const ExpressionErrorRec cleared = ClearedRecord();
+  EXPECT_EQ(std::memcmp(&lastError(), &cleared, sizeof cleared), 0) << lastError().explanationString;
+}
+
 // --- timed updates
 
 TEST_F(DriverTest, TimerTickGeneratesTheSetupFrameAndSynchronisesToTheCurrentTime) {

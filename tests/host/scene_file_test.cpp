@@ -6,6 +6,7 @@
 
 #include "host/byte_text.h"
 #include "host/fourcc_text.h"
+#include "host/json_layout.h"
 #include "host/scene_file.h"
 #include "host/scene_json_parse.h"
 #include "host_test_support.h"
@@ -160,6 +161,74 @@ TEST(SceneFile, ExampleSceneHasObjectsAndOneInstance) {
   for (const Object& o : scene.objects)
     if (FindChannel(o, kPositionChannel) && FindChannel(o, kPositionChannel)->type == fourcc("CORD")) ++withTransform;
   EXPECT_GE(withTransform, 3);
+}
+
+// The text a save writes is the whole document laid out as one piece, though the
+// save hands the lists of frames and keys over one record at a time: byte for byte,
+// in the user's order of keys (also inside each frame and key record), over lists
+// long enough to be handed on in several pieces, and through a file.
+std::string LaidOutWhole(const Scene& scene, const nlohmann::ordered_json* original) {
+  nlohmann::ordered_json document = SceneToJson(scene);
+  if (original != nullptr) FollowKeyOrder(document, *original);
+  return LayOutJson(document);
+}
+
+Scene LongRun() {
+  Scene scene = RichScene();
+  Channel& position = scene.objects[1].channels[1];
+  for (int32_t f = 0; f < 1500; ++f) {
+    position.frames.Set(f, Coord(f * 0.1, -f / 3.0, 1e-7 * f));
+    SetKey(position, f / 25.0, Coord(f, f * 0.5, -0.25 * f));
+  }
+  return scene;
+}
+
+TEST(SceneFile, SavedTextIsTheWholeDocumentLaidOut) {
+  const struct {
+    const char* name;
+    Scene scene;
+    const char* original;  // the file as read, or null
+  } cases[] = {
+      {"rich", RichScene(), nullptr},
+      {"long run", LongRun(), nullptr},
+      {"keys and frames in the user's order", LongRun(), R"({"objects": [
+        {"id": 7, "name": "Child", "type": "BONE"},
+        {"channels": [{"number": 100},
+          {"keys": [{"value": [0, 0, 0], "time": 0}, {"time": 0.5, "value": [0, 0, 0]},
+                    {"value": [0, 0, 0], "time": 1}],
+           "frames": [{"value": [1, 2, 3], "frame": 0}], "number": 101, "type": "CORD"}],
+         "type": "XYZW", "name": "Root", "id": 4294967280}],
+        "timing": {"frames": 250}})"},
+      {"lists the original has in another form", LongRun(), R"({"objects": [{}, {"channels": [{"number": 100},
+          {"number": 101, "keys": {"time": 0}, "frames": [7, {"frame": 0}]}]}]})"},
+  };
+  // Text is handed on some 64 KB at a time.
+  ASSERT_GT(LaidOutWhole(cases[1].scene, nullptr).size(), size_t(3) << 16);
+  host_test::TempFolder temp;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    nlohmann::ordered_json original;
+    if (c.original != nullptr) original = nlohmann::ordered_json::parse(c.original);
+    const nlohmann::ordered_json* from = c.original != nullptr ? &original : nullptr;
+    const std::string whole = LaidOutWhole(c.scene, from);
+    EXPECT_TRUE(SceneToText(c.scene, from) == whole);
+    const std::string path = temp / "scene.json";
+    SaveSceneFile(c.scene, path, from);
+    std::ifstream in(path, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_TRUE(saved == whole) << "saved " << saved.size() << " bytes, laid out whole " << whole.size();
+    EXPECT_EQ(ParseSceneText(saved), c.scene);
+  }
+}
+
+// Every example as saved after reading it, in the order its author wrote.
+TEST(SceneFile, ExamplesSaveAsTheirWholeDocumentLaidOut) {
+  for (const char* name : {"bounce.json", "compiled.json", "default.json", "follow.json", "lamps.json", "orbit.json"}) {
+    SCOPED_TRACE(name);
+    nlohmann::ordered_json original;
+    const Scene scene = LoadSceneFile(host_test::ExampleScene(name), &original);
+    EXPECT_EQ(SceneToText(scene, &original), LaidOutWhole(scene, &original));
+  }
 }
 
 TEST(SceneFile, ObjectsWithoutIdGetFreeOnes) {

@@ -1,0 +1,306 @@
+// The loop a bake runs per frame, 200 steps of `s = s + sin(i) * frame`, built into a
+// library, against Lua 5.4 and hand-written C++; and whole bakes of 5,000 frames as
+// processes, interpreted and built, against the lua5.4 program.
+//
+// Built code needs its variables declared, so the built text declares s and i first;
+// the interpreter runs the case "sin_loop_200" as it stands (comparison_cases.h).
+// muParser has no loops: it has no figure here. Per evaluation the built library is
+// called as the pass calls it (CallDLL) and noted as the row "sin_loop_200_built" of
+// the comparison table, beside Lua's time for the same chunk; the bakes land in the
+// table of whole jobs.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "bench/comparison_cases.h"
+#include "bench/comparison_table.h"
+#include "bench/scratch_folder.h"
+#include "core/compile/compiled_call.h"
+#include "core/control_data/plugin_data.h"
+#include "host/host.h"
+#include "platform/dynamic_library.h"
+#include "records/calculator_data.h"
+#include "records/control_data.h"
+
+#ifdef KV_BENCH_LUA
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+#endif
+
+namespace {
+
+using comparison::inputsAt;
+using comparison::Inputs;
+
+constexpr const char* kRow = "sin_loop_200_built";
+constexpr const char* kBuiltText = "float s; float i;\rs = 0; for (i = 0; i < 200; i++) { s = s + sin(i) * a; }\rx = s;";
+constexpr const char* kLuaChunk =
+    "local sin = math.sin\nlocal s = 0\nfor i = 0, 199 do s = s + sin(i*0.017453292519943295) * a end\nx = s";
+constexpr int32_t kValueChannel = 200;
+constexpr const char* kNames[2] = {"a", "x"};
+
+void PutName(unsigned char* field, size_t size, const char* s) {
+  const size_t n = std::min(std::strlen(s), size - 1);
+  field[0] = uint8_t(n);
+  std::memcpy(field + 1, s, n);
+}
+
+// The text with the Compile option and the sources a and x, each the number channel
+// of its own object.
+host::Bytes ControlData(const std::string& text) {
+  host::Bytes block(ControlDataSize(0, 2, text.size()), 0);
+  ControlDataRec h{};
+  h.ownerType = kControlOwnerType;
+  h.ownerVersion = kControlVersion;
+  h.platform = kControlPlatformPC;
+  h.endFrame = kOpenEndFrame;
+  h.nthFrame = 1;
+  h.autoUpdate = 1;
+  h.__countsources = 2;
+  h.options = uint16_t(0x8000 | 1);  // converted options, Compile
+  h.__expressionsize = uint32_t(text.size());
+  std::memcpy(block.data(), &h, sizeof h);
+  for (int i = 0; i < 2; ++i) {
+    ChannelRec r{};
+    PutName(r.variablename, sizeof r.variablename, kNames[i]);
+    PutName(r.objectname, sizeof r.objectname, kNames[i]);
+    r.chanID.channelnum = kValueChannel;
+    std::memcpy(block.data() + ChannelOffset(0) + i * sizeof r, &r, sizeof r);
+  }
+  std::memcpy(block.data() + ExpressionOffset(0, 2), text.data(), text.size());
+  return block;
+}
+
+// The built library of the loop, called per frame on the record the pass would hand it.
+void BuiltLoop(benchmark::State& st) {
+  ScratchFolder scratch;
+  if (!scratch.ok()) {
+    st.SkipWithError("no temporary folder");
+    return;
+  }
+  auto h = std::make_unique<host::Host>(scratch.Folders(KV_DEFAULT_HOME));
+  h->transcript().SetEnabled(false);
+  host::Scene scene;
+  scene.timing.fps = 25;
+  scene.timing.frames = 1000;
+  host::Object own;
+  own.handle = 1;
+  own.type = fourcc("PLUG");
+  own.name = "Kelvane";
+  scene.objects.push_back(own);
+  for (uint32_t i = 0; i < 2; ++i) {
+    host::Object o;
+    o.handle = 2 + i;
+    o.type = fourcc("GRUP");
+    o.name = kNames[i];
+    host::Channel c;
+    c.number = kValueChannel;
+    c.name = "value";
+    c.type = fourcc("REAL");
+    c.value = host::Bytes(sizeof(double), 0);
+    o.channels.push_back(c);
+    scene.objects.push_back(o);
+  }
+  scene.instances.push_back({1, ControlData(kBuiltText)});
+  h->SetScene(scene);
+  const char* pluginPath = std::getenv("KV_BENCH_PLUGIN");
+  std::string error;
+  if (!h->LoadPlugin(pluginPath ? pluginPath : KV_DEFAULT_PLUGIN, &error)) {
+    st.SkipWithError("the plug-in could not be loaded (set KV_BENCH_PLUGIN)");
+    return;
+  }
+  host::Instance& instance = *h->instances().front();
+  h->Send(instance, fourcc("INIT"));
+  h->Send(instance, fourcc("LCHN"));
+  const auto* data = static_cast<const PluginDataRec*>(instance.pluginData);
+  if (data == nullptr || data->compiledKelvation == nullptr) {
+    h->Send(instance, fourcc("FINI"));
+    st.SkipWithError("the loop was not built (is the compiler package in the home folder?)");
+    return;
+  }
+  auto plugin = std::make_unique<PluginDataRec>();
+  plugin->compiledKelvation = data->compiledKelvation;
+  NamedValueRec sources[2] = {};
+  ChannelRec channels[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    PutName(sources[i].name, sizeof sources[i].name, kNames[i]);
+    sources[i].type = 1;
+    sources[i].channelRec = &channels[i];
+  }
+  PluginInfoRec info{};
+  CalculatorDataRec run{};
+  run.theInfo = &info;
+  run.countSource = 2;
+  run.sourceValues = sources;
+  run.fps = 25;
+  run.ErrorCallback = [](PluginInfoRec*, ExpressionErrorRec*) {};
+  bool ok = true;
+  int32_t f = 0;
+  const auto t0 = comparison::Clock::now();
+  for (auto _ : st) {
+    sources[0].value[0] = inputsAt(f).a;
+    run.frame = f;
+    run.time = f / run.fps;
+    ok &= CallDLL(plugin.get(), &run);
+    f = (f + 1) % 1000;
+  }
+  comparison::note(kRow, "kelvane", comparison::Clock::now() - t0, st.iterations());
+  const double last = sources[1].value[0];
+  h->Send(instance, fourcc("FINI"));
+  if (!ok) st.SkipWithError("the library failed a frame");
+  else if (!comparison::close(last, comparison::cppSinLoop(inputsAt((f + 999) % 1000))))
+    st.SkipWithError("the library computed another value than C++");
+}
+BENCHMARK(BuiltLoop)->Name("compare/sin_loop_200_built/kelvane");
+
+void HandWrittenLoop(benchmark::State& st) {
+  int32_t f = 0;
+  const auto t0 = comparison::Clock::now();
+  for (auto _ : st) {
+    Inputs in = inputsAt(f);
+    benchmark::DoNotOptimize(in);
+    benchmark::DoNotOptimize(comparison::cppSinLoop(in));
+    f = (f + 1) % 1000;
+  }
+  comparison::note(kRow, "c++", comparison::Clock::now() - t0, st.iterations());
+}
+BENCHMARK(HandWrittenLoop)->Name("compare/sin_loop_200_built/c++");
+
+#ifdef KV_BENCH_LUA
+void LuaLoop(benchmark::State& st) {
+  lua_State* L = luaL_newstate();
+  luaL_openlibs(L);
+  if (luaL_loadstring(L, kLuaChunk) != LUA_OK) {
+    st.SkipWithError(lua_tostring(L, -1));
+    lua_close(L);
+    return;
+  }
+  const int fn = luaL_ref(L, LUA_REGISTRYINDEX);
+  auto frame = [&](int32_t f) {
+    lua_pushnumber(L, inputsAt(f).a);
+    lua_setglobal(L, "a");
+    lua_rawgeti(L, LUA_REGISTRYINDEX, fn);
+    lua_call(L, 0, 0);
+    lua_getglobal(L, "x");
+    const double x = lua_tonumber(L, -1);
+    lua_pop(L, 1);
+    return x;
+  };
+  int32_t f = 0;
+  const auto t0 = comparison::Clock::now();
+  for (auto _ : st) {
+    benchmark::DoNotOptimize(frame(f));
+    f = (f + 1) % 1000;
+  }
+  comparison::note(kRow, "lua", comparison::Clock::now() - t0, st.iterations());
+  if (!comparison::close(frame(7), comparison::cppSinLoop(inputsAt(7)))) st.SkipWithError("result differs from C++");
+  lua_close(L);
+}
+BENCHMARK(LuaLoop)->Name("compare/sin_loop_200_built/lua");
+#endif
+
+#if defined(KV_KVHOST) && defined(KV_BENCH_LUA)
+// The processor time (user and system) of a program run to its end with its output
+// thrown away; negative when it cannot be started or fails.
+int64_t ProcessTime(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  auto ns = [](const timeval& t) { return int64_t(t.tv_sec) * 1000000000 + int64_t(t.tv_usec) * 1000; };
+  return ns(usage.ru_utime) + ns(usage.ru_stime);
+}
+
+constexpr int32_t kBakeFrames = 5000;
+
+// The orbit example's scene with the loop as its expression, writing s into the moon's
+// position at every frame.
+std::string BakeScene(const std::string& folder, bool build) {
+  std::ifstream in(KV_SOURCE_DIR "/examples/orbit.json");
+  nlohmann::ordered_json scene = nlohmann::ordered_json::parse(in);
+  scene["timing"]["frames"] = kBakeFrames;
+  for (auto& object : scene["objects"]) {
+    if (!object.contains("instance")) continue;
+    auto& readable = object["instance"]["readable"];
+    readable["options"]["compile"] = build;
+    readable["expression"] = std::string(build ? "float s; float i;\n" : "") +
+                             "s = 0; for (i = 0; i < 200; i++) { s = s + sin(i) * frame; }\n"
+                             "Moon.Position = vec(s, 0, 0);";
+  }
+  const std::string path = folder + "/bake" + (build ? "_built" : "") + ".json";
+  std::ofstream(path) << scene.dump(2);
+  return path;
+}
+
+// The same loop and a line per frame, as kvhost's table prints it.
+std::string BakeLuaScript(const std::string& folder) {
+  const std::string path = folder + "/bake.lua";
+  std::ofstream(path) << "local sin, rad, format, write = math.sin, math.rad, string.format, io.write\n"
+                      << "for frame = 0, " << kBakeFrames - 1 << " do\n"
+                      << "  local s = 0\n"
+                      << "  for i = 0, 199 do s = s + sin(rad(i)) * frame end\n"
+                      << "  write(format('%6d  (%.6g, %.6g, %.6g)\\n', frame, s, 0, 0))\n"
+                      << "end\n";
+  return path;
+}
+
+// One bake of each program per round; the table keeps the medians.
+void LoopBake(benchmark::State& state, bool build) {
+  const ScratchFolder scratch;
+  if (!scratch.ok()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::string scene = BakeScene(scratch.path(), build);
+  const std::string script = BakeLuaScript(scratch.path());
+  std::vector<int64_t> kvhost, lua;
+  for (auto _ : state) {
+    kvhost.push_back(ProcessTime({KV_KVHOST, "run", "--home", KV_DEFAULT_HOME, "--prefs", scratch.path() + "/prefs",
+                                  "--temp", scratch.path() + "/tmp", scene}));
+    lua.push_back(ProcessTime({"lua5.4", script}));
+    if (kvhost.back() < 0 || lua.back() < 0) {
+      state.SkipWithError(kvhost.back() < 0 ? "kvhost run failed" : "lua5.4 failed (is it installed?)");
+      return;
+    }
+  }
+  auto median = [](std::vector<int64_t>& v) {
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+  };
+  const std::string name = std::string("job/sin_loop_200_5000_") + (build ? "built" : "interpreted");
+  comparison::note(name.c_str(), "kvhost", comparison::Clock::duration(median(kvhost)), 1);
+  comparison::note(name.c_str(), "lua", comparison::Clock::duration(median(lua)), 1);
+}
+BENCHMARK_CAPTURE(LoopBake, interpreted, false)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(LoopBake, built, true)->Unit(benchmark::kMillisecond)->Iterations(3);
+#endif
+
+}  // namespace
