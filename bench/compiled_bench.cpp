@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_control_data.h"
 #include "bench/scratch_folder.h"
 #include "core/compile/compiled_call.h"
 #include "records/control_data.h"
@@ -41,44 +42,12 @@ namespace {
 constexpr int32_t kPositionChannel = 101;
 constexpr int32_t kSizeChannel = 115;
 constexpr double kDegrees = M_PI / 180.0;
+const char* const kSourceNames[2] = {"cube.position", "cube.size"};
 
 host::Bytes Doubles(std::initializer_list<double> v) {
   host::Bytes b(v.size() * sizeof(double));
   std::memcpy(b.data(), std::data(v), b.size());
   return b;
-}
-
-void PutName(unsigned char* field, size_t size, const std::string& s) {
-  const size_t n = std::min(s.size(), size - 1);
-  field[0] = uint8_t(n);
-  std::memcpy(field + 1, s.data(), n);
-}
-
-const char* const kSourceNames[2] = {"cube.position", "cube.size"};
-
-host::Bytes ControlData(const std::string& text) {
-  host::Bytes block(ControlDataSize(0, 2, text.size()), 0);
-  ControlDataRec h{};
-  h.ownerType = kControlOwnerType;
-  h.ownerVersion = kControlVersion;
-  h.platform = kControlPlatformPC;
-  h.endFrame = kOpenEndFrame;
-  h.nthFrame = 1;
-  h.autoUpdate = 1;
-  h.__countsources = 2;
-  h.options = uint16_t(0x8000 | 1);  // converted options, Compile
-  h.__expressionsize = uint32_t(text.size());
-  std::memcpy(block.data(), &h, sizeof h);
-  const int32_t channels[2] = {kPositionChannel, kSizeChannel};
-  for (int i = 0; i < 2; ++i) {
-    ChannelRec r{};
-    PutName(r.variablename, sizeof r.variablename, kSourceNames[i]);
-    PutName(r.objectname, sizeof r.objectname, "cube");
-    r.chanID.channelnum = channels[i];
-    std::memcpy(block.data() + ChannelOffset(0) + i * sizeof r, &r, sizeof r);
-  }
-  std::memcpy(block.data() + ExpressionOffset(0, 2), text.data(), text.size());
-  return block;
 }
 
 // A host with the scene "cube" and one instance of the expression with the Compile
@@ -117,7 +86,9 @@ struct CompiledScene {
     size.value = Doubles({1.5});
     cube.channels = {position, size};
     scene.objects.push_back(cube);
-    scene.instances.push_back({1, ControlData(text)});
+    const std::vector<bench::Source> sources = {{kSourceNames[0], "cube", kPositionChannel},
+                                                {kSourceNames[1], "cube", kSizeChannel}};
+    scene.instances.push_back({1, bench::ControlData(text, sources, 1u << kOptionCompile)});
     host->SetScene(scene);
 
     const char* plugin = std::getenv("KV_BENCH_PLUGIN");

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_control_data.h"
 #include "bench/scratch_folder.h"
 #include "records/control_data.h"
 #include "host/command_record.h"
@@ -27,12 +28,6 @@ host::Bytes Real(double d) {
   return b;
 }
 
-void PutName(unsigned char* field, size_t size, const std::string& s) {
-  const size_t n = std::min(s.size(), size - 1);
-  field[0] = uint8_t(n);
-  std::memcpy(field + 1, s.data(), n);
-}
-
 // Every source is read and written: "O7.value = O7.value * 0.5 + frame;" and so on.
 host::Bytes ControlData(bool allFrames) {
   std::string text;
@@ -40,27 +35,10 @@ host::Bytes ControlData(bool allFrames) {
     const std::string v = "O" + std::to_string(i) + ".value";
     text += v + " = " + v + " * 0.5 + frame;\r";
   }
-  host::Bytes block(ControlDataSize(0, kSources, text.size()), 0);
-  ControlDataRec h{};
-  h.ownerType = kControlOwnerType;
-  h.ownerVersion = kControlVersion;
-  h.platform = kControlPlatformPC;
-  h.endFrame = kOpenEndFrame;
-  h.nthFrame = 1;
-  h.autoUpdate = 1;
-  h.__countsources = kSources;
-  h.options = uint16_t(0x8000 | (allFrames ? 0x0100 : 0));
-  h.__expressionsize = uint32_t(text.size());
-  std::memcpy(block.data(), &h, sizeof h);
-  for (int i = 0; i < kSources; ++i) {
-    ChannelRec r{};
-    PutName(r.variablename, sizeof r.variablename, "O" + std::to_string(i) + ".value");
-    PutName(r.objectname, sizeof r.objectname, "O" + std::to_string(i));
-    r.chanID.channelnum = kValueChannel;
-    std::memcpy(block.data() + ChannelOffset(0) + i * sizeof r, &r, sizeof r);
-  }
-  std::memcpy(block.data() + ExpressionOffset(0, kSources), text.data(), text.size());
-  return block;
+  std::vector<bench::Source> sources;
+  for (int i = 0; i < kSources; ++i)
+    sources.push_back({"O" + std::to_string(i) + ".value", "O" + std::to_string(i), kValueChannel});
+  return bench::ControlData(text, sources, allFrames ? 1u << kOptionUpdateAllFrames : 0u);
 }
 
 struct Bench {

@@ -27,8 +27,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/bench_control_data.h"
 #include "bench/comparison_cases.h"
 #include "bench/comparison_table.h"
+#include "bench/process_time.h"
 #include "bench/scratch_folder.h"
 #include "core/compile/compiled_call.h"
 #include "core/control_data/plugin_data.h"
@@ -56,38 +58,6 @@ constexpr const char* kLuaChunk =
     "local sin = math.sin\nlocal s = 0\nfor i = 0, 199 do s = s + sin(i*0.017453292519943295) * a end\nx = s";
 constexpr int32_t kValueChannel = 200;
 constexpr const char* kNames[2] = {"a", "x"};
-
-void PutName(unsigned char* field, size_t size, const char* s) {
-  const size_t n = std::min(std::strlen(s), size - 1);
-  field[0] = uint8_t(n);
-  std::memcpy(field + 1, s, n);
-}
-
-// The text with the Compile option and the sources a and x, each the number channel
-// of its own object.
-host::Bytes ControlData(const std::string& text) {
-  host::Bytes block(ControlDataSize(0, 2, text.size()), 0);
-  ControlDataRec h{};
-  h.ownerType = kControlOwnerType;
-  h.ownerVersion = kControlVersion;
-  h.platform = kControlPlatformPC;
-  h.endFrame = kOpenEndFrame;
-  h.nthFrame = 1;
-  h.autoUpdate = 1;
-  h.__countsources = 2;
-  h.options = uint16_t(0x8000 | 1);  // converted options, Compile
-  h.__expressionsize = uint32_t(text.size());
-  std::memcpy(block.data(), &h, sizeof h);
-  for (int i = 0; i < 2; ++i) {
-    ChannelRec r{};
-    PutName(r.variablename, sizeof r.variablename, kNames[i]);
-    PutName(r.objectname, sizeof r.objectname, kNames[i]);
-    r.chanID.channelnum = kValueChannel;
-    std::memcpy(block.data() + ChannelOffset(0) + i * sizeof r, &r, sizeof r);
-  }
-  std::memcpy(block.data() + ExpressionOffset(0, 2), text.data(), text.size());
-  return block;
-}
 
 // The built library of the loop, called per frame on the record the pass would hand it.
 void BuiltLoop(benchmark::State& st) {
@@ -119,7 +89,8 @@ void BuiltLoop(benchmark::State& st) {
     o.channels.push_back(c);
     scene.objects.push_back(o);
   }
-  scene.instances.push_back({1, ControlData(kBuiltText)});
+  const std::vector<bench::Source> named = {{kNames[0], kNames[0], kValueChannel}, {kNames[1], kNames[1], kValueChannel}};
+  scene.instances.push_back({1, bench::ControlData(kBuiltText, named, 1u << kOptionCompile)});
   h->SetScene(scene);
   const char* pluginPath = std::getenv("KV_BENCH_PLUGIN");
   std::string error;
@@ -141,7 +112,7 @@ void BuiltLoop(benchmark::State& st) {
   NamedValueRec sources[2] = {};
   ChannelRec channels[2] = {};
   for (int i = 0; i < 2; ++i) {
-    PutName(sources[i].name, sizeof sources[i].name, kNames[i]);
+    bench::PutName(sources[i].name, sizeof sources[i].name, kNames[i]);
     sources[i].type = 1;
     sources[i].channelRec = &channels[i];
   }
@@ -218,27 +189,6 @@ BENCHMARK(LuaLoop)->Name("compare/sin_loop_200_built/lua");
 #endif
 
 #if defined(KV_KVHOST) && defined(KV_BENCH_LUA)
-// The processor time (user and system) of a program run to its end with its output
-// thrown away; negative when it cannot be started or fails.
-int64_t ProcessTime(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  auto ns = [](const timeval& t) { return int64_t(t.tv_sec) * 1000000000 + int64_t(t.tv_usec) * 1000; };
-  return ns(usage.ru_utime) + ns(usage.ru_stime);
-}
-
 constexpr int32_t kBakeFrames = 5000;
 
 // The orbit example's scene with the loop as its expression, writing s into the moon's
@@ -283,9 +233,10 @@ void LoopBake(benchmark::State& state, bool build) {
   const std::string script = BakeLuaScript(scratch.path());
   std::vector<int64_t> kvhost, lua;
   for (auto _ : state) {
-    kvhost.push_back(ProcessTime({KV_KVHOST, "run", "--home", KV_DEFAULT_HOME, "--prefs", scratch.path() + "/prefs",
-                                  "--temp", scratch.path() + "/tmp", scene}));
-    lua.push_back(ProcessTime({"lua5.4", script}));
+    const std::vector<std::string> run = {KV_KVHOST, "run",  "--home", KV_DEFAULT_HOME, "--prefs", scratch.path() + "/prefs",
+                                          "--temp",  scratch.path() + "/tmp", scene};
+    kvhost.push_back(bench::ProcessTime(run).count());
+    lua.push_back(bench::ProcessTime({"lua5.4", script}).count());
     if (kvhost.back() < 0 || lua.back() < 0) {
       state.SkipWithError(kvhost.back() < 0 ? "kvhost run failed" : "lua5.4 failed (is it installed?)");
       return;

@@ -26,6 +26,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/process_time.h"
 #include "bench/scratch_folder.h"
 #include "host/host.h"
 #include "host/run_command.h"
@@ -115,28 +116,6 @@ BENCHMARK(BM_OrbitLua)->Unit(benchmark::kMillisecond);
 #endif
 
 #if defined(KV_KVHOST) && defined(KV_BENCH_LUA)
-// The processor time of a program run to its end with its output thrown away; a
-// negative time when it cannot be started or fails.
-comparison::Clock::duration ProcessTime(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return comparison::Clock::duration(-1);
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return comparison::Clock::duration(-1);
-  auto ns = [](const timeval& t) { return int64_t(t.tv_sec) * 1000000000 + int64_t(t.tv_usec) * 1000; };
-  return comparison::Clock::duration(ns(usage.ru_utime) + ns(usage.ru_stime));
-}
-
 // The orbit example over `frames` frames, compiled or not, written into the folder.
 std::string OrbitScene(const std::string& folder, int32_t frames, bool compile) {
   std::ifstream in(KV_SOURCE_DIR "/examples/orbit.json");
@@ -180,10 +159,10 @@ void OrbitJob(benchmark::State& state, int32_t frames, bool compile) {
   const std::string script = OrbitLuaScript(scratch.path(), frames);
   std::vector<int64_t> kvhost, lua;
   for (auto _ : state) {
-    kvhost.push_back(ProcessTime({KV_KVHOST, "run", "--home", KV_DEFAULT_HOME, "--prefs", scratch.path() + "/prefs",
+    kvhost.push_back(bench::ProcessTime({KV_KVHOST, "run", "--home", KV_DEFAULT_HOME, "--prefs", scratch.path() + "/prefs",
                                       "--temp", scratch.path() + "/tmp", scene})
                          .count());
-    lua.push_back(ProcessTime({"lua5.4", script}).count());
+    lua.push_back(bench::ProcessTime({"lua5.4", script}).count());
     if (kvhost.back() < 0 || lua.back() < 0) {
       state.SkipWithError(kvhost.back() < 0 ? "kvhost run failed" : "lua5.4 failed (is it installed?)");
       return;

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_control_data.h"
 #include "bench/comparison_cases.h"
 #include "bench/comparison_table.h"
 #include "bench/scratch_folder.h"
@@ -166,36 +167,6 @@ int32_t StubHostProc(uint32_t selector, int32_t size, void* record) {
   return host::HostCallback(selector, size, record);
 }
 
-void PutName(unsigned char* field, size_t size, const char* s) {
-  const size_t n = std::min(std::strlen(s), size - 1);
-  field[0] = uint8_t(n);
-  std::memcpy(field + 1, s, n);
-}
-
-host::Bytes ControlData(const std::string& text, bool compile) {
-  host::Bytes block(ControlDataSize(0, kSources, text.size()), 0);
-  ControlDataRec h{};
-  h.ownerType = kControlOwnerType;
-  h.ownerVersion = kControlVersion;
-  h.platform = kControlPlatformPC;
-  h.endFrame = kOpenEndFrame;
-  h.nthFrame = 1;
-  h.autoUpdate = 1;
-  h.__countsources = kSources;
-  h.options = uint16_t(0x8000 | (compile ? 1 : 0));  // converted options, Compile
-  h.__expressionsize = uint32_t(text.size());
-  std::memcpy(block.data(), &h, sizeof h);
-  for (int i = 0; i < kSources; ++i) {
-    ChannelRec r{};
-    PutName(r.variablename, sizeof r.variablename, kNames[i]);
-    PutName(r.objectname, sizeof r.objectname, kNames[i]);
-    r.chanID.channelnum = kValueChannel;
-    std::memcpy(block.data() + ChannelOffset(0) + i * sizeof r, &r, sizeof r);
-  }
-  std::memcpy(block.data() + ExpressionOffset(0, kSources), text.data(), text.size());
-  return block;
-}
-
 // The substitute host with the scene and one instance of the expression, started
 // ("INIT") and, for the compiled way, translated ("LCHN").
 struct PassScene {
@@ -231,7 +202,9 @@ struct PassScene {
       o.channels.push_back(c);
       scene.objects.push_back(o);
     }
-    scene.instances.push_back({1, ControlData(expression, compile)});
+    std::vector<bench::Source> sources;
+    for (const char* name : kNames) sources.push_back({name, name, kValueChannel});
+    scene.instances.push_back({1, bench::ControlData(expression, sources, compile ? 1u << kOptionCompile : 0u)});
     host->SetScene(scene);
     const char* plugin = std::getenv("KV_BENCH_PLUGIN");
     if (!host->LoadPlugin(plugin ? plugin : KV_DEFAULT_PLUGIN, &error)) return;
@@ -436,7 +409,7 @@ void CallDllAlone(benchmark::State& st, const Case& c) {
   NamedValueRec sources[kSources] = {};
   ChannelRec channels[kSources] = {};
   for (int i = 0; i < kSources; ++i) {
-    PutName(sources[i].name, sizeof sources[i].name, kNames[i]);
+    bench::PutName(sources[i].name, sizeof sources[i].name, kNames[i]);
     sources[i].type = 1;
     sources[i].channelRec = &channels[i];
   }
