@@ -123,6 +123,11 @@ class Host {
   bool ReportInstance(const Instance& instance, InstanceReportRec* report) const {
     return plugin_.Report(instance.pluginData, instance.pluginDataSize, report);
   }
+  // Whether a built expression library is loaded for the instance, asked cheaply enough
+  // for every pass.
+  bool CompiledLoaded(const Instance& instance) const {
+    return plugin_.CompiledLoaded(instance.pluginData, instance.pluginDataSize);
+  }
   // Main with a record as it is; no instance involved.
   int32_t CallMain(uint32_t selector, int32_t recordSize, void* record);
   // A command to an instance: fills the record's PluginInfoRec (when the record holds

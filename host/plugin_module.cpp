@@ -75,7 +75,7 @@ void PluginModule::Unload() {
 }
 
 bool PluginModule::Report(const void* pluginData, int32_t pluginDataSize, InstanceReportRec* report) const {
-  // The plug-in clears the rest of a record it takes: a run asks once per pass.
+  // The plug-in clears the rest of a record it takes.
   report->recordSize = sizeof *report;
   report->version = kInstanceReportVersion;
   if (report_ == nullptr || report_(pluginData, pluginDataSize, report) != kResultOK || !report->hasPluginData) {
@@ -83,6 +83,14 @@ bool PluginModule::Report(const void* pluginData, int32_t pluginDataSize, Instan
     return false;
   }
   return true;
+}
+
+bool PluginModule::CompiledLoaded(const void* pluginData, int32_t pluginDataSize) const {
+  InstanceReportRec head;  // only the head is written and read
+  head.recordSize = kInstanceReportHeadSize;
+  head.version = kInstanceReportVersion;
+  return report_ != nullptr && report_(pluginData, pluginDataSize, &head) == kResultOK && head.hasPluginData != 0 &&
+         head.compiledLoaded != 0;
 }
 
 }  // namespace host

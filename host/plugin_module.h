@@ -29,6 +29,8 @@ class PluginModule {
   // What the plug-in reports of the instance whose plugin data block is `pluginData`;
   // false, with *report empty, when it has nothing to say.
   bool Report(const void* pluginData, int32_t pluginDataSize, InstanceReportRec* report) const;
+  // Whether a built library is loaded for the instance: the report's head alone.
+  bool CompiledLoaded(const void* pluginData, int32_t pluginDataSize) const;
 
  private:
   void* handle_ = nullptr;

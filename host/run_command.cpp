@@ -214,11 +214,6 @@ void NoteRefusedBuild(const Host& h, const Instance& instance, InstanceOutcome& 
     outcome.notBuilt.assign(report.notBuilt, strnlen(report.notBuilt, sizeof report.notBuilt));
 }
 
-bool CompiledLoaded(const Host& h, const Instance& instance) {
-  const InstanceReportRec report = ReportOf(h, instance);
-  return report.hasPluginData && report.compiledLoaded;
-}
-
 // The build logs of an instance whose last build failed (no library loaded, and none
 // in the bundle it left): what the build left to read.
 std::vector<std::string> FailedBuildLogs(const Instance& instance, const InstanceReportRec& report) {
@@ -337,7 +332,7 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
   for (size_t i = 0; i < instances.size(); ++i) {
     if (!active[i]) continue;
     h.Send(*instances[i], fourcc("LCHN"));
-    outcomes[i].compiledAtStart = CompiledLoaded(h, *instances[i]);
+    outcomes[i].compiledAtStart = h.CompiledLoaded(*instances[i]);
     NoteRefusedBuild(h, *instances[i], outcomes[i]);
   }
 
@@ -356,7 +351,7 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
         const size_t said = h.debugLines().size();
         passFrame = frame;
         const int32_t setup = SendSetup(h, instance, int32_t(frame));
-        ++(CompiledLoaded(h, instance) ? outcomes[i].compiledPasses : outcomes[i].interpretedPasses);
+        ++(h.CompiledLoaded(instance) ? outcomes[i].compiledPasses : outcomes[i].interpretedPasses);
         for (const int32_t result : {setup, SendGenerate(h, instance)})
           if (commandResults[i] == 0) commandResults[i] = result;
         anySent = true;

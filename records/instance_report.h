@@ -35,9 +35,15 @@ static_assert(offsetof(InstanceReportRec, lastError) == 16);
 static_assert(offsetof(InstanceReportRec, buildFolder) == 2064);
 static_assert(offsetof(InstanceReportRec, notBuilt) == 4064);
 
+// A host that needs only the two flags (a run asks on every pass whether a library is
+// loaded) hands in this size: the plug-in then reads and writes the head alone, and
+// neither side clears or copies the rest.
+constexpr uint32_t kInstanceReportHeadSize = offsetof(InstanceReportRec, lastError);
+static_assert(kInstanceReportHeadSize == 16);
+
 // The query: fills `report` for the instance whose plugin data the host holds at
 // `pluginData` (`pluginDataSize` bytes). A block that is no instance's plugin data, or
 // none, leaves hasPluginData 0: a host asks so to learn whether the record fits.
 // Answers a command result code: 0; 3 (bad record) without writing anything when
-// `report` is null or of another size or version; 1 when memory ran out.
+// `report` is null or of another size (neither the record's nor its head's) or version; 1 when memory ran out.
 using InstanceReportProc = int32_t (*)(const void* pluginData, int32_t pluginDataSize, InstanceReportRec* report);

@@ -32,16 +32,18 @@ void CopyText(char (&field)[N], const char* text, size_t size) {
 }
 
 int32_t Fill(const void* pluginData, int32_t pluginDataSize, InstanceReportRec* report) {
-  if (report == nullptr || report->recordSize != sizeof *report || report->version != kInstanceReportVersion)
-    return kResultBadRecord;
-  std::memset(report, 0, sizeof *report);
-  report->recordSize = sizeof *report;
+  if (report == nullptr || report->version != kInstanceReportVersion) return kResultBadRecord;
+  const uint32_t size = report->recordSize;
+  if (size != sizeof *report && size != kInstanceReportHeadSize) return kResultBadRecord;
+  std::memset(report, 0, size);
+  report->recordSize = size;
   report->version = kInstanceReportVersion;
   // The same rule as the commands': a block of exactly the plugin data's size.
   if (pluginData == nullptr || pluginDataSize != kPluginDataSize) return kResultOK;
   const auto* data = static_cast<const PluginDataRec*>(pluginData);
   report->hasPluginData = 1;
   report->compiledLoaded = data->compiledKelvation != nullptr ? 1 : 0;
+  if (size == kInstanceReportHeadSize) return kResultOK;
   report->lastError = data->lastCalculatorError;
   CopyText(report->buildFolder, data->compiled_DLL_path, sizeof data->compiled_DLL_path);
   const char* refusal = BuildRefusal(data);

@@ -108,9 +108,9 @@ TEST_F(PluginLoading, ARecordTooShortForItsCommandIsRefusedByThePlugin) {
   EXPECT_EQ(host_.CallMain(fourcc("FINI"), 0, nullptr), kResultBadRecord);
 }
 
-// The plug-in's side of its report query: a record of another size or version is
-// refused and left as it was; a block that is no instance's plugin data is answered
-// with an empty report.
+// The plug-in's side of its report query: a record of another size (neither the whole
+// record nor its head) or version is refused and left as it was; a block that is no
+// instance's plugin data is answered with an empty report.
 TEST(PluginReportQuery, ARecordOfAnotherFormIsRefusedAndLeftAsItWas) {
   void* plugin = dlopen(host_test::TestPlugin().c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(plugin, nullptr) << dlerror();
@@ -128,6 +128,9 @@ TEST(PluginReportQuery, ARecordOfAnotherFormIsRefusedAndLeftAsItWas) {
       {"a byte longer", kSize + 1, kInstanceReportVersion, kResultBadRecord},
       {"an older version", kSize, kInstanceReportVersion - 1, kResultBadRecord},
       {"a newer version", kSize, kInstanceReportVersion + 1, kResultBadRecord},
+      {"the head alone", kInstanceReportHeadSize, kInstanceReportVersion, kResultOK},
+      {"a byte shorter than the head", kInstanceReportHeadSize - 1, kInstanceReportVersion, kResultBadRecord},
+      {"a byte longer than the head", kInstanceReportHeadSize + 1, kInstanceReportVersion, kResultBadRecord},
   };
   std::vector<uint8_t> notPluginData(300, 0x22);
   for (const auto& c : cases) {
@@ -144,6 +147,11 @@ TEST(PluginReportQuery, ARecordOfAnotherFormIsRefusedAndLeftAsItWas) {
     }
     EXPECT_EQ(report.hasPluginData, 0);
     EXPECT_EQ(report.compiledLoaded, 0);
+    if (c.size == kInstanceReportHeadSize) {
+      // The rest is the host's, untouched.
+      EXPECT_EQ(std::memcmp(&report.lastError, &before.lastError, sizeof report - kInstanceReportHeadSize), 0);
+      continue;
+    }
     EXPECT_EQ(report.lastError.ID, 0);
     EXPECT_EQ(report.buildFolder[0], '\0');
     EXPECT_EQ(report.notBuilt[0], '\0');

@@ -3,6 +3,8 @@
 // as the instance's own plugin data holds them after a run.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cctype>
 #include <cstring>
 #include <ostream>
@@ -12,6 +14,7 @@
 #include "core/control_data/plugin_data.h"
 #include "records/instance_report.h"
 #include "tests/host/driver_fixture.h"
+#include "tests/host/host_test_support.h"
 
 namespace driver_test {
 namespace {
@@ -54,6 +57,7 @@ TEST_P(InstanceReport, AnswersWhatTheRunLeftInThePluginData) {
   EXPECT_EQ(std::memcmp(&report.lastError, &Data().lastCalculatorError, sizeof report.lastError), 0);
   EXPECT_EQ(report.compiledLoaded, c.loaded ? 1 : 0);
   EXPECT_EQ(report.compiledLoaded != 0, Data().compiledKelvation != nullptr);
+  EXPECT_EQ(host_->CompiledLoaded(instance()), c.loaded);
   EXPECT_STREQ(report.buildFolder, Data().compiled_DLL_path);
   EXPECT_EQ(std::string(report.buildFolder).empty(), !c.compile || *c.notBuilt != '\0');
   EXPECT_STREQ(report.notBuilt, c.notBuilt);
@@ -67,6 +71,7 @@ TEST_P(InstanceReport, AnswersWhatTheRunLeftInThePluginData) {
     other.pluginDataSize += wrong;
     InstanceReportRec none{};
     EXPECT_FALSE(host_->ReportInstance(other, &none)) << wrong;
+    EXPECT_FALSE(host_->CompiledLoaded(other)) << wrong;
     EXPECT_EQ(none.hasPluginData, 0);
     EXPECT_EQ(none.lastError.ID, 0);
   }
@@ -85,6 +90,29 @@ INSTANTIATE_TEST_SUITE_P(
         if (std::isalnum(static_cast<unsigned char>(*k))) name += *k;
       return name;
     });
+
+// Asked for the head alone, as a run asks on every pass, the plug-in answers the flags
+// and leaves the rest of the record as the host left it.
+TEST_F(ReportFixture, TheHeadAloneIsAnsweredAndTheRestLeftAlone) {
+  StartText("O.value = O.value[frame - 10];", false);
+  GenerateFrame(0);
+  ASSERT_NE(Data().lastCalculatorError.ID, 0);
+  void* plugin = dlopen(host_test::TestPlugin().c_str(), RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(plugin, nullptr) << dlerror();
+  const auto query = reinterpret_cast<InstanceReportProc>(dlsym(plugin, kInstanceReportEntry));
+  ASSERT_NE(query, nullptr);
+  InstanceReportRec report;
+  std::memset(&report, 0xA5, sizeof report);
+  report.recordSize = kInstanceReportHeadSize;
+  report.version = kInstanceReportVersion;
+  EXPECT_EQ(query(instance().pluginData, instance().pluginDataSize, &report), kResultOK);
+  dlclose(plugin);
+  EXPECT_EQ(report.recordSize, kInstanceReportHeadSize);
+  EXPECT_EQ(report.hasPluginData, 1);
+  EXPECT_EQ(report.compiledLoaded, 0);
+  const auto* rest = reinterpret_cast<const uint8_t*>(&report) + kInstanceReportHeadSize;
+  for (size_t i = 0; i < sizeof report - kInstanceReportHeadSize; ++i) ASSERT_EQ(rest[i], 0xA5) << "byte " << i;
+}
 
 // The reason ends with its instance: a later one whose permanent record copy comes
 // to lie at the same address does not inherit it.
