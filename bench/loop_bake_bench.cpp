@@ -231,24 +231,9 @@ void LoopBake(benchmark::State& state, bool build) {
   }
   const std::string scene = BakeScene(scratch.path(), build);
   const std::string script = BakeLuaScript(scratch.path());
-  std::vector<int64_t> kvhost, lua;
-  for (auto _ : state) {
-    const std::vector<std::string> run = {KV_KVHOST, "run",  "--home", KV_DEFAULT_HOME, "--prefs", scratch.path() + "/prefs",
-                                          "--temp",  scratch.path() + "/tmp", scene};
-    kvhost.push_back(bench::ProcessTime(run).count());
-    lua.push_back(bench::ProcessTime({"lua5.4", script}).count());
-    if (kvhost.back() < 0 || lua.back() < 0) {
-      state.SkipWithError(kvhost.back() < 0 ? "kvhost run failed" : "lua5.4 failed (is it installed?)");
-      return;
-    }
-  }
-  auto median = [](std::vector<int64_t>& v) {
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    return v[v.size() / 2];
-  };
-  const std::string name = std::string("job/sin_loop_200_5000_") + (build ? "built" : "interpreted");
-  comparison::note(name.c_str(), "kvhost", comparison::Clock::duration(median(kvhost)), 1);
-  comparison::note(name.c_str(), "lua", comparison::Clock::duration(median(lua)), 1);
+  const std::vector<std::string> run = {KV_KVHOST, "run",  "--home", KV_DEFAULT_HOME, "--prefs", scratch.path() + "/prefs",
+                                        "--temp",  scratch.path() + "/tmp", scene};
+  bench::TimeJobAgainstLua(state, run, script, std::string("job/sin_loop_200_5000_") + (build ? "built" : "interpreted"));
 }
 BENCHMARK_CAPTURE(LoopBake, interpreted, false)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(LoopBake, built, true)->Unit(benchmark::kMillisecond)->Iterations(3);

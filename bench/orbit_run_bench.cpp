@@ -157,24 +157,10 @@ void OrbitJob(benchmark::State& state, int32_t frames, bool compile) {
   }
   const std::string scene = OrbitScene(scratch.path(), frames, compile);
   const std::string script = OrbitLuaScript(scratch.path(), frames);
-  std::vector<int64_t> kvhost, lua;
-  for (auto _ : state) {
-    kvhost.push_back(bench::ProcessTime({KV_KVHOST, "run", "--home", KV_DEFAULT_HOME, "--prefs", scratch.path() + "/prefs",
-                                      "--temp", scratch.path() + "/tmp", scene})
-                         .count());
-    lua.push_back(bench::ProcessTime({"lua5.4", script}).count());
-    if (kvhost.back() < 0 || lua.back() < 0) {
-      state.SkipWithError(kvhost.back() < 0 ? "kvhost run failed" : "lua5.4 failed (is it installed?)");
-      return;
-    }
-  }
-  auto median = [](std::vector<int64_t>& v) {
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    return v[v.size() / 2];
-  };
-  const std::string name = "job/orbit_" + std::to_string(frames) + (compile ? "_compiled" : "_interpreted");
-  comparison::note(name.c_str(), "kvhost", comparison::Clock::duration(median(kvhost)), 1);
-  comparison::note(name.c_str(), "lua", comparison::Clock::duration(median(lua)), 1);
+  const std::vector<std::string> run = {KV_KVHOST, "run",  "--home", KV_DEFAULT_HOME, "--prefs", scratch.path() + "/prefs",
+                                        "--temp",  scratch.path() + "/tmp", scene};
+  bench::TimeJobAgainstLua(state, run, script,
+                           "job/orbit_" + std::to_string(frames) + (compile ? "_compiled" : "_interpreted"));
 }
 BENCHMARK_CAPTURE(OrbitJob, one_frame, 1, false)->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK_CAPTURE(OrbitJob, frames_100000_interpreted, 100000, false)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace bench {
@@ -28,6 +29,25 @@ comparison::Clock::duration ProcessTime(const std::vector<std::string>& argv) {
     return comparison::Clock::duration(-1);
   auto ns = [](const timeval& t) { return int64_t(t.tv_sec) * 1000000000 + int64_t(t.tv_usec) * 1000; };
   return comparison::Clock::duration(ns(usage.ru_utime) + ns(usage.ru_stime));
+}
+
+void TimeJobAgainstLua(benchmark::State& state, const std::vector<std::string>& kvhostRun, const std::string& luaScript,
+                       const std::string& row) {
+  std::vector<int64_t> kvhost, lua;
+  for (auto _ : state) {
+    kvhost.push_back(ProcessTime(kvhostRun).count());
+    lua.push_back(ProcessTime({"lua5.4", luaScript}).count());
+    if (kvhost.back() < 0 || lua.back() < 0) {
+      state.SkipWithError(kvhost.back() < 0 ? "kvhost run failed" : "lua5.4 failed (is it installed?)");
+      return;
+    }
+  }
+  auto median = [](std::vector<int64_t>& v) {
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+  };
+  comparison::note(row.c_str(), "kvhost", comparison::Clock::duration(median(kvhost)), 1);
+  comparison::note(row.c_str(), "lua", comparison::Clock::duration(median(lua)), 1);
 }
 
 }  // namespace bench

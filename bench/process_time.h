@@ -1,6 +1,8 @@
 // Whole jobs timed as a user runs them: a program run to its end, by its processor time.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <string>
 #include <vector>
 
@@ -11,5 +13,10 @@ namespace bench {
 // User and system time of the program run to its end with its output thrown away;
 // negative when it cannot be started or fails.
 comparison::Clock::duration ProcessTime(const std::vector<std::string>& argv);
+
+// One run of each program per round of `state`; the table of whole jobs gets the
+// medians as the row `row`, the first program as "kvhost", lua5.4 on `luaScript` as "lua".
+void TimeJobAgainstLua(benchmark::State& state, const std::vector<std::string>& kvhostRun, const std::string& luaScript,
+                       const std::string& row);
 
 }  // namespace bench
