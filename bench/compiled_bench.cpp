@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/bench_control_data.h"
+#include "bench/bench_scene.h"
 #include "bench/scratch_folder.h"
 #include "core/compile/compiled_call.h"
 #include "records/control_data.h"
@@ -65,11 +66,7 @@ struct CompiledScene {
     host::Scene scene;
     scene.timing.fps = 25;
     scene.timing.frames = 1000;
-    host::Object own;
-    own.handle = 1;
-    own.type = fourcc("PLUG");
-    own.name = "Kelvane";
-    scene.objects.push_back(own);
+    scene.objects.push_back(bench::PluginObject());
     host::Object cube;
     cube.handle = 2;
     cube.type = fourcc("GRUP");

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/bench_control_data.h"
+#include "bench/bench_scene.h"
 #include "bench/scratch_folder.h"
 #include "records/control_data.h"
 #include "host/command_record.h"
@@ -21,12 +22,6 @@ namespace {
 constexpr int kSources = 100;
 constexpr int kFrames = 1000;
 constexpr int32_t kValueChannel = 200;
-
-host::Bytes Real(double d) {
-  host::Bytes b(sizeof d);
-  std::memcpy(b.data(), &d, sizeof d);
-  return b;
-}
 
 // Every source is read and written: "O7.value = O7.value * 0.5 + frame;" and so on.
 host::Bytes ControlData(bool allFrames) {
@@ -54,23 +49,9 @@ struct Bench {
     host::Scene scene;
     scene.timing.fps = 25;
     scene.timing.frames = kFrames;
-    host::Object own;
-    own.handle = 1;
-    own.type = fourcc("PLUG");
-    own.name = "Kelvane";
-    scene.objects.push_back(own);
+    scene.objects.push_back(bench::PluginObject());
     for (int i = 0; i < kSources; ++i) {
-      host::Object o;
-      o.handle = uint32_t(2 + i);
-      o.type = fourcc("GRUP");
-      o.name = "O" + std::to_string(i);
-      host::Channel c;
-      c.number = kValueChannel;
-      c.name = "value";
-      c.type = fourcc("REAL");
-      c.value = Real(i);
-      o.channels.push_back(c);
-      scene.objects.push_back(o);
+      scene.objects.push_back(bench::ValueObject(uint32_t(2 + i), "O" + std::to_string(i), kValueChannel, i));
     }
     scene.instances.push_back({1, ControlData(allFrames)});
     host->SetScene(scene);

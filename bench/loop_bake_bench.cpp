@@ -28,6 +28,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/bench_control_data.h"
+#include "bench/bench_scene.h"
 #include "bench/comparison_cases.h"
 #include "bench/comparison_table.h"
 #include "bench/process_time.h"
@@ -71,23 +72,9 @@ void BuiltLoop(benchmark::State& st) {
   host::Scene scene;
   scene.timing.fps = 25;
   scene.timing.frames = 1000;
-  host::Object own;
-  own.handle = 1;
-  own.type = fourcc("PLUG");
-  own.name = "Kelvane";
-  scene.objects.push_back(own);
+  scene.objects.push_back(bench::PluginObject());
   for (uint32_t i = 0; i < 2; ++i) {
-    host::Object o;
-    o.handle = 2 + i;
-    o.type = fourcc("GRUP");
-    o.name = kNames[i];
-    host::Channel c;
-    c.number = kValueChannel;
-    c.name = "value";
-    c.type = fourcc("REAL");
-    c.value = host::Bytes(sizeof(double), 0);
-    o.channels.push_back(c);
-    scene.objects.push_back(o);
+    scene.objects.push_back(bench::ValueObject(2 + i, kNames[i], kValueChannel, 0));
   }
   const std::vector<bench::Source> named = {{kNames[0], kNames[0], kValueChannel}, {kNames[1], kNames[1], kValueChannel}};
   scene.instances.push_back({1, bench::ControlData(kBuiltText, named, 1u << kOptionCompile)});

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_scene.h"
 #include "bench/scratch_folder.h"
 #include "records/control_data.h"
 #include "core/scene/object_cache.h"
@@ -40,11 +41,7 @@ void BM_ObjectCacheRebuild(benchmark::State& state) {
     host::Host h(scratch.Folders(scratch.path() + "/home"));
     h.transcript().SetEnabled(false);
     host::Scene scene;
-    host::Object own;
-    own.handle = 1;
-    own.type = fourcc("PLUG");
-    own.name = "Kelvane";
-    scene.objects.push_back(own);
+    scene.objects.push_back(bench::PluginObject());
     const uint32_t types[] = {fourcc("GRUP"), fourcc("LITE"), fourcc("CAMA"), fourcc("BONE")};
     for (int i = 0; i < objects; ++i) {
       host::Object o;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/bench_control_data.h"
+#include "bench/bench_scene.h"
 #include "bench/comparison_cases.h"
 #include "bench/comparison_table.h"
 #include "bench/scratch_folder.h"
@@ -184,23 +185,9 @@ struct PassScene {
     host::Scene scene;
     scene.timing.fps = kFps;
     scene.timing.frames = kFrames;
-    host::Object own;
-    own.handle = 1;
-    own.type = fourcc("PLUG");
-    own.name = "Kelvane";
-    scene.objects.push_back(own);
+    scene.objects.push_back(bench::PluginObject());
     for (int i = 0; i < kSources; ++i) {
-      host::Object o;
-      o.handle = kFirstSourceHandle + uint32_t(i);
-      o.type = fourcc("GRUP");
-      o.name = kNames[i];
-      host::Channel c;
-      c.number = kValueChannel;
-      c.name = "value";
-      c.type = fourcc("REAL");
-      c.value = host::Bytes(sizeof(double), 0);
-      o.channels.push_back(c);
-      scene.objects.push_back(o);
+      scene.objects.push_back(bench::ValueObject(kFirstSourceHandle + uint32_t(i), kNames[i], kValueChannel, 0));
     }
     std::vector<bench::Source> sources;
     for (const char* name : kNames) sources.push_back({name, name, kValueChannel});
