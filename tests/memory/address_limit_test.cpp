@@ -113,8 +113,6 @@ TEST_P(UnderAnAddressLimit, EveryLimitEndsTheRunWithItsResultOrOutOfMemoryWithin
 // 0: the scene named relative to the working folder; else a path of about that many
 // characters.
 INSTANTIATE_TEST_SUITE_P(FromFoldersOfSeveralPathLengths, UnderAnAddressLimit, ::testing::Values(0, 100, 200),
-                         [](const ::testing::TestParamInfo<size_t>& info) {
-                           return info.param == 0 ? std::string("Relative") : "Path" + std::to_string(info.param);
-                         });
+                         memory_test::PathLengthName);
 
 }  // namespace

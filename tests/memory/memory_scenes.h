@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "tests/host/one_channel_scene.h"
@@ -38,6 +39,12 @@ inline std::string FolderOfLength(const std::string& base, size_t length) {
     folder += "/" + std::string(std::min<size_t>(60, room), 'd');
   }
   return folder;
+}
+
+// The tests' names for the path lengths of FolderOfLength: "Relative" for 0, else
+// "Path" and the length.
+inline std::string PathLengthName(const ::testing::TestParamInfo<size_t>& info) {
+  return info.param == 0 ? std::string("Relative") : "Path" + std::to_string(info.param);
 }
 
 }  // namespace memory_test

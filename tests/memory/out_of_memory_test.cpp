@@ -148,8 +148,6 @@ TEST_P(OutOfMemory, AnyFailedAllocationEndsTheRunWithItsMessageAndTheSceneWhole)
 
 // 0: a path relative to the working folder; else about that many characters.
 INSTANTIATE_TEST_SUITE_P(FromFoldersOfSeveralPathLengths, OutOfMemory, ::testing::Values(0, 100, 200),
-                         [](const ::testing::TestParamInfo<size_t>& info) {
-                           return info.param == 0 ? std::string("Relative") : "Path" + std::to_string(info.param);
-                         });
+                         memory_test::PathLengthName);
 
 }  // namespace
