@@ -1,5 +1,6 @@
 #include "engine/calc.h"
 
+#include <bit>
 #include <cstring>
 
 #include "records/host_records.h"
@@ -78,11 +79,12 @@ t_value storedKind(int8_t type) {
 }
 
 // What reinsertUser and storeSource leave in an untouched symbol's value of the
-// stored kind: only the components differ.
+// stored kind: only the components differ. A number's other components are zero
+// already (its store, setFloat, wrote them), so only its x changes.
 void restoreSource(value& v, const NamedValueRec& source) {
   const double* x = source.value;
   switch (source.type) {
-    case 1: v.floatval = {x[0], 0, 0}, v.floatval_a = 0; break;
+    case 1: v.floatval.x = x[0]; break;
     case 2: v.floatval = {x[0], x[1], x[2]}, v.floatval_a = 0; break;
     default: v.floatval = {x[0], x[1], x[2]}, v.floatval_a = x[3]; break;
   }
@@ -100,33 +102,35 @@ symbol* PassBinding::pin(t_symbol form, const char* name) {
 }
 
 namespace {
-// Two length-prefixed names of 256-byte fields, compared eight bytes at a time: this
-// runs for every source on every frame.
-bool sameName(const unsigned char* a, const unsigned char* b) {
-  const size_t words = (size_t(a[0]) + 8) / 8;  // covers the length byte and the text
-  for (size_t i = 0; i < words; ++i) {
-    uint64_t x, y;
-    std::memcpy(&x, a + 8 * i, 8);
-    std::memcpy(&y, b + 8 * i, 8);
-    if (x != y) {
-      // Bytes past the text may differ: compare only what the name holds.
-      const size_t valid = size_t(a[0]) + 1 - 8 * i;
-      if (valid >= 8) return false;
-      const uint64_t mask = (uint64_t(1) << (8 * valid)) - 1;  // little-endian: low bytes first
-      return ((x ^ y) & mask) == 0;
-    }
-  }
-  return true;
+static_assert(std::endian::native == std::endian::little, "a name's length byte is the low byte of its first word");
+
+uint64_t firstWord(const unsigned char* name) {
+  uint64_t w;
+  std::memcpy(&w, name, sizeof w);
+  return w;
+}
+
+// The bytes of a name's first word that hold its length and its text.
+uint64_t headMask(uint8_t length) {
+  return length >= 7 ? ~uint64_t(0) : (uint64_t(1) << (8 * (length + 1))) - 1;
 }
 }  // namespace
 
 // The symbols depend only on the sources' names: records of another pass with the
-// same names fit as well (the driver allocates them for every pass).
+// same names fit as well (the driver allocates them for every pass). This runs for
+// every source on every frame, so a name of up to seven characters is told by one
+// compare of its first word.
 bool PassBinding::fits(const CalculatorDataRec* run) const {
   const int32_t count = run->sourceValues ? run->countSource : 0;
   if (!bound_ || size_t(count) != sources_.size()) return false;
-  for (int32_t i = 0; i < count; ++i)
-    if (!sameName(run->sourceValues[i].name, sources_[i].name)) return false;
+  const NamedValueRec* const records = run->sourceValues;
+  const Source* const bound = sources_.data();
+  for (int32_t i = 0; i < count; ++i) {
+    const unsigned char* name = records[i].name;
+    const Source& b = bound[i];
+    if ((firstWord(name) & b.headMask) != b.head) return false;
+    if (b.name[0] > 7 && std::memcmp(name + 8, b.name + 8, size_t(b.name[0]) - 7) != 0) return false;
+  }
   return true;
 }
 
@@ -141,6 +145,8 @@ void PassBinding::bindNames(CalculatorDataRec* run) {
   for (int32_t i = 0; i < count; ++i) {
     const NamedValueRec& record = run->sourceValues[i];
     std::memcpy(sources_[i].name, record.name, size_t(record.name[0]) + 1);
+    sources_[i].headMask = headMask(record.name[0]);
+    sources_[i].head = firstWord(record.name) & sources_[i].headMask;
     variableName(record, name);
     sources_[i].s = pin(symbol_INDEXEDVARIABLE, name);
     sources_[i].form = pinnedForm(sources_[i].s);
@@ -168,8 +174,7 @@ void PassBinding::bindFrame(CalculatorDataRec* run) {
     symbol* s = frame_[i];
     if (untouched(s) && s->val.tag == value_FLOAT) {
       symbol::relinkUser(s);
-      s->val.floatval = {values[i], 0, 0};
-      s->val.floatval_a = 0;
+      s->val.floatval.x = values[i];  // its other components are still zero
     } else {
       symbol::reinsertUser(s, symbol_VARIABLE);
       s->val.setFloat(values[i]);
@@ -205,14 +210,15 @@ void PassBinding::bindFrame(CalculatorDataRec* run) {
 
 void PassBinding::copyBack(CalculatorDataRec* run) const {
   if (run != run_ || run->sourceValues != records_) return;
+  // Read once: a store into a record's byte may alias anything.
   NamedValueRec* const records = run->sourceValues;
   const Source* const bound = sources_.data();
   const size_t count = sources_.size();
   for (size_t i = 0; i < count; ++i) {
-    NamedValueRec& source = records[i];
     const symbol* s = bound[i].s->real_symbol;
-    source.changed = s->changed ? 1 : 0;
-    if (s->changed) copyValue(source, s->val);
+    const bool changed = s->changed;
+    records[i].changed = changed ? 1 : 0;
+    if (changed) copyValue(records[i], s->val);
   }
 }
 

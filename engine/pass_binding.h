@@ -35,9 +35,14 @@ class PassBinding {
     t_symbol form;  // the form it was made with
   };
   struct Source {
-    unsigned char name[256];  // the record's name, to tell whether the binding still fits
     symbol* s;
     t_symbol form;  // the form its symbol was made with (another source's or a frame variable's)
+    // The record's name, to tell whether the binding still fits: its first eight bytes
+    // (the length and up to seven characters) as one word with the bytes past the name
+    // masked out, so that a short name is told by one compare; longer ones go on in name.
+    uint64_t head;
+    uint64_t headMask;
+    unsigned char name[256];
   };
 
   bool fits(const CalculatorDataRec* run) const;
