@@ -302,6 +302,9 @@ TEST_F(Calc, AHandedOnBindingIsNotTakenForANameDifferingInItsLastCharacter) {
     const char* earlier;
     const char* later;
   } cases[] = {
+      {"p", "q"},                                // 1 character: the word's second byte
+      {"ab", "ac"},                              // 2
+      {"abcdef", "abcdeg"},                      // 6: the word's last byte but one
       {"cube.ab", "cube.ac"},                    // 7 characters: one word with the length
       {"cube.abc", "cube.abd"},                  // 8: the last one alone in the next word
       {"cube.abcdefghij", "cube.abcdefghik"},    // 15
