@@ -120,7 +120,7 @@ uint64_t headMask(uint8_t length) {
 // same names fit as well (the driver allocates them for every pass). This runs for
 // every source on every frame, so a name of up to seven characters is told by one
 // compare of its first word.
-bool PassBinding::fits(const CalculatorDataRec* run) const {
+[[gnu::always_inline]] inline bool PassBinding::fits(const CalculatorDataRec* run) const {
   const int32_t count = run->sourceValues ? run->countSource : 0;
   if (!bound_ || size_t(count) != sources_.size()) return false;
   const NamedValueRec* const records = run->sourceValues;
