@@ -170,6 +170,7 @@ void PassBinding::bindFrame(CalculatorDataRec* run) {
                                           run->IsCamera ? 1.0 : 0.0, run->IsCamera ? 0.0 : 1.0};
   // Each frame stores only what changed: an untouched symbol goes back as it is and
   // takes its new components.
+#pragma GCC unroll 6
   for (int i = 0; i < kFrameVariables; ++i) {
     symbol* s = frame_[i];
     if (untouched(s) && s->val.tag == value_FLOAT) {
