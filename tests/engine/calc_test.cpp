@@ -333,6 +333,75 @@ TEST_F(Calc, AHandedOnBindingIsNotTakenForANameDifferingInItsLastCharacter) {
   }
 }
 
+// A state kept from frame to frame puts its bound symbols back with only what changed;
+// each frame must still leave exactly what a state bound afresh at that frame leaves:
+// a frame variable assigned on one frame and untouched after it, a source whose kind
+// changes between frames, a source assigned every frame.
+TEST_F(Calc, AKeptStateLeavesWhatAFreshOneLeavesAtEveryFrame) {
+  addSource({"a", 1, 0});
+  addSource({"b", 1, 0});
+  addSource({"x", 1, 0});
+  const std::string text = "if (frame == 2) { fps = 3; a = 4; b.y = 5; } x = a + frame;";
+  ASSERT_TRUE(run(text, 0)) << lastError().explanationString;
+  const CalculatorDataRec shape = calcData();
+  const std::vector<NamedValueRec> first = records_;
+
+  auto recordsAt = [&](int32_t frame) {
+    std::vector<NamedValueRec> r = first;
+    // A number's record may hold more than its number: only that is read.
+    for (int c = 0; c < 4; ++c) r[0].value[c] = 10 + frame + c;
+    r[1].type = frame == 1 || frame == 2 || frame == 5 ? 2 : 1;  // a vector on these frames, else a number
+    for (int c = 0; c < 4; ++c) r[1].value[c] = 20 + frame + c;
+    r[2].value[0] = -1;
+    return r;
+  };
+  // What a frame leaves: its result, the records and every bound symbol, whole.
+  auto outcome = [](bool ok, const std::vector<NamedValueRec>& r) {
+    std::string out = ok ? "ok\n" : "failed\n";
+    for (const NamedValueRec& n : r)
+      out += std::to_string(n.changed) + " " + std::to_string(n.value[0]) + " " + std::to_string(n.value[1]) + " " +
+             std::to_string(n.value[2]) + " " + std::to_string(n.value[3]) + "\n";
+    for (const char* name : {"frame", "fps", "time", "childgroups", "iscamera", "isanimator", "a", "b", "x"}) {
+      const symbol* s = findUserSymbol(name);
+      if (!s) {
+        out += std::string(name) + " missing\n";
+        continue;
+      }
+      const value& v = s->real_symbol->val;
+      out += std::string(name) + " form " + std::to_string(s->tag) + (s->changed ? " changed" : "") + " kind " +
+             std::to_string(v.tag) + " " + std::to_string(v.member) + " " + std::to_string(v.floatval.x) + " " +
+             std::to_string(v.floatval.y) + " " + std::to_string(v.floatval.z) + " " + std::to_string(v.floatval_a) +
+             " text " + std::to_string(v.string[0]) + "\n";
+    }
+    return out;
+  };
+  auto frameOn = [&](calcDataRec& state, std::vector<NamedValueRec>& r, int32_t frame) {
+    CalculatorDataRec data = shape;
+    data.sourceValues = r.data();
+    data.frame = frame;
+    data.time = frame / 25.0;
+    state.CalcData = &data;
+    freeUserVars();
+    const bool ok = calc(&state);
+    state.CalcData = nullptr;
+    return outcome(ok, r);
+  };
+
+  constexpr int32_t kFrames = 6;
+  std::vector<std::string> fresh;
+  for (int32_t f = 0; f < kFrames; ++f) {
+    std::vector<NamedValueRec> r = recordsAt(f);
+    auto state = std::make_unique<calcDataRec>();
+    fresh.push_back(frameOn(*state, r, f));
+  }
+  auto kept = std::make_unique<calcDataRec>();
+  for (int32_t f = 0; f < kFrames; ++f) {
+    SCOPED_TRACE(f);
+    std::vector<NamedValueRec> r = recordsAt(f);
+    EXPECT_EQ(frameOn(*kept, r, f), fresh[size_t(f)]);
+  }
+}
+
 // A replaced part is normalised as the core normalises names: one implementation.
 TEST_F(Calc, DollarPartsAreNormalisedAsObjectAndChannelNames) {
   EXPECT_FALSE(run("$o = \"7 Cube.plm\"; $c = \"my.size!\"; $o.$c"));
