@@ -1,6 +1,7 @@
 #include "host/run_table.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -130,9 +131,11 @@ void PrintRunTable(const RunReport& report, std::FILE* out) {
     line += '\n';
     put();
     ForEachRow(cells, columns.size(), [&](int32_t frame, const std::vector<const TableCell*>& shown) {
+      // The frame right-aligned in six places, as "%6d" puts it.
       char number[16];
-      const int digits = std::snprintf(number, sizeof number, "%6d", frame);
-      line.append(number, size_t(digits));
+      const size_t digits = size_t(std::to_chars(number, number + sizeof number, frame).ptr - number);
+      if (digits < 6) line.append(6 - digits, ' ');
+      line.append(number, digits);
       for (size_t i = 0; i < columns.size(); ++i) {
         text.clear();
         if (shown[i] != nullptr) AppendTableCell(text, report, report.writes[shown[i]->write]);
