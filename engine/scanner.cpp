@@ -565,6 +565,19 @@ t_operator scanKnownName(calcDataRec* d, bool operand) {
   return scan(d, operand);
 }
 
+symbol* keptNameAt(calcDataRec* d, uint32_t from, uint32_t start, uint32_t end) {
+  CachedToken* const kept = d->tokens ? d->tokens->at(from) : nullptr;
+  if (!kept || kept->kind != CachedToken::kName || kept->start != start || kept->end != end) return nullptr;
+  if (stillFound(*kept)) return kept->found->real_symbol;
+  // As the scan does for a variable of an earlier frame: found again by its text.
+  if (kept->scope != CachedToken::kFrame) return nullptr;
+  symbol* s = findSymbolEntryAt(kept->bucket, d->buf + start, end - start);
+  if (!s) return nullptr;
+  kept->found = s;
+  keepScope(kept, s);
+  return s->real_symbol;
+}
+
 namespace {
 
 // The kept tokens that the scan itself does not answer: numbers, type keywords and

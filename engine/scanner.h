@@ -15,6 +15,12 @@ t_operator scan(calcDataRec* data, bool operand);
 // when it still holds, else the scan.
 t_operator scanKnownName(calcDataRec* data, bool operand);
 
+// The symbol that a scan from `from` would push for the name kept there, spanning
+// [start, end), when the kept look-up answers without reading the text; null when the
+// scan would have to read it (and might make, report or link the name).
+class symbol;
+symbol* keptNameAt(calcDataRec* data, uint32_t from, uint32_t start, uint32_t end);
+
 // Pushes a number literal that spans from `start` up to data->pos (the value stack
 // has room).
 t_operator pushNumber(calcDataRec* data, uint32_t start, double number);
