@@ -429,7 +429,7 @@ struct Evaluation {
     if (!cache) return scanLoop();
     if (ResolvedForm* form = cache->formAt(d->pos, statementMode)) {
       if (!form->ready) return scanLoop();
-      if (!form->runsMade) makeNumberRuns(*form, *cache, statementMode);
+      if (!form->runsMade) makeNumberRuns(*form, *cache, d->buf, statementMode);
       return replay(*form);
     }
     recording = cache->makeForm(d->pos, statementMode);

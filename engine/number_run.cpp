@@ -1,6 +1,8 @@
 #include "engine/number_run.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/error_ids.h"
 #include "engine/escape_poll.h"
@@ -10,16 +12,13 @@
 #include "engine/reduce_table.h"
 #include "engine/resolved_form.h"
 #include "engine/run_abort.h"
+#include "engine/run_context.h"
 #include "engine/scanner.h"
 #include "engine/setup_phase.h"
 #include "engine/symbol.h"
 #include "engine/token_cache.h"
 
 namespace {
-
-// More names than this in one stretch end it: their symbols are looked up on entry
-// into an array of this size.
-constexpr size_t kMaxOccurrences = 48;
 
 using Op = NumberRun::Op;
 using Slot = NumberRun::Slot;
@@ -67,8 +66,8 @@ bool isPlainToken(t_operator tok) {
 // was empty again.
 class RunMaker {
  public:
-  RunMaker(const ResolvedForm& form, TokenCache& cache, bool statementMode)
-      : form_(form), cache_(cache), statementMode_(statementMode) {}
+  RunMaker(const ResolvedForm& form, TokenCache& cache, const char* text, bool statementMode)
+      : form_(form), cache_(cache), text_(text), statementMode_(statementMode) {}
 
   std::unique_ptr<NumberRun> make(size_t first, bool afterSemicolon, int32_t parens, int32_t brackets,
                                   int32_t braces) {
@@ -76,6 +75,7 @@ class RunMaker {
     kept_ = false;
     keptOpCount_ = 0;
     written_ = 0;
+    polls_ = 0;
     writesResult_ = false;
     operand_ = true;
     followsSemicolon_ = false;
@@ -104,6 +104,8 @@ class RunMaker {
     if (!kept_) return nullptr;
     ops_.resize(keptOpCount_);
     run_->ops = ops_;
+    for (const Op& op : ops_)
+      if (op.code != NumberRun::kPoll) run_->quietOps.push_back(op);
     return std::move(run_);
   }
 
@@ -112,6 +114,7 @@ class RunMaker {
   void keepExit(size_t next, const FormStep& s, bool returns) {
     kept_ = true;
     keptOpCount_ = ops_.size();
+    run_->polls = polls_;
     run_->endStep = next;
     run_->returnsTrue = returns;
     run_->endImage = image();
@@ -125,12 +128,17 @@ class RunMaker {
     run_->writesResult = writesResult_;
   }
 
+  // The slots someone can read once the stretch has put them back: those in use and
+  // the bottom one, which an empty statement reads and a statement level copies. Every
+  // other slot is written whole by the push that next uses it (an empty argument
+  // keeps only what no rule reads of a value without a kind), so what a stretch left
+  // there is never seen.
   uint32_t image() {
     NumberRun::Image img;
     img.first = uint32_t(run_->slots.size());
-    img.count = uint32_t(written_);
+    img.count = uint32_t(std::min(written_, std::max(vsp_, 1)));
     img.depth = vsp_;
-    for (int i = 0; i < written_; ++i) run_->slots.push_back(vs_[i]);
+    for (uint32_t i = 0; i < img.count; ++i) run_->slots.push_back(vs_[i]);
     run_->images.push_back(img);
     return uint32_t(run_->images.size() - 1);
   }
@@ -138,6 +146,8 @@ class RunMaker {
   Op& emit(NumberRun::Code code) {
     Op& op = ops_.emplace_back();
     op.code = code;
+    if (code == NumberRun::kPoll) ++polls_;
+    op.polls = polls_;
     return op;
   }
 
@@ -149,7 +159,14 @@ class RunMaker {
   }
 
   int32_t occurrence(const FormStep& s, bool function) {
-    if (run_->occurrences.size() >= kMaxOccurrences) return -1;
+    const size_t length = s.end - s.start;
+    for (size_t i = 0; i < run_->occurrences.size(); ++i) {
+      const NumberRun::Occurrence& o = run_->occurrences[i];
+      if (o.function == function && o.end - o.start == length &&
+          std::memcmp(text_ + o.start, text_ + s.start, length) == 0)
+        return int32_t(i);
+    }
+    if (run_->occurrences.size() >= kMaxNumberRunNames) return -1;
     run_->occurrences.push_back({s.from, s.start, s.end, function});
     return int32_t(run_->occurrences.size() - 1);
   }
@@ -321,6 +338,7 @@ class RunMaker {
 
   const ResolvedForm& form_;
   TokenCache& cache_;
+  const char* text_;
   const bool statementMode_;
   std::unique_ptr<NumberRun> run_;
   std::vector<Op> ops_;
@@ -330,6 +348,7 @@ class RunMaker {
   Slot vs_[kStackDepth];
   int32_t vsp_ = 0;
   int32_t written_ = 0;
+  uint32_t polls_ = 0;
   t_operator os_[kStackDepth] = {};
   int32_t osp_ = 0;
   bool operand_ = true;
@@ -362,6 +381,7 @@ struct Machine {
   calcDataRec* d;
   symbol* const* sym;
   double* r;
+  bool pollsTaken;  // the whole stretch's polls were counted off on entry
 
   // Writes the slots as the steps would have left them at `image`.
   void writeSlots(uint32_t imageIndex) const {
@@ -394,6 +414,7 @@ struct Machine {
   }
 
   NumberRun::Outcome fail(const Op& op, ErrorId id) const {
+    if (pollsTaken) runContext().tokensUntilEscapeLook += run.polls - op.polls;  // the tokens not met
     writeSlots(op.image);
     d->pos = op.pos;
     d->pos_before_scan = op.posBeforeScan;
@@ -439,10 +460,10 @@ struct Machine {
 
 }  // namespace
 
-void makeNumberRuns(ResolvedForm& form, TokenCache& cache, bool statementMode) {
+void makeNumberRuns(ResolvedForm& form, TokenCache& cache, const char* text, bool statementMode) {
   form.runsMade = true;
   form.runAt.assign(form.steps.size(), 0);
-  RunMaker maker(form, cache, statementMode);
+  RunMaker maker(form, cache, text, statementMode);
   // A stretch starts with the stacks just emptied: at the evaluation's start, or
   // after a step decided afresh (a statement) that the bottom marker ended.
   for (size_t i = 0; i < form.steps.size() && form.runs.size() < 0xFFFF;) {
@@ -468,31 +489,45 @@ void makeNumberRuns(ResolvedForm& form, TokenCache& cache, bool statementMode) {
   }
 }
 
-NumberRun::Outcome runNumbers(const NumberRun& run, calcDataRec* d, bool poll) {
-  if (runAborted() || global_setup_phase) return NumberRun::Outcome::kNotTaken;
+bool checkNumberRun(const NumberRun& run, calcDataRec* d, symbol** sym) {
+  if (runAborted() || global_setup_phase) return false;
   // Every name must read as it did, as a plain number or a function of one number.
-  symbol* sym[kMaxOccurrences];
   const size_t n = run.occurrences.size();
   for (size_t i = 0; i < n; ++i) {
     const NumberRun::Occurrence& o = run.occurrences[i];
     symbol* s = keptNameAt(d, o.from, o.start, o.end);
-    if (!s) return NumberRun::Outcome::kNotTaken;
+    if (!s) return false;
     if (o.function) {
-      if (s->tag != symbol_FFUNC1 || !s->func || s->val.member != 0 || s->val.string[0] != 0)
-        return NumberRun::Outcome::kNotTaken;
+      if (s->tag != symbol_FFUNC1 || !s->func || s->val.member != 0 || s->val.string[0] != 0) return false;
     } else if ((s->tag != symbol_VARIABLE && s->tag != symbol_INDEXEDVARIABLE) || !plainNumber(s->val)) {
-      return NumberRun::Outcome::kNotTaken;
+      return false;
     }
     sym[i] = s;
   }
   // The steps would free a block that a slot or the result owns: theirs to do.
   for (uint32_t i = 0; i < run.slotsWritten; ++i)
-    if (d->v_stack[i].ownsData) return NumberRun::Outcome::kNotTaken;
-  if (run.writesResult && (d->result.ownsData || d->result.tag == value_DATA)) return NumberRun::Outcome::kNotTaken;
+    if (d->v_stack[i].ownsData) return false;
+  return !(run.writesResult && (d->result.ownsData || d->result.tag == value_DATA));
+}
 
+NumberRun::Outcome runNumbers(const NumberRun& run, calcDataRec* d, bool poll) {
+  symbol* sym[kMaxNumberRunNames];
+  if (!checkNumberRun(run, d, sym)) return NumberRun::Outcome::kNotTaken;
+  return runCheckedNumbers(run, d, poll, sym);
+}
+
+NumberRun::Outcome runCheckedNumbers(const NumberRun& run, calcDataRec* d, bool poll, symbol* const* sym) {
+  // Where no token of the stretch reaches the platform's look at the key state, the
+  // count goes down by all of them at once; a test's own poll is asked at every token.
+  bool pollsTaken = false;
+  if (RunContext& context = runContext(); poll && !context.escapePoll && context.tokensUntilEscapeLook >= run.polls) {
+    context.tokensUntilEscapeLook -= run.polls;
+    poll = false;
+    pollsTaken = true;
+  }
   double r[kStackDepth];
-  const Machine m{run, d, sym, r};
-  for (const Op& op : run.ops) {
+  const Machine m{run, d, sym, r, pollsTaken};
+  for (const Op& op : poll ? run.ops : run.quietOps) {
     switch (op.code) {
       case NumberRun::kPoll:
         if (poll && escapePressed()) return m.fail(op, ErrorId::Interrupted);

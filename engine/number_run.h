@@ -18,6 +18,7 @@
 #include "engine/operators.h"
 
 class calcDataRec;
+class symbol;
 class TokenCache;
 struct ResolvedForm;
 
@@ -40,6 +41,7 @@ struct NumberRun {
     uint8_t a = 0, b = 0;
     int32_t occ = -1;
     uint32_t image = 0;     // the slots as they stand, for an error here
+    uint32_t polls = 0;     // tokens met up to here
     uint32_t start = 0;     // a poll's token span, or the span of an error over operands
     uint32_t end = 0;
     uint32_t pos = 0;       // where the scan stands for an error here
@@ -59,7 +61,8 @@ struct NumberRun {
     uint32_t count = 0;  // the slots from 0 written by the stretch so far
     int32_t depth = 0;   // the value stack's depth
   };
-  // A name read: the variable or function that the kept look-up must find.
+  // A name read: the variable or function that the kept look-up must find. A name
+  // read at several places finds the same symbol at each: it is looked up once.
   struct Occurrence {
     uint32_t from = 0;  // where the scan starts
     uint32_t start = 0, end = 0;
@@ -73,9 +76,11 @@ struct NumberRun {
   };
 
   std::vector<Op> ops;
+  std::vector<Op> quietOps;  // the same without the polls, for when none can look at the key
   std::vector<Slot> slots;
   std::vector<Image> images;
   std::vector<Occurrence> occurrences;
+  uint32_t polls = 0;  // tokens met by the whole stretch
 
   // The state it starts from (the stacks emptied).
   bool startsAfterSemicolon = false;
@@ -92,7 +97,18 @@ struct NumberRun {
 };
 
 // Finds the stretches of the form and keeps them in it, once per form.
-void makeNumberRuns(ResolvedForm& form, TokenCache& cache, bool statementMode);
+void makeNumberRuns(ResolvedForm& form, TokenCache& cache, const char* text, bool statementMode);
+
+// More names than this in one stretch end it: their symbols are looked up on entry
+// into an array of this size.
+constexpr size_t kMaxNumberRunNames = 32;
 
 // Runs the stretch on `data`, with the Escape poll asked at each token when `poll`.
 NumberRun::Outcome runNumbers(const NumberRun& run, calcDataRec* data, bool poll);
+
+// The two halves of runNumbers. The check looks up the stretch's names into `names`
+// (kMaxNumberRunNames of them) and tells whether it can run on `data` as it stands;
+// a caller that knows nothing but stretches ran on `data` since may run it again
+// with the same names and no check.
+bool checkNumberRun(const NumberRun& run, calcDataRec* data, symbol** names);
+NumberRun::Outcome runCheckedNumbers(const NumberRun& run, calcDataRec* data, bool poll, symbol* const* names);

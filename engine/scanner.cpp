@@ -264,6 +264,12 @@ t_operator pushSymbol(calcDataRec* d, symbol* s, uint32_t start) {
   return (s->tag == symbol_VARIABLE || s->tag == symbol_INDEXEDVARIABLE) ? operator_OPERAND : operator_FUNC;
 }
 
+}  // namespace
+
+t_operator pushName(calcDataRec* d, symbol* s, uint32_t start) { return pushSymbol(d, s, start); }
+
+namespace {
+
 // Replaces the part scanname[partStart, len) that begins with '$' by the string of the
 // user variable of that name, when there is one. False when the result does not fit.
 bool substitutePart(uint32_t partStart, uint32_t& len) {
@@ -444,14 +450,6 @@ t_operator scanName(calcDataRec* d, CachedToken* keep) {
   return pushSymbol(d, made, start);
 }
 
-// A kept look-up holds while nothing it depends on changed: a user variable until the
-// user table is emptied, anything else until the tables change shape; a pass's bound
-// symbol also only while it is in the table.
-bool stillFound(const CachedToken& t) {
-  if (t.scope == CachedToken::kFrame) return t.generation == symbol::userTableGeneration();
-  return t.generation == symbol::lookupGeneration() && (t.found->pins == 0 || t.found->inUserTable());
-}
-
 t_operator twoChar(calcDataRec* d, char second, t_operator withSecond, t_operator alone) {
   if (d->buf[d->pos + 1] == second) {
     d->pos += 2;
@@ -565,13 +563,10 @@ t_operator scanKnownName(calcDataRec* d, bool operand) {
   return scan(d, operand);
 }
 
-symbol* keptNameAt(calcDataRec* d, uint32_t from, uint32_t start, uint32_t end) {
-  CachedToken* const kept = d->tokens ? d->tokens->at(from) : nullptr;
-  if (!kept || kept->kind != CachedToken::kName || kept->start != start || kept->end != end) return nullptr;
-  if (stillFound(*kept)) return kept->found->real_symbol;
+symbol* keptNameRefound(CachedToken* kept, const char* text) {
   // As the scan does for a variable of an earlier frame: found again by its text.
   if (kept->scope != CachedToken::kFrame) return nullptr;
-  symbol* s = findSymbolEntryAt(kept->bucket, d->buf + start, end - start);
+  symbol* s = findSymbolEntryAt(kept->bucket, text + kept->start, kept->end - kept->start);
   if (!s) return nullptr;
   kept->found = s;
   keepScope(kept, s);
