@@ -25,12 +25,17 @@ const NumberRun* wholePart(const calcDataRec* d) {
   return run;
 }
 
-NumberLoop::Checked* checkedFor(NumberLoop& loop, const NumberRun* run, calcDataRec* d) {
+// The part from d->pos checked before in this loop, or checked now; null when its
+// stretch cannot run.
+const NumberLoop::Checked* checkedPart(NumberLoop& loop, calcDataRec* d) {
   for (int i = 0; i < loop.count; ++i)
-    if (loop.checked[i].run == run) return &loop.checked[i];
+    if (loop.checked[i].pos == d->pos) return &loop.checked[i];
+  const NumberRun* run = wholePart(d);
+  if (!run) return nullptr;
   if (loop.count == NumberLoop::kParts) loop.count = 0;
   NumberLoop::Checked& c = loop.checked[loop.count];
   if (!checkNumberRun(*run, d, c.names)) return nullptr;
+  c.pos = d->pos;
   c.run = run;
   ++loop.count;
   return &c;
@@ -100,18 +105,16 @@ bool makeSkip(NumberLoop& loop, const calcDataRec* d) {
 }  // namespace
 
 bool evaluateLoopPart(NumberLoop& loop, calcDataRec* d) {
-  if (const NumberRun* run = wholePart(d)) {
-    if (NumberLoop::Checked* checked = checkedFor(loop, run, d)) {
-      // The fresh stacks of an evaluation.
-      d->v_sp = 0;
-      d->o_sp = 0;
-      d->o_stack[d->o_sp++] = operator_BEGIN;
-      const bool poll = !(d->CalcData && d->CalcData->IsCamera);
-      switch (runCheckedNumbers(*run, d, poll, checked->names)) {
-        case NumberRun::Outcome::kReturnedTrue: return true;
-        case NumberRun::Outcome::kFailed: return false;
-        default: break;
-      }
+  if (const NumberLoop::Checked* checked = checkedPart(loop, d)) {
+    // The fresh stacks of an evaluation.
+    d->v_sp = 0;
+    d->o_sp = 0;
+    d->o_stack[d->o_sp++] = operator_BEGIN;
+    const bool poll = !(d->CalcData && d->CalcData->IsCamera);
+    switch (runCheckedNumbers(*checked->run, d, poll, checked->names)) {
+      case NumberRun::Outcome::kReturnedTrue: return true;
+      case NumberRun::Outcome::kFailed: return false;
+      default: break;
     }
   }
   loop.count = 0;

@@ -16,6 +16,7 @@ class symbol;
 struct NumberLoop {
   static constexpr int kParts = 3;  // condition, body and step
   struct Checked {
+    uint32_t pos = 0;  // where the part starts
     const NumberRun* run = nullptr;
     symbol* names[kMaxNumberRunNames];
   };

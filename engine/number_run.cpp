@@ -106,10 +106,44 @@ class RunMaker {
     run_->ops = ops_;
     for (const Op& op : ops_)
       if (op.code != NumberRun::kPoll) run_->quietOps.push_back(op);
+    run_->quietOps = fused(run_->quietOps);
     return std::move(run_);
   }
 
  private:
+  // Joins a read of a number or a variable into the operation right after it that
+  // takes it as its right operand: one dispatch less, the same slots.
+  static std::vector<Op> fused(const std::vector<Op>& ops) {
+    std::vector<Op> out;
+    for (size_t i = 0; i < ops.size(); ++i) {
+      const Op& op = ops[i];
+      const Op* next = i + 1 < ops.size() ? &ops[i + 1] : nullptr;
+      const bool read = op.code == NumberRun::kConst || op.code == NumberRun::kLoad;
+      if (read && next && next->b == op.a && (next->code == NumberRun::kBinary || next->code == NumberRun::kCall)) {
+        Op joined = *next;
+        if (next->code == NumberRun::kCall) {
+          if (op.code != NumberRun::kLoad) {
+            out.push_back(op);
+            continue;
+          }
+          joined.code = NumberRun::kCallLoad;
+          joined.occ2 = op.occ;
+        } else if (op.code == NumberRun::kConst) {
+          joined.code = NumberRun::kBinaryConst;
+          joined.number = op.number;
+        } else {
+          joined.code = NumberRun::kBinaryLoad;
+          joined.occ2 = op.occ;
+        }
+        out.push_back(joined);
+        ++i;
+        continue;
+      }
+      out.push_back(op);
+    }
+    return out;
+  }
+
   // The whole stretch so far is kept: the evaluator goes on from step `next`.
   void keepExit(size_t next, const FormStep& s, bool returns) {
     kept_ = true;
@@ -413,7 +447,7 @@ struct Machine {
     d->v_sp = img.depth;
   }
 
-  NumberRun::Outcome fail(const Op& op, ErrorId id) const {
+  [[gnu::noinline, gnu::cold]] NumberRun::Outcome fail(const Op& op, ErrorId id) const {
     if (pollsTaken) runContext().tokensUntilEscapeLook += run.polls - op.polls;  // the tokens not met
     writeSlots(op.image);
     d->pos = op.pos;
@@ -534,11 +568,21 @@ NumberRun::Outcome runCheckedNumbers(const NumberRun& run, calcDataRec* d, bool 
         break;
       case NumberRun::kConst: r[op.a] = op.number; break;
       case NumberRun::kLoad: r[op.a] = sym[op.occ]->val.floatval.x; break;
+      case NumberRun::kBinaryConst:
+        r[op.b] = op.number;
+        if (!m.binary(op)) return m.fail(op, ErrorId::DivisionByZero);
+        break;
+      case NumberRun::kBinaryLoad:
+        r[op.b] = sym[op.occ2]->val.floatval.x;
+        [[fallthrough]];
       case NumberRun::kBinary:
         if (!m.binary(op)) return m.fail(op, ErrorId::DivisionByZero);
         break;
       case NumberRun::kNegate: r[op.a] = -r[op.a]; break;
       case NumberRun::kNot: r[op.a] = truncToInt32(r[op.a]) == 0 ? 1 : 0; break;
+      case NumberRun::kCallLoad:
+        r[op.b] = sym[op.occ2]->val.floatval.x;
+        [[fallthrough]];
       case NumberRun::kCall: r[op.a] = sym[op.occ]->function<FFunc1>()(r[op.b]); break;
       case NumberRun::kStore:
         m.store(op.occ, r[op.b]);

@@ -34,12 +34,17 @@ struct NumberRun {
     kStore,     // variable of `occ` = slot b, and slot a takes it
     kStep,      // "++" or "--" (`op`) of slot a into the variable of `occ`
     kResult,    // the result takes slot 0
+    // Without polls between them, a read and the operation that takes it at once:
+    kBinaryConst,  // slot b = number, then kBinary
+    kBinaryLoad,   // slot b = the variable of `occ`, then kBinary
+    kCallLoad,     // slot b = the variable of `occ2`, then kCall
   };
   struct Op {
     Code code = kPoll;
     t_operator op = operator_ERROR;
     uint8_t a = 0, b = 0;
     int32_t occ = -1;
+    int32_t occ2 = -1;
     uint32_t image = 0;     // the slots as they stand, for an error here
     uint32_t polls = 0;     // tokens met up to here
     uint32_t start = 0;     // a poll's token span, or the span of an error over operands
