@@ -103,6 +103,7 @@ class RunMaker {
     }
     if (!kept_) return nullptr;
     ops_.resize(keptOpCount_);
+    run_->occurrences.resize(keptNames_);  // names met after the end are not looked up
     run_->ops = ops_;
     for (const Op& op : ops_)
       if (op.code != NumberRun::kPoll) run_->quietOps.push_back(op);
@@ -148,6 +149,7 @@ class RunMaker {
   void keepExit(size_t next, const FormStep& s, bool returns) {
     kept_ = true;
     keptOpCount_ = ops_.size();
+    keptNames_ = run_->occurrences.size();
     run_->polls = polls_;
     run_->endStep = next;
     run_->returnsTrue = returns;
@@ -162,15 +164,14 @@ class RunMaker {
     run_->writesResult = writesResult_;
   }
 
-  // The slots someone can read once the stretch has put them back: those in use and
-  // the bottom one, which an empty statement reads and a statement level copies. Every
-  // other slot is written whole by the push that next uses it (an empty argument
-  // keeps only what no rule reads of a value without a kind), so what a stretch left
-  // there is never seen.
+  // The slots as the steps would have left them: every slot the stretch wrote, in use
+  // or not. A later push writes a slot whole only where it makes a number; a text, a
+  // vector or an empty argument keeps what the slot held before in the fields it does
+  // not use, and those are part of the value that a variable then takes.
   uint32_t image() {
     NumberRun::Image img;
     img.first = uint32_t(run_->slots.size());
-    img.count = uint32_t(std::min(written_, std::max(vsp_, 1)));
+    img.count = uint32_t(written_);
     img.depth = vsp_;
     for (uint32_t i = 0; i < img.count; ++i) run_->slots.push_back(vs_[i]);
     run_->images.push_back(img);
@@ -378,6 +379,7 @@ class RunMaker {
   std::vector<Op> ops_;
   bool kept_ = false;
   size_t keptOpCount_ = 0;
+  size_t keptNames_ = 0;
 
   Slot vs_[kStackDepth];
   int32_t vsp_ = 0;
@@ -553,8 +555,10 @@ NumberRun::Outcome runNumbers(const NumberRun& run, calcDataRec* d, bool poll) {
 NumberRun::Outcome runCheckedNumbers(const NumberRun& run, calcDataRec* d, bool poll, symbol* const* sym) {
   // Where no token of the stretch reaches the platform's look at the key state, the
   // count goes down by all of them at once; a test's own poll is asked at every token.
+  RunContext& context = runContext();
+  ++context.numberRuns;
   bool pollsTaken = false;
-  if (RunContext& context = runContext(); poll && !context.escapePoll && context.tokensUntilEscapeLook >= run.polls) {
+  if (poll && !context.escapePoll && context.tokensUntilEscapeLook >= run.polls) {
     context.tokensUntilEscapeLook -= run.polls;
     poll = false;
     pollsTaken = true;

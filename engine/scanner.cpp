@@ -564,12 +564,29 @@ t_operator scanKnownName(calcDataRec* d, bool operand) {
 }
 
 symbol* keptNameRefound(CachedToken* kept, const char* text) {
-  // As the scan does for a variable of an earlier frame: found again by its text.
-  if (kept->scope != CachedToken::kFrame) return nullptr;
-  symbol* s = findSymbolEntryAt(kept->bucket, text + kept->start, kept->end - kept->start);
+  const uint32_t length = kept->end - kept->start;
+  if (kept->scope == CachedToken::kFrame) {
+    // As the scan does for a variable of an earlier frame: found again by its text.
+    symbol* s = findSymbolEntryAt(kept->bucket, text + kept->start, length);
+    if (!s) return nullptr;
+    kept->found = s;
+    keepScope(kept, s);
+    return s->real_symbol;
+  }
+  // A plain name whose tables changed shape: the scan reads it whole and looks it up
+  // as it stands (a dotted or "$" name may read otherwise: that is the scan's to do).
+  if (length == 0 || length > uint32_t(kMaxNameLength)) return nullptr;
+  char name[kMaxNameLength + 1];
+  for (uint32_t i = 0; i < length; ++i) {
+    const char c = text[kept->start + i];
+    if (c == '.' || c == '$' || !isNameChar(uint8_t(c))) return nullptr;
+    name[i] = c;
+  }
+  if (isNameChar(uint8_t(text[kept->end]))) return nullptr;
+  name[length] = 0;
+  symbol* s = findSymbolEntry(name);
   if (!s) return nullptr;
-  kept->found = s;
-  keepScope(kept, s);
+  keepName(kept, s, kept->end);
   return s->real_symbol;
 }
 
