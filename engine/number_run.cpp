@@ -558,16 +558,37 @@ NumberRun::Outcome runCheckedNumbers(const NumberRun& run, calcDataRec* d, bool 
   RunContext& context = runContext();
   ++context.numberRuns;
   bool pollsTaken = false;
-  if (poll && !context.escapePoll && context.tokensUntilEscapeLook >= run.polls) {
-    context.tokensUntilEscapeLook -= run.polls;
-    poll = false;
-    pollsTaken = true;
-  }
+  bool firstLooked = false;
   double r[kStackDepth];
+  if (poll && !context.escapePoll && run.polls > 0) {
+    if (context.tokensUntilEscapeLook == 0) {
+      // The first token looks at the key state. What it reads before its poll is seen
+      // by nobody, so the look may come first.
+      firstLooked = true;
+      if (lookAtEscapeKey()) {
+        const Machine m{run, d, sym, r, false};
+        for (const Op& op : run.ops) {
+          if (op.code == NumberRun::kPoll) return m.fail(op, ErrorId::Interrupted);
+          if (op.code == NumberRun::kConst) r[op.a] = op.number;
+          if (op.code == NumberRun::kLoad) r[op.a] = sym[op.occ]->val.floatval.x;
+        }
+      }
+    }
+    const uint32_t left = run.polls - (firstLooked ? 1 : 0);
+    if (context.tokensUntilEscapeLook >= left) {
+      context.tokensUntilEscapeLook -= left;
+      poll = false;
+      pollsTaken = true;
+    }
+  }
   const Machine m{run, d, sym, r, pollsTaken};
   for (const Op& op : poll ? run.ops : run.quietOps) {
     switch (op.code) {
       case NumberRun::kPoll:
+        if (firstLooked) {
+          firstLooked = false;  // its look was taken on entry
+          break;
+        }
         if (poll && escapePressed()) return m.fail(op, ErrorId::Interrupted);
         break;
       case NumberRun::kConst: r[op.a] = op.number; break;
