@@ -412,45 +412,55 @@ void storeNumber(value& v, double x) {
   v.string[0] = 0;
 }
 
+}  // namespace
+
+void writeNumberSlot(value& v, const Slot& s, double x, symbol* const* names) {
+  if (s.kind == Slot::kNumber) {
+    storeNumber(v, x);
+    v.var = s.occ >= 0 ? names[s.occ] : nullptr;
+  } else {
+    // A function's name as the scanner pushes it: its symbol's (plain) value.
+    const value& f = names[s.occ]->val;
+    v.tag = f.tag;
+    v.member = 0;
+    v.floatval = f.floatval;
+    v.floatval_a = f.floatval_a;
+    v.string[0] = 0;
+    v.dataPtr = f.dataPtr;
+    v.dataSize = f.dataSize;
+    v.dataTag = f.dataTag;
+    v.memSize = f.memSize;
+    v.var = names[s.occ];
+  }
+  v.pos = s.pos;
+  v.posEnd = s.posEnd;
+}
+
+void SlotsAside::put(calcDataRec* d) const {
+  for (int i = 0; i < written; ++i) writeNumberSlot(d->v_stack[i], *info[i], values[i], names[i]);
+}
+
+namespace {
+
 struct Machine {
   const NumberRun& run;
   calcDataRec* d;
   symbol* const* sym;
   double* r;
-  bool pollsTaken;  // the whole stretch's polls were counted off on entry
+  bool pollsTaken;              // the whole stretch's polls were counted off on entry
+  const SlotsAside* aside;      // slots earlier stretches left unwritten, or null
 
   // Writes the slots as the steps would have left them at `image`.
   void writeSlots(uint32_t imageIndex) const {
     const NumberRun::Image& img = run.images[imageIndex];
     const Slot* slots = run.slots.data() + img.first;
-    for (uint32_t i = 0; i < img.count; ++i) {
-      value& v = d->v_stack[i];
-      const Slot& s = slots[i];
-      if (s.kind == Slot::kNumber) {
-        storeNumber(v, r[i]);
-        v.var = s.occ >= 0 ? sym[s.occ] : nullptr;
-      } else {
-        // A function's name as the scanner pushes it: its symbol's (plain) value.
-        const value& f = sym[s.occ]->val;
-        v.tag = f.tag;
-        v.member = 0;
-        v.floatval = f.floatval;
-        v.floatval_a = f.floatval_a;
-        v.string[0] = 0;
-        v.dataPtr = f.dataPtr;
-        v.dataSize = f.dataSize;
-        v.dataTag = f.dataTag;
-        v.memSize = f.memSize;
-        v.var = sym[s.occ];
-      }
-      v.pos = s.pos;
-      v.posEnd = s.posEnd;
-    }
+    for (uint32_t i = 0; i < img.count; ++i) writeNumberSlot(d->v_stack[i], slots[i], r[i], sym);
     d->v_sp = img.depth;
   }
 
   [[gnu::noinline, gnu::cold]] NumberRun::Outcome fail(const Op& op, ErrorId id) const {
     if (pollsTaken) runContext().tokensUntilEscapeLook += run.polls - op.polls;  // the tokens not met
+    if (aside) aside->put(d);
     writeSlots(op.image);
     d->pos = op.pos;
     d->pos_before_scan = op.posBeforeScan;
@@ -493,6 +503,9 @@ struct Machine {
     return true;
   }
 };
+
+NumberRun::Outcome execute(const NumberRun& run, calcDataRec* d, bool poll, symbol* const* sym, double* r,
+                           const SlotsAside* aside);
 
 }  // namespace
 
@@ -553,20 +566,50 @@ NumberRun::Outcome runNumbers(const NumberRun& run, calcDataRec* d, bool poll) {
 }
 
 NumberRun::Outcome runCheckedNumbers(const NumberRun& run, calcDataRec* d, bool poll, symbol* const* sym) {
+  double r[kStackDepth];
+  const NumberRun::Outcome outcome = execute(run, d, poll, sym, r, nullptr);
+  if (outcome == NumberRun::Outcome::kFailed) return outcome;
+  const Machine m{run, d, sym, r, false, nullptr};
+  m.writeSlots(run.endImage);
+  d->o_sp = run.endOperators;
+  if (d->o_sp > 0) d->o_stack[0] = operator_BEGIN;
+  d->pos = run.endPos;
+  d->pos_before_scan = run.endPosBeforeScan;
+  return outcome;
+}
+
+NumberRun::Outcome runNumbersAside(const NumberRun& run, calcDataRec* d, bool poll, symbol* const* sym,
+                                   SlotsAside& aside) {
+  const NumberRun::Outcome outcome = execute(run, d, poll, sym, aside.values, &aside);
+  if (outcome == NumberRun::Outcome::kFailed) return outcome;
+  const NumberRun::Image& img = run.images[run.endImage];
+  for (uint32_t i = 0; i < img.count; ++i) {
+    aside.info[i] = &run.slots[img.first + i];
+    aside.names[i] = sym;
+  }
+  if (int(img.count) > aside.written) aside.written = int(img.count);
+  return outcome;
+}
+
+namespace {
+
+// The operations of the stretch in order; the slots are left to the caller unless an
+// error is reported.
+NumberRun::Outcome execute(const NumberRun& run, calcDataRec* d, bool poll, symbol* const* sym, double* r,
+                           const SlotsAside* aside) {
   // Where no token of the stretch reaches the platform's look at the key state, the
   // count goes down by all of them at once; a test's own poll is asked at every token.
   RunContext& context = runContext();
   ++context.numberRuns;
   bool pollsTaken = false;
   bool firstLooked = false;
-  double r[kStackDepth];
   if (poll && !context.escapePoll && run.polls > 0) {
     if (context.tokensUntilEscapeLook == 0) {
       // The first token looks at the key state. What it reads before its poll is seen
       // by nobody, so the look may come first.
       firstLooked = true;
       if (lookAtEscapeKey()) {
-        const Machine m{run, d, sym, r, false};
+        const Machine m{run, d, sym, r, false, aside};
         for (const Op& op : run.ops) {
           if (op.code == NumberRun::kPoll) return m.fail(op, ErrorId::Interrupted);
           if (op.code == NumberRun::kConst) r[op.a] = op.number;
@@ -581,7 +624,7 @@ NumberRun::Outcome runCheckedNumbers(const NumberRun& run, calcDataRec* d, bool 
       pollsTaken = true;
     }
   }
-  const Machine m{run, d, sym, r, pollsTaken};
+  const Machine m{run, d, sym, r, pollsTaken, aside};
   for (const Op& op : poll ? run.ops : run.quietOps) {
     switch (op.code) {
       case NumberRun::kPoll:
@@ -627,10 +670,7 @@ NumberRun::Outcome runCheckedNumbers(const NumberRun& run, calcDataRec* d, bool 
         break;
     }
   }
-  m.writeSlots(run.endImage);
-  d->o_sp = run.endOperators;
-  if (d->o_sp > 0) d->o_stack[0] = operator_BEGIN;
-  d->pos = run.endPos;
-  d->pos_before_scan = run.endPosBeforeScan;
   return run.returnsTrue ? NumberRun::Outcome::kReturnedTrue : NumberRun::Outcome::kGoesOn;
 }
+
+}  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/operators.h"
+#include "engine/stack_depth.h"
 
 class calcDataRec;
 class symbol;
@@ -117,3 +118,22 @@ NumberRun::Outcome runNumbers(const NumberRun& run, calcDataRec* data, bool poll
 // with the same names and no check.
 bool checkNumberRun(const NumberRun& run, calcDataRec* data, symbol** names);
 NumberRun::Outcome runCheckedNumbers(const NumberRun& run, calcDataRec* data, bool poll, symbol* const* names);
+
+// The slots that stretches run one right after another left, kept aside instead of
+// written after each: per slot its number and what wrote it last. Nothing may read
+// the value stack until put() wrote them (an error puts them first by itself).
+struct SlotsAside {
+  double values[kStackDepth];
+  const NumberRun::Slot* info[kStackDepth];
+  symbol* const* names[kStackDepth];
+  int written = 0;
+  void put(calcDataRec* data) const;
+};
+// runCheckedNumbers that leaves the slots aside, and the stacks' depths and the
+// position as they were: the caller sets them.
+NumberRun::Outcome runNumbersAside(const NumberRun& run, calcDataRec* data, bool poll, symbol* const* names,
+                                   SlotsAside& aside);
+
+// Writes one slot as a stretch leaves it: `x` with what `slot` says of it.
+class value;
+void writeNumberSlot(value& v, const NumberRun::Slot& slot, double x, symbol* const* names);
