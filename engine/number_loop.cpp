@@ -158,3 +158,75 @@ void skipLoopStep(NumberLoop& loop, calcDataRec* d) {
   loop.count = 0;
   skipexpression(d, false);
 }
+
+namespace {
+const NumberLoop::Checked* checkedAt(const NumberLoop& loop, uint32_t pos) {
+  for (int i = 0; i < loop.count; ++i)
+    if (loop.checked[i].pos == pos) return &loop.checked[i];
+  return nullptr;
+}
+}  // namespace
+
+NumberLoopOutcome runNumberFor(NumberLoop& loop, calcDataRec* c, uint32_t conditionStart) {
+  if (loop.count < NumberLoop::kParts || !loop.skipKnown || runAborted() ||
+      runContext().depth >= kMaxStatementDepth)
+    return NumberLoopOutcome::kNotTaken;
+  const NumberLoop::Checked* condition = checkedAt(loop, conditionStart);
+  if (!condition || condition->run->endPos != loop.skipFrom) return NumberLoopOutcome::kNotTaken;
+  // The header's ")" as its scan reads it, and the body right after it.
+  const CachedToken* close = c->tokens ? c->tokens->at(loop.endPos) : nullptr;
+  if (!close || close->kind != CachedToken::kOperator || close->operators[0] != operator_RPAR ||
+      (loop.endPos > 0 && c->buf[loop.endPos - 1] == 0))
+    return NumberLoopOutcome::kNotTaken;
+  const NumberLoop::Checked* body = checkedAt(loop, close->end);
+  const NumberLoop::Checked* step = checkedAt(loop, loop.skipFrom);
+  if (!body || !step) return NumberLoopOutcome::kNotTaken;
+
+  // The names the step part's passing over reads; the last one read stays in the bottom
+  // slot, and must be a number to stand there as one.
+  symbol* last[1] = {nullptr};
+  for (int i = 0; i < loop.nameCount; ++i) {
+    const NumberLoop::SkippedName& n = loop.names[i];
+    symbol* s = keptNameAt(c, n.from, n.start, n.end);
+    if (!s || s->tag == symbol_STRUCTFUNC) return NumberLoopOutcome::kNotTaken;
+    if (i == loop.lastPush) last[0] = s;
+  }
+  NumberRun::Slot skipped;
+  if (loop.lastPush >= 0) {
+    const value& v = last[0]->val;
+    if ((last[0]->tag != symbol_VARIABLE && last[0]->tag != symbol_INDEXEDVARIABLE) || v.tag != value_FLOAT ||
+        v.member != 0 || v.ownsData || v.string[0] != 0 || v.floatval.y != 0 || v.floatval.z != 0 ||
+        v.floatval_a != 0)
+      return NumberLoopOutcome::kNotTaken;
+    skipped = {NumberRun::Slot::kNumber, 0, int32_t(loop.names[loop.lastPush].start),
+               int32_t(loop.names[loop.lastPush].end)};
+  } else {
+    skipped = {NumberRun::Slot::kNumber, -1, int32_t(loop.numberStart), int32_t(loop.numberEnd)};
+  }
+
+  const bool poll = !(c->CalcData && c->CalcData->IsCamera);
+  SlotsAside aside;
+  for (;;) {
+    if (runNumbersAside(*condition->run, c, poll, condition->names, aside) == NumberRun::Outcome::kFailed)
+      return NumberLoopOutcome::kFailed;
+    const bool holds = c->result.getFloat() >= 0.5;
+    if (loop.lastPush != -1) {
+      aside.values[0] = loop.lastPush >= 0 ? last[0]->val.floatval.x : loop.number;
+      aside.info[0] = &skipped;
+      aside.names[0] = last;
+      if (aside.written == 0) aside.written = 1;
+    }
+    if (!holds) {
+      aside.put(c);
+      c->v_sp = 0;
+      c->o_sp = 0;
+      c->o_stack[0] = operator_BEGIN;
+      c->pos_before_scan = close->start;
+      c->pos = close->end;
+      return NumberLoopOutcome::kEnded;
+    }
+    if (runNumbersAside(*body->run, c, poll, body->names, aside) == NumberRun::Outcome::kFailed ||
+        runNumbersAside(*step->run, c, poll, step->names, aside) == NumberRun::Outcome::kFailed)
+      return NumberLoopOutcome::kFailed;
+  }
+}

@@ -45,3 +45,10 @@ bool evaluateLoopPart(NumberLoop& loop, calcDataRec* data);
 // Passes over the for loop's step part from data->pos, as skipexpression(data, false)
 // does.
 void skipLoopStep(NumberLoop& loop, calcDataRec* data);
+
+// Runs the for loop from its condition, as long as every part is a stretch checked in
+// this loop and the step part was read from kept tokens, until the condition does not
+// hold (the state is then as after the header's ")": the caller passes over the body)
+// or an error ends it. kNotTaken: the loop cannot run so, and nothing was done.
+enum class NumberLoopOutcome { kNotTaken, kEnded, kFailed };
+NumberLoopOutcome runNumberFor(NumberLoop& loop, calcDataRec* data, uint32_t conditionStart);

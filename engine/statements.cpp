@@ -172,6 +172,15 @@ bool _for(char* buf, uint32_t* pos, calcDataRec* data) {
   NumberLoop loop;
   for (;;) {
     c->pos = conditionStart;
+    switch (runNumberFor(loop, c, conditionStart)) {
+      case NumberLoopOutcome::kFailed: return false;
+      case NumberLoopOutcome::kEnded:
+        skipexpression(c, false);
+        if (runAborted()) return false;
+        *pos = c->pos;
+        return true;
+      case NumberLoopOutcome::kNotTaken: break;
+    }
     if (!evaluateLoopPart(loop, c)) return false;
     const bool condition = isTrue(c);
     const uint32_t stepStart = c->pos;

@@ -82,6 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"for (i = 0; i < 4; i += 1) { x = x + i; }", true},
         Case{"for (i = 0; i < 4; i = i + 1) x += i;", true},
         Case{"s = 0; for (i = 0; i < 400; i++) s = s + i;", true},  // Escape ends it
+        // A statement after the loop works in the loop's state: a text pushed there keeps
+        // the number the loop left in its slot, and the variable takes both.
+        Case{"for (i = 0; i < 3; i++) { x = x + i * 2; } if (1) { t = \"s\" + 1; }", true},
+        Case{"for (i = 0; i < 3; i++) x = x + i * 2; if (1) t = \"s\" + 1;", true},
         // What no stretch takes: other kinds, the text's own names made afresh.
         Case{"x = v.X + 1;", false},
         Case{"y = v * 2; x = y.Y;", false},
