@@ -105,6 +105,9 @@ class RunMaker {
     ops_.resize(keptOpCount_);
     run_->occurrences.resize(keptNames_);  // names met after the end are not looked up
     run_->ops = ops_;
+    const NumberRun::Image& end = run_->images[run_->endImage];
+    run_->endSlots = run_->slots.data() + end.first;
+    run_->endCount = end.count;
     for (const Op& op : ops_)
       if (op.code != NumberRun::kPoll) run_->quietOps.push_back(op);
     run_->quietOps = fused(run_->quietOps);
@@ -504,8 +507,8 @@ struct Machine {
   }
 };
 
-NumberRun::Outcome execute(const NumberRun& run, calcDataRec* d, bool poll, symbol* const* sym, double* r,
-                           const SlotsAside* aside);
+NumberRun::Outcome execute(const NumberRun& run, calcDataRec* d, bool poll, symbol* const* sym,
+                           double* __restrict r, const SlotsAside* aside);
 
 }  // namespace
 
@@ -582,12 +585,13 @@ NumberRun::Outcome runNumbersAside(const NumberRun& run, calcDataRec* d, bool po
                                    SlotsAside& aside) {
   const NumberRun::Outcome outcome = execute(run, d, poll, sym, aside.values, &aside);
   if (outcome == NumberRun::Outcome::kFailed) return outcome;
-  const NumberRun::Image& img = run.images[run.endImage];
-  for (uint32_t i = 0; i < img.count; ++i) {
-    aside.info[i] = &run.slots[img.first + i];
+  const NumberRun::Slot* const slots = run.endSlots;
+  const uint32_t count = run.endCount;
+  for (uint32_t i = 0; i < count; ++i) {
+    aside.info[i] = slots + i;
     aside.names[i] = sym;
   }
-  if (int(img.count) > aside.written) aside.written = int(img.count);
+  if (int(count) > aside.written) aside.written = int(count);
   return outcome;
 }
 
@@ -595,8 +599,8 @@ namespace {
 
 // The operations of the stretch in order; the slots are left to the caller unless an
 // error is reported.
-NumberRun::Outcome execute(const NumberRun& run, calcDataRec* d, bool poll, symbol* const* sym, double* r,
-                           const SlotsAside* aside) {
+NumberRun::Outcome execute(const NumberRun& run, calcDataRec* d, bool poll, symbol* const* sym,
+                           double* __restrict r, const SlotsAside* aside) {
   // Where no token of the stretch reaches the platform's look at the key state, the
   // count goes down by all of them at once; a test's own poll is asked at every token.
   RunContext& context = runContext();
@@ -625,7 +629,9 @@ NumberRun::Outcome execute(const NumberRun& run, calcDataRec* d, bool poll, symb
     }
   }
   const Machine m{run, d, sym, r, pollsTaken, aside};
-  for (const Op& op : poll ? run.ops : run.quietOps) {
+  const std::vector<Op>& ops = poll ? run.ops : run.quietOps;
+  for (const Op *at = ops.data(), *end = at + ops.size(); at != end; ++at) {
+    const Op& op = *at;
     switch (op.code) {
       case NumberRun::kPoll:
         if (firstLooked) {

@@ -95,6 +95,8 @@ struct NumberRun {
   size_t endStep = 0;
   bool returnsTrue = false;
   uint32_t endImage = 0;
+  const Slot* endSlots = nullptr;  // that image's slots, and how many
+  uint32_t endCount = 0;
   int32_t endOperators = 1;  // the bottom marker alone, or nothing once the evaluation ended
   uint32_t endPos = 0, endPosBeforeScan = 0;
   int32_t endParens = 0, endBrackets = 0, endBraces = 0;
