@@ -109,6 +109,9 @@ class RunMaker {
     run_->endSlots = run_->slots.data() + end.first;
     run_->endCount = end.count;
     for (const Op& op : ops_)
+      if (op.code == NumberRun::kBinary && (op.op == operator_DIV || op.op == operator_MOD))
+        run_->firstFailing = std::min(run_->firstFailing, op.polls);
+    for (const Op& op : ops_)
       if (op.code != NumberRun::kPoll) run_->quietOps.push_back(op);
     run_->quietOps = fused(run_->quietOps);
     return std::move(run_);
@@ -606,23 +609,19 @@ NumberRun::Outcome execute(const NumberRun& run, calcDataRec* d, bool poll, symb
   RunContext& context = runContext();
   ++context.numberRuns;
   bool pollsTaken = false;
-  bool firstLooked = false;
+  uint32_t lookAt = 0;  // the poll whose look at the key state was taken on entry
+  bool pressed = false;
   if (poll && !context.escapePoll && run.polls > 0) {
-    if (context.tokensUntilEscapeLook == 0) {
-      // The first token looks at the key state. What it reads before its poll is seen
-      // by nobody, so the look may come first.
-      firstLooked = true;
-      if (lookAtEscapeKey()) {
-        const Machine m{run, d, sym, r, false, aside};
-        for (const Op& op : run.ops) {
-          if (op.code == NumberRun::kPoll) return m.fail(op, ErrorId::Interrupted);
-          if (op.code == NumberRun::kConst) r[op.a] = op.number;
-          if (op.code == NumberRun::kLoad) r[op.a] = sym[op.occ]->val.floatval.x;
-        }
-      }
+    uint32_t left = run.polls;
+    const uint32_t count = context.tokensUntilEscapeLook;
+    if (count < run.polls && count < run.firstFailing) {
+      // Poll count + 1 looks at the key state. No error comes before it and nothing
+      // else before it is seen by anyone, so the look may come on entry.
+      lookAt = count + 1;
+      pressed = lookAtEscapeKey();
+      left = run.polls - lookAt;
     }
-    const uint32_t left = run.polls - (firstLooked ? 1 : 0);
-    if (context.tokensUntilEscapeLook >= left) {
+    if (!pressed && context.tokensUntilEscapeLook >= left) {
       context.tokensUntilEscapeLook -= left;
       poll = false;
       pollsTaken = true;
@@ -630,15 +629,19 @@ NumberRun::Outcome execute(const NumberRun& run, calcDataRec* d, bool poll, symb
   }
   const Machine m{run, d, sym, r, pollsTaken, aside};
   const std::vector<Op>& ops = poll ? run.ops : run.quietOps;
+  uint32_t polled = 0;
   for (const Op *at = ops.data(), *end = at + ops.size(); at != end; ++at) {
     const Op& op = *at;
     switch (op.code) {
       case NumberRun::kPoll:
-        if (firstLooked) {
-          firstLooked = false;  // its look was taken on entry
+        // Up to the look taken on entry, the count stands for these polls; that one is
+        // answered; the ones after it count down from it.
+        if (++polled < lookAt) break;
+        if (polled == lookAt) {
+          if (pressed) return m.fail(op, ErrorId::Interrupted);
           break;
         }
-        if (poll && escapePressed()) return m.fail(op, ErrorId::Interrupted);
+        if (escapePressed()) return m.fail(op, ErrorId::Interrupted);
         break;
       case NumberRun::kConst: r[op.a] = op.number; break;
       case NumberRun::kLoad: r[op.a] = sym[op.occ]->val.floatval.x; break;

@@ -87,6 +87,7 @@ struct NumberRun {
   std::vector<Image> images;
   std::vector<Occurrence> occurrences;
   uint32_t polls = 0;  // tokens met by the whole stretch
+  uint32_t firstFailing = UINT32_MAX;  // the token whose operation may report an error first
 
   // The state it starts from (the stacks emptied).
   bool startsAfterSemicolon = false;
