@@ -474,41 +474,43 @@ struct Machine {
     return NumberRun::Outcome::kFailed;
   }
 
-  void store(int32_t occ, double x) const {
-    symbol* s = sym[occ];
-    storeNumber(s->val, x);
-    s->changed = true;
-  }
-
-  // False when the operation's rule reports an error.
-  bool binary(const Op& op) const {
-    const double a = r[op.a], b = r[op.b];
-    double x;
-    switch (op.op) {
-      case operator_ADD: x = a + b; break;
-      case operator_SUB: x = a - b; break;
-      case operator_MUL: x = a * b; break;
-      case operator_DIV:
-        if (b == 0) return false;
-        x = a / b;
-        break;
-      case operator_MOD:
-        if (!kvk::languageRemainder(a, b, x)) return false;
-        break;
-      case operator_POW: x = std::pow(a, b); break;
-      case operator_GT: x = a > b ? 1 : 0; break;
-      case operator_GE: x = a >= b ? 1 : 0; break;
-      case operator_LT: x = a < b ? 1 : 0; break;
-      case operator_LE: x = a <= b ? 1 : 0; break;
-      case operator_EQ: x = a == b ? 1 : 0; break;
-      case operator_NE: x = a == b ? 0 : 1; break;
-      case operator_logicAND: x = (truncToInt32(a) != 0 && truncToInt32(b) != 0) ? 1 : 0; break;
-      default: x = (truncToInt32(a) != 0 || truncToInt32(b) != 0) ? 1 : 0; break;  // logicOR
-    }
-    r[op.a] = x;
-    return true;
-  }
 };
+
+[[gnu::always_inline]] inline void storeVariable(symbol* const* sym, int32_t occ, double x) {
+symbol* s = sym[occ];
+  storeNumber(s->val, x);
+  s->changed = true;
+}
+
+// False when the operation's rule reports an error.
+[[gnu::always_inline]] inline bool binaryNumbers(const Op& op, double* r) {
+  const double a = r[op.a], b = r[op.b];
+  double x;
+  switch (op.op) {
+    case operator_ADD: x = a + b; break;
+    case operator_SUB: x = a - b; break;
+    case operator_MUL: x = a * b; break;
+    case operator_DIV:
+      if (b == 0) return false;
+      x = a / b;
+      break;
+    case operator_MOD:
+      if (!kvk::languageRemainder(a, b, x)) return false;
+      break;
+    case operator_POW: x = std::pow(a, b); break;
+    case operator_GT: x = a > b ? 1 : 0; break;
+    case operator_GE: x = a >= b ? 1 : 0; break;
+    case operator_LT: x = a < b ? 1 : 0; break;
+    case operator_LE: x = a <= b ? 1 : 0; break;
+    case operator_EQ: x = a == b ? 1 : 0; break;
+    case operator_NE: x = a == b ? 0 : 1; break;
+    case operator_logicAND: x = (truncToInt32(a) != 0 && truncToInt32(b) != 0) ? 1 : 0; break;
+    default: x = (truncToInt32(a) != 0 || truncToInt32(b) != 0) ? 1 : 0; break;  // logicOR
+  }
+  r[op.a] = x;
+  return true;
+}
+
 
 NumberRun::Outcome execute(const NumberRun& run, calcDataRec* d, bool poll, symbol* const* sym,
                            double* __restrict r, const SlotsAside* aside);
@@ -627,7 +629,6 @@ NumberRun::Outcome execute(const NumberRun& run, calcDataRec* d, bool poll, symb
       pollsTaken = true;
     }
   }
-  const Machine m{run, d, sym, r, pollsTaken, aside};
   const std::vector<Op>& ops = poll ? run.ops : run.quietOps;
   uint32_t polled = 0;
   for (const Op *at = ops.data(), *end = at + ops.size(); at != end; ++at) {
@@ -638,22 +639,22 @@ NumberRun::Outcome execute(const NumberRun& run, calcDataRec* d, bool poll, symb
         // answered; the ones after it count down from it.
         if (++polled < lookAt) break;
         if (polled == lookAt) {
-          if (pressed) return m.fail(op, ErrorId::Interrupted);
+          if (pressed) return Machine{run, d, sym, r, pollsTaken, aside}.fail(op, ErrorId::Interrupted);
           break;
         }
-        if (escapePressed()) return m.fail(op, ErrorId::Interrupted);
+        if (escapePressed()) return Machine{run, d, sym, r, pollsTaken, aside}.fail(op, ErrorId::Interrupted);
         break;
       case NumberRun::kConst: r[op.a] = op.number; break;
       case NumberRun::kLoad: r[op.a] = sym[op.occ]->val.floatval.x; break;
       case NumberRun::kBinaryConst:
         r[op.b] = op.number;
-        if (!m.binary(op)) return m.fail(op, ErrorId::DivisionByZero);
+        if (!binaryNumbers(op, r)) return Machine{run, d, sym, r, pollsTaken, aside}.fail(op, ErrorId::DivisionByZero);
         break;
       case NumberRun::kBinaryLoad:
         r[op.b] = sym[op.occ2]->val.floatval.x;
         [[fallthrough]];
       case NumberRun::kBinary:
-        if (!m.binary(op)) return m.fail(op, ErrorId::DivisionByZero);
+        if (!binaryNumbers(op, r)) return Machine{run, d, sym, r, pollsTaken, aside}.fail(op, ErrorId::DivisionByZero);
         break;
       case NumberRun::kNegate: r[op.a] = -r[op.a]; break;
       case NumberRun::kNot: r[op.a] = truncToInt32(r[op.a]) == 0 ? 1 : 0; break;
@@ -662,13 +663,13 @@ NumberRun::Outcome execute(const NumberRun& run, calcDataRec* d, bool poll, symb
         [[fallthrough]];
       case NumberRun::kCall: r[op.a] = sym[op.occ]->function<FFunc1>()(r[op.b]); break;
       case NumberRun::kStore:
-        m.store(op.occ, r[op.b]);
+        storeVariable(sym, op.occ, r[op.b]);
         r[op.a] = r[op.b];
         break;
       case NumberRun::kStep: {
         const bool up = op.op == operator_PREINC || op.op == operator_POSTINC;
         const double stepped = r[op.a] + (up ? 1 : -1);
-        m.store(op.occ, stepped);
+        storeVariable(sym, op.occ, stepped);
         // The postfix forms answer the old number as the rule computes it back.
         r[op.a] = op.op == operator_POSTINC ? stepped - 1 : op.op == operator_POSTDEC ? stepped + 1 : stepped;
         break;
