@@ -193,10 +193,7 @@ NumberLoopOutcome runNumberFor(NumberLoop& loop, calcDataRec* c, uint32_t condit
   }
   NumberRun::Slot skipped;
   if (loop.lastPush >= 0) {
-    const value& v = last[0]->val;
-    if ((last[0]->tag != symbol_VARIABLE && last[0]->tag != symbol_INDEXEDVARIABLE) || v.tag != value_FLOAT ||
-        v.member != 0 || v.ownsData || v.string[0] != 0 || v.floatval.y != 0 || v.floatval.z != 0 ||
-        v.floatval_a != 0)
+    if ((last[0]->tag != symbol_VARIABLE && last[0]->tag != symbol_INDEXEDVARIABLE) || !plainNumberValue(last[0]->val))
       return NumberLoopOutcome::kNotTaken;
     skipped = {NumberRun::Slot::kNumber, 0, int32_t(loop.names[loop.lastPush].start),
                int32_t(loop.names[loop.lastPush].end)};

@@ -402,12 +402,14 @@ class RunMaker {
 
 // ---- running
 
-// A variable the stretch may read and store as a register: a plain number, nothing
-// else in its value that a copy would carry.
-bool plainNumber(const value& v) {
+}  // namespace
+
+bool plainNumberValue(const value& v) {
   return v.tag == value_FLOAT && v.member == 0 && !v.ownsData && v.string[0] == 0 && v.floatval.y == 0 &&
          v.floatval.z == 0 && v.floatval_a == 0;
 }
+
+namespace {
 
 // What the store rule leaves in a value that held a plain number or is given one.
 void storeNumber(value& v, double x) {
@@ -556,7 +558,7 @@ bool checkNumberRun(const NumberRun& run, calcDataRec* d, symbol** sym) {
     if (!s) return false;
     if (o.function) {
       if (s->tag != symbol_FFUNC1 || !s->func || s->val.member != 0 || s->val.string[0] != 0) return false;
-    } else if ((s->tag != symbol_VARIABLE && s->tag != symbol_INDEXEDVARIABLE) || !plainNumber(s->val)) {
+    } else if ((s->tag != symbol_VARIABLE && s->tag != symbol_INDEXEDVARIABLE) || !plainNumberValue(s->val)) {
       return false;
     }
     sym[i] = s;

@@ -20,6 +20,7 @@
 
 class calcDataRec;
 class symbol;
+class value;
 class TokenCache;
 struct ResolvedForm;
 
@@ -137,6 +138,9 @@ struct SlotsAside {
 NumberRun::Outcome runNumbersAside(const NumberRun& run, calcDataRec* data, bool poll, symbol* const* names,
                                    SlotsAside& aside);
 
+// A variable a stretch may read and store as a register: a plain number, nothing
+// else in its value that a copy would carry.
+bool plainNumberValue(const value& v);
+
 // Writes one slot as a stretch leaves it: `x` with what `slot` says of it.
-class value;
 void writeNumberSlot(value& v, const NumberRun::Slot& slot, double x, symbol* const* names);
