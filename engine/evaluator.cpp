@@ -351,8 +351,8 @@ struct Evaluation {
       }
       if (const uint16_t at = form.runAt[size_t(s - form.steps.data())]; at != 0) {
         const NumberRun& run = *form.runs[at - 1];
-        if (restartedAfterSemicolon == run.startsAfterSemicolon && parens == run.parens &&
-            brackets == run.brackets && braces == run.braces) {
+        if (restartedAfterSemicolon == run.startsAfterSemicolon && parens == run.parens && brackets == run.brackets &&
+            braces == run.braces) {
           switch (runNumbers(run, d, pollEscape)) {
             case NumberRun::Outcome::kNotTaken: break;
             case NumberRun::Outcome::kFailed: return false;

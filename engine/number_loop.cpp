@@ -168,8 +168,7 @@ const NumberLoop::Checked* checkedAt(const NumberLoop& loop, uint32_t pos) {
 }  // namespace
 
 NumberLoopOutcome runNumberFor(NumberLoop& loop, calcDataRec* c, uint32_t conditionStart) {
-  if (loop.count < NumberLoop::kParts || !loop.skipKnown || runAborted() ||
-      runContext().depth >= kMaxStatementDepth)
+  if (loop.count < NumberLoop::kParts || !loop.skipKnown || runAborted() || runContext().depth >= kMaxStatementDepth)
     return NumberLoopOutcome::kNotTaken;
   const NumberLoop::Checked* condition = checkedAt(loop, conditionStart);
   if (!condition || condition->run->endPos != loop.skipFrom) return NumberLoopOutcome::kNotTaken;

@@ -25,10 +25,20 @@ using Slot = NumberRun::Slot;
 
 bool isBinary(t_operator op) {
   switch (op) {
-    case operator_ADD: case operator_SUB: case operator_MUL: case operator_DIV: case operator_MOD:
-    case operator_POW: case operator_GT: case operator_GE: case operator_LT: case operator_LE:
-    case operator_EQ: case operator_NE: case operator_logicAND: case operator_logicOR:
-      return true;
+    case operator_ADD:
+    case operator_SUB:
+    case operator_MUL:
+    case operator_DIV:
+    case operator_MOD:
+    case operator_POW:
+    case operator_GT:
+    case operator_GE:
+    case operator_LT:
+    case operator_LE:
+    case operator_EQ:
+    case operator_NE:
+    case operator_logicAND:
+    case operator_logicOR: return true;
     default: return false;
   }
 }
@@ -53,9 +63,16 @@ bool isStep(t_operator op) {
 // The punctuation and operators a stretch reads; anything else ends it.
 bool isPlainToken(t_operator tok) {
   switch (tok) {
-    case operator_LPAR: case operator_RPAR: case operator_NEXTEXP: case operator_END: case operator_LDEEPAR:
-    case operator_RDEEPAR: case operator_PLUS: case operator_MINUS: case operator_NOT: case operator_SET:
-      return true;
+    case operator_LPAR:
+    case operator_RPAR:
+    case operator_NEXTEXP:
+    case operator_END:
+    case operator_LDEEPAR:
+    case operator_RDEEPAR:
+    case operator_PLUS:
+    case operator_MINUS:
+    case operator_NOT:
+    case operator_SET: return true;
     default: return isBinary(tok) || isStep(tok) || compoundOperator(tok) != operator_ERROR;
   }
 }
@@ -69,8 +86,7 @@ class RunMaker {
   RunMaker(const ResolvedForm& form, TokenCache& cache, const char* text, bool statementMode)
       : form_(form), cache_(cache), text_(text), statementMode_(statementMode) {}
 
-  std::unique_ptr<NumberRun> make(size_t first, bool afterSemicolon, int32_t parens, int32_t brackets,
-                                  int32_t braces) {
+  std::unique_ptr<NumberRun> make(size_t first, bool afterSemicolon, int32_t parens, int32_t brackets, int32_t braces) {
     run_ = std::make_unique<NumberRun>();
     kept_ = false;
     keptOpCount_ = 0;
@@ -96,8 +112,7 @@ class RunMaker {
       if (r == Reduced::kReturnTrue) {
         keepExit(i + 1, s, true);
         ended = true;
-      } else if (vsp_ == 0 && osp_ == 1 && os_[0] == operator_BEGIN && s.action != FormStep::kContinue &&
-                 restarted_) {
+      } else if (vsp_ == 0 && osp_ == 1 && os_[0] == operator_BEGIN && s.action != FormStep::kContinue && restarted_) {
         keepExit(i + 1, s, false);
       }
     }
@@ -244,8 +259,7 @@ class RunMaker {
   }
 
   Reduced step(const FormStep& s) {
-    if (s.valueDepth != vsp_ || s.operatorDepth != osp_ || s.operand != operand_)
-      return Reduced::kFail;
+    if (s.valueDepth != vsp_ || s.operatorDepth != osp_ || s.operand != operand_) return Reduced::kFail;
     if (!read(s)) return Reduced::kFail;
     Op& poll = emit(NumberRun::kPoll);
     poll.start = poll.posBeforeScan = s.start;
@@ -455,8 +469,8 @@ struct Machine {
   calcDataRec* d;
   symbol* const* sym;
   double* r;
-  bool pollsTaken;              // the whole stretch's polls were counted off on entry
-  const SlotsAside* aside;      // slots earlier stretches left unwritten, or null
+  bool pollsTaken;          // the whole stretch's polls were counted off on entry
+  const SlotsAside* aside;  // slots earlier stretches left unwritten, or null
 
   // Writes the slots as the steps would have left them at `image`.
   void writeSlots(uint32_t imageIndex) const {
@@ -475,11 +489,10 @@ struct Machine {
     error(d, op.start, op.end, errorText(id), id);
     return NumberRun::Outcome::kFailed;
   }
-
 };
 
 [[gnu::always_inline]] inline void storeVariable(symbol* const* sym, int32_t occ, double x) {
-symbol* s = sym[occ];
+  symbol* s = sym[occ];
   storeNumber(s->val, x);
   s->changed = true;
 }
@@ -513,9 +526,8 @@ symbol* s = sym[occ];
   return true;
 }
 
-
-NumberRun::Outcome execute(const NumberRun& run, calcDataRec* d, bool poll, symbol* const* sym,
-                           double* __restrict r, const SlotsAside* aside);
+NumberRun::Outcome execute(const NumberRun& run, calcDataRec* d, bool poll, symbol* const* sym, double* __restrict r,
+                           const SlotsAside* aside);
 
 }  // namespace
 
@@ -534,9 +546,8 @@ void makeNumberRuns(ResolvedForm& form, TokenCache& cache, const char* text, boo
       continue;
     }
     const FormStep* before = i > 0 ? &form.steps[i - 1] : nullptr;
-    std::unique_ptr<NumberRun> run =
-        maker.make(i, before != nullptr, before ? before->parens : 0, before ? before->brackets : 0,
-                   before ? before->braces : 0);
+    std::unique_ptr<NumberRun> run = maker.make(i, before != nullptr, before ? before->parens : 0,
+                                                before ? before->brackets : 0, before ? before->braces : 0);
     if (!run) {
       ++i;
       continue;
@@ -606,8 +617,8 @@ namespace {
 
 // The operations of the stretch in order; the slots are left to the caller unless an
 // error is reported.
-NumberRun::Outcome execute(const NumberRun& run, calcDataRec* d, bool poll, symbol* const* sym,
-                           double* __restrict r, const SlotsAside* aside) {
+NumberRun::Outcome execute(const NumberRun& run, calcDataRec* d, bool poll, symbol* const* sym, double* __restrict r,
+                           const SlotsAside* aside) {
   // Where no token of the stretch reaches the platform's look at the key state, the
   // count goes down by all of them at once; a test's own poll is asked at every token.
   RunContext& context = runContext();
@@ -652,17 +663,13 @@ NumberRun::Outcome execute(const NumberRun& run, calcDataRec* d, bool poll, symb
         r[op.b] = op.number;
         if (!binaryNumbers(op, r)) return Machine{run, d, sym, r, pollsTaken, aside}.fail(op, ErrorId::DivisionByZero);
         break;
-      case NumberRun::kBinaryLoad:
-        r[op.b] = sym[op.occ2]->val.floatval.x;
-        [[fallthrough]];
+      case NumberRun::kBinaryLoad: r[op.b] = sym[op.occ2]->val.floatval.x; [[fallthrough]];
       case NumberRun::kBinary:
         if (!binaryNumbers(op, r)) return Machine{run, d, sym, r, pollsTaken, aside}.fail(op, ErrorId::DivisionByZero);
         break;
       case NumberRun::kNegate: r[op.a] = -r[op.a]; break;
       case NumberRun::kNot: r[op.a] = truncToInt32(r[op.a]) == 0 ? 1 : 0; break;
-      case NumberRun::kCallLoad:
-        r[op.b] = sym[op.occ2]->val.floatval.x;
-        [[fallthrough]];
+      case NumberRun::kCallLoad: r[op.b] = sym[op.occ2]->val.floatval.x; [[fallthrough]];
       case NumberRun::kCall: r[op.a] = sym[op.occ]->function<FFunc1>()(r[op.b]); break;
       case NumberRun::kStore:
         storeVariable(sym, op.occ, r[op.b]);

@@ -26,16 +26,16 @@ struct ResolvedForm;
 
 struct NumberRun {
   enum Code : uint8_t {
-    kPoll,      // a token met: the abort check was done on entry, the Escape poll is due
-    kConst,     // a number literal into slot a
-    kLoad,      // the variable of occurrence `occ` into slot a
-    kBinary,    // slot a = slot a `op` slot b
-    kNegate,    // slot a = -slot a
-    kNot,       // slot a = !slot a
-    kCall,      // slot a = function of occurrence `occ` (slot b)
-    kStore,     // variable of `occ` = slot b, and slot a takes it
-    kStep,      // "++" or "--" (`op`) of slot a into the variable of `occ`
-    kResult,    // the result takes slot 0
+    kPoll,    // a token met: the abort check was done on entry, the Escape poll is due
+    kConst,   // a number literal into slot a
+    kLoad,    // the variable of occurrence `occ` into slot a
+    kBinary,  // slot a = slot a `op` slot b
+    kNegate,  // slot a = -slot a
+    kNot,     // slot a = !slot a
+    kCall,    // slot a = function of occurrence `occ` (slot b)
+    kStore,   // variable of `occ` = slot b, and slot a takes it
+    kStep,    // "++" or "--" (`op`) of slot a into the variable of `occ`
+    kResult,  // the result takes slot 0
     // Without polls between them, a read and the operation that takes it at once:
     kBinaryConst,  // slot b = number, then kBinary
     kBinaryLoad,   // slot b = the variable of `occ`, then kBinary
@@ -47,11 +47,11 @@ struct NumberRun {
     uint8_t a = 0, b = 0;
     int32_t occ = -1;
     int32_t occ2 = -1;
-    uint32_t image = 0;     // the slots as they stand, for an error here
-    uint32_t polls = 0;     // tokens met up to here
-    uint32_t start = 0;     // a poll's token span, or the span of an error over operands
+    uint32_t image = 0;  // the slots as they stand, for an error here
+    uint32_t polls = 0;  // tokens met up to here
+    uint32_t start = 0;  // a poll's token span, or the span of an error over operands
     uint32_t end = 0;
-    uint32_t pos = 0;       // where the scan stands for an error here
+    uint32_t pos = 0;  // where the scan stands for an error here
     uint32_t posBeforeScan = 0;
     double number = 0;
   };
@@ -87,7 +87,7 @@ struct NumberRun {
   std::vector<Slot> slots;
   std::vector<Image> images;
   std::vector<Occurrence> occurrences;
-  uint32_t polls = 0;  // tokens met by the whole stretch
+  uint32_t polls = 0;                  // tokens met by the whole stretch
   uint32_t firstFailing = UINT32_MAX;  // the token whose operation may report an error first
 
   // The state it starts from (the stacks emptied).
