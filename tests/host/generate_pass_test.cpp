@@ -382,6 +382,27 @@ TEST_F(DriverTest, EscapeBetweenFramesEndsThePassAndTellsTheUser) {
   EXPECT_EQ(ExpressionStatus(), 1);
 }
 
+// Escape held when a frame's evaluation starts: its first token looks at the key and
+// the evaluation ends there, before it computes anything to write, also once the text
+// runs the faster way it takes after its first frames.
+TEST_F(DriverTest, EscapeHeldWhenAFrameStartsEndsItsEvaluationAtTheFirstToken) {
+  AddObject("Obj");
+  ControlDesc desc{"Obj.value = frame * 2 + 1; Obj.value = Obj.value - 1;", {{"Obj.value", "Obj"}}};
+  desc.allFrames = true;
+  Start(desc, 50);
+  int reads = 0;
+  // Each frame reads its source before it evaluates, and again before it writes.
+  host_->SetCallbackObserver([&](const host::Event& e) {
+    if (e.kind == host::EventKind::Callback && e.selector == fourcc("GCHF") && ++reads == 11)
+      host_->SetKeyDown(kv_hooks::kKeyEscape, true);
+  });
+  ASSERT_EQ(GenerateFrame(0), 0);
+  host_->SetCallbackObserver(nullptr);
+  host_->SetKeyDown(kv_hooks::kKeyEscape, false);
+  EXPECT_EQ(lastError().ID, 1001);
+  EXPECT_EQ(WrittenFrames(), (std::vector<int32_t>{1, 2, 3, 4})) << "the frame read when Escape went down";
+}
+
 TEST_F(DriverTest, EscapeIsPolledAlsoAfterFramesOutsideTheRange) {
   AddObject("Obj");
   ControlDesc desc{"Obj.value = 1;", {{"Obj.value", "Obj"}}};
