@@ -220,8 +220,7 @@ void LoopBake(benchmark::State& state, bool build, int32_t frames) {
   }
   const std::string scene = BakeScene(scratch.path(), build, frames);
   const std::string script = BakeLuaScript(scratch.path(), frames);
-  const std::vector<std::string> run = {KV_KVHOST, "run",  "--home", KV_DEFAULT_HOME, "--prefs", scratch.path() + "/prefs",
-                                        "--temp",  scratch.path() + "/tmp", scene};
+  const std::vector<std::string> run = bench::KvhostRun(scratch.path(), scene);
   if (build && bench::ProcessTime(run).count() < 0) {
     state.SkipWithError("kvhost run failed");
     return;

@@ -157,8 +157,7 @@ void OrbitJob(benchmark::State& state, int32_t frames, bool compile) {
   }
   const std::string scene = OrbitScene(scratch.path(), frames, compile);
   const std::string script = OrbitLuaScript(scratch.path(), frames);
-  const std::vector<std::string> run = {KV_KVHOST, "run",  "--home", KV_DEFAULT_HOME, "--prefs", scratch.path() + "/prefs",
-                                        "--temp",  scratch.path() + "/tmp", scene};
+  const std::vector<std::string> run = bench::KvhostRun(scratch.path(), scene);
   bench::TimeJobAgainstLua(state, run, script,
                            "job/orbit_" + std::to_string(frames) + (compile ? "_compiled" : "_interpreted"));
 }

@@ -50,4 +50,10 @@ void TimeJobAgainstLua(benchmark::State& state, const std::vector<std::string>& 
   comparison::note(row.c_str(), "lua", comparison::Clock::duration(median(lua)), 1);
 }
 
+#if defined(KV_KVHOST)
+std::vector<std::string> KvhostRun(const std::string& folder, const std::string& scene) {
+  return {KV_KVHOST, "run", "--home", KV_DEFAULT_HOME, "--prefs", folder + "/prefs", "--temp", folder + "/tmp", scene};
+}
+#endif
+
 }  // namespace bench
