@@ -3,8 +3,10 @@
 // sit at any address; these functions never assume alignment.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "records/kv_types.h"
 
@@ -44,6 +46,28 @@ size_t CopyChannelData(unsigned char* out, size_t capacity, const void* data, ui
 // doubles the type uses are written; for a type that is not converted neither
 // the doubles nor the kind are touched.
 void GetBufferValue(double* value, int8_t* kind, const void* data, uint32_t dataType);
+
+// A double as the host stores it, read as a value: a NaN and anything closer to 0
+// than 1e-9 read as 0.
+inline double ReadChannelDouble(const void* data) {
+  double d;
+  std::memcpy(&d, data, sizeof d);
+  if (std::isnan(d) || (d > -1e-9 && d < 1e-9)) return 0.0;
+  return d;
+}
+
+// CopyChannelData and GetBufferValue with the number channels' case in line: a pass
+// reads every source twice a frame, nearly always a number.
+inline size_t CopyChannelDataInline(unsigned char* out, size_t capacity, const void* data, uint32_t dataType) {
+  if (dataType != kChannelREAL && dataType != kChannelUREL) return CopyChannelData(out, capacity, data, dataType);
+  std::memcpy(out, data, sizeof(double));
+  return sizeof(double);
+}
+inline void GetBufferValueInline(double* value, int8_t* kind, const void* data, uint32_t dataType) {
+  if (dataType != kChannelREAL && dataType != kChannelUREL) return GetBufferValue(value, kind, data, dataType);
+  value[0] = ReadChannelDouble(data);
+  *kind = kChannelKindNumber;
+}
 
 // Converts value[0..3] into the host's data and tells whether the stored data
 // changed. Every double the type uses is first limited to +-1e22 in the caller's
