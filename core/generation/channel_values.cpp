@@ -170,7 +170,7 @@ bool SetBufferValue(void* data, uint32_t dataType, double* value) {
   switch (dataType) {
     case kChannelREAL:
     case kChannelUREL:
-      return LimitValues(value, 1) && StoreDoubles<1>(stored, value);
+      return StoreChannelDouble(stored, value);
     case kChannelCORD:
       return LimitValues(value, 3) && StoreDoubles<3>(stored, value);
     case kChannelBOOL: {

@@ -134,14 +134,14 @@ void WriteBackSource(PluginInfoRec* theInfo, ControlDataRec* theControl, PluginD
 
     bool send;
     if (ReadChannelData(theInfo, object, nv, F, nv->rawbuffer)) {
-      send = SetBufferValue(nv->rawbuffer, uint32_t(nv->channelType), nv->value);
+      send = SetBufferValueInline(nv->rawbuffer, uint32_t(nv->channelType), nv->value);
     } else {
       *theResult = kPassFailed;
       SetPassError(theData, ErrorId::CannotRead, nv->name);
       // Compare with this object's own data, never with the previous object's.
       if (object == nv->object) {
         if (everyObject) std::memcpy(nv->rawbuffer, boundData, sizeof boundData);
-        send = SetBufferValue(nv->rawbuffer, uint32_t(nv->channelType), nv->value);
+        send = SetBufferValueInline(nv->rawbuffer, uint32_t(nv->channelType), nv->value);
       } else {
         send = ConvertWithoutComparison(nv);
       }
