@@ -1,6 +1,7 @@
 // The loop a bake runs per frame, 200 steps of `s = s + sin(i) * frame`, built into a
 // library, against Lua 5.4 and hand-written C++; and whole bakes of 5,000 frames as
-// processes, interpreted and built, against the lua5.4 program.
+// processes, interpreted and built, against the lua5.4 program; and the built bake of
+// a single frame, which is what a bake pays before its first frame.
 //
 // Built code needs its variables declared, so the built text declares s and i first;
 // the interpreter runs the case "sin_loop_200" as it stands (comparison_cases.h).
@@ -180,10 +181,10 @@ constexpr int32_t kBakeFrames = 5000;
 
 // The orbit example's scene with the loop as its expression, writing s into the moon's
 // position at every frame.
-std::string BakeScene(const std::string& folder, bool build) {
+std::string BakeScene(const std::string& folder, bool build, int32_t frames) {
   std::ifstream in(KV_SOURCE_DIR "/examples/orbit.json");
   nlohmann::ordered_json scene = nlohmann::ordered_json::parse(in);
-  scene["timing"]["frames"] = kBakeFrames;
+  scene["timing"]["frames"] = frames;
   for (auto& object : scene["objects"]) {
     if (!object.contains("instance")) continue;
     auto& readable = object["instance"]["readable"];
@@ -198,10 +199,10 @@ std::string BakeScene(const std::string& folder, bool build) {
 }
 
 // The same loop and a line per frame, as kvhost's table prints it.
-std::string BakeLuaScript(const std::string& folder) {
+std::string BakeLuaScript(const std::string& folder, int32_t frames) {
   const std::string path = folder + "/bake.lua";
   std::ofstream(path) << "local sin, rad, format, write = math.sin, math.rad, string.format, io.write\n"
-                      << "for frame = 0, " << kBakeFrames - 1 << " do\n"
+                      << "for frame = 0, " << frames - 1 << " do\n"
                       << "  local s = 0\n"
                       << "  for i = 0, 199 do s = s + sin(rad(i)) * frame end\n"
                       << "  write(format('%6d  (%.6g, %.6g, %.6g)\\n', frame, s, 0, 0))\n"
@@ -209,21 +210,28 @@ std::string BakeLuaScript(const std::string& folder) {
   return path;
 }
 
-// One bake of each program per round; the table keeps the medians.
-void LoopBake(benchmark::State& state, bool build) {
+// One bake of each program per round; the table keeps the medians. A built bake is run
+// once before the rounds: the first run builds the library that the others reuse.
+void LoopBake(benchmark::State& state, bool build, int32_t frames) {
   const ScratchFolder scratch;
   if (!scratch.ok()) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  const std::string scene = BakeScene(scratch.path(), build);
-  const std::string script = BakeLuaScript(scratch.path());
+  const std::string scene = BakeScene(scratch.path(), build, frames);
+  const std::string script = BakeLuaScript(scratch.path(), frames);
   const std::vector<std::string> run = {KV_KVHOST, "run",  "--home", KV_DEFAULT_HOME, "--prefs", scratch.path() + "/prefs",
                                         "--temp",  scratch.path() + "/tmp", scene};
-  bench::TimeJobAgainstLua(state, run, script, std::string("job/sin_loop_200_5000_") + (build ? "built" : "interpreted"));
+  if (build && bench::ProcessTime(run).count() < 0) {
+    state.SkipWithError("kvhost run failed");
+    return;
+  }
+  bench::TimeJobAgainstLua(state, run, script,
+                           "job/sin_loop_200_" + std::to_string(frames) + (build ? "_built" : "_interpreted"));
 }
-BENCHMARK_CAPTURE(LoopBake, interpreted, false)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(LoopBake, built, true)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(LoopBake, interpreted, false, kBakeFrames)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(LoopBake, built, true, kBakeFrames)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(LoopBake, built_one_frame, true, 1)->Unit(benchmark::kMillisecond)->Iterations(5);
 #endif
 
 }  // namespace

@@ -7,10 +7,10 @@
 #include "records/calculator_data.h"
 #include "engine/operators.h"
 #include "engine/pass_binding.h"
+#include "engine/stack_depth.h"
 #include "engine/token_cache.h"
 #include "engine/value.h"
 
-constexpr int kStackDepth = 64;
 constexpr int kScriptNameSize = 1000;
 
 class calcDataRec {

@@ -3,8 +3,10 @@
 #include "engine/assignment_rules.h"
 #include "engine/call_rule.h"
 #include "engine/escape_poll.h"
+#include "engine/number_run.h"
 #include "engine/operator_rules.h"
 #include "engine/reduce_support.h"
+#include "engine/reduce_table.h"
 #include "engine/run_abort.h"
 #include "engine/run_context.h"
 #include "engine/scanner.h"
@@ -15,28 +17,6 @@
 using namespace reduce;
 
 namespace {
-
-// Postfix operators and member selections apply to the operand already read, in text
-// order: «v.X++» selects x before it increments. Their equal priorities alone would
-// stack them and apply the last one first.
-constexpr bool isPostfix(t_operator op) { return op >= operator_POSTINC && op <= operator_MEMBERV; }
-
-// Whether the operator on top of the stack is reduced before the incoming token: its
-// lpr is at least the token's rpr, or both apply to the operand in text order. One
-// look-up per step of the reduce loop.
-struct ReduceTable {
-  bool before[operator_TERMINALS][operator_TERMINALS];
-  constexpr ReduceTable() : before{} {
-    for (int top = 0; top < operator_TERMINALS; ++top)
-      for (int tok = 0; tok < operator_TERMINALS; ++tok)
-        before[top][tok] = lpr[top] >= rpr[tok] || (isPostfix(t_operator(tok)) && isPostfix(t_operator(top)));
-  }
-};
-constexpr ReduceTable kReduce;
-static_assert(kReduce.before[operator_MUL][operator_ADD] && !kReduce.before[operator_ADD][operator_MUL] &&
-              !kReduce.before[operator_POW][operator_POW] && kReduce.before[operator_MEMBERX][operator_POSTINC]);
-
-enum class Reduced { kGoOn, kNextToken, kReturnTrue, kFail };
 
 struct Evaluation {
   calcDataRec* d;
@@ -369,6 +349,26 @@ struct Evaluation {
           return scanLoop();
         verify = false;
       }
+      if (const uint16_t at = form.runAt[size_t(s - form.steps.data())]; at != 0) {
+        const NumberRun& run = *form.runs[at - 1];
+        if (restartedAfterSemicolon == run.startsAfterSemicolon && parens == run.parens && brackets == run.brackets &&
+            braces == run.braces) {
+          switch (runNumbers(run, d, pollEscape)) {
+            case NumberRun::Outcome::kNotTaken: break;
+            case NumberRun::Outcome::kFailed: return false;
+            case NumberRun::Outcome::kReturnedTrue: return true;
+            case NumberRun::Outcome::kGoesOn:
+              operand = true;
+              parens = run.endParens;
+              brackets = run.endBrackets;
+              braces = run.endBraces;
+              restartedAfterSemicolon = true;
+              verify = true;
+              s = form.steps.data() + run.endStep - 1;
+              continue;
+          }
+        }
+      }
       t_operator tok = s->token;
       switch (s->read) {
         case FormStep::kToken:
@@ -427,8 +427,11 @@ struct Evaluation {
     pollEscape = !(d->CalcData && d->CalcData->IsCamera);
     TokenCache* const cache = d->tokens;
     if (!cache) return scanLoop();
-    if (const ResolvedForm* form = cache->formAt(d->pos, statementMode))
-      return form->ready ? replay(*form) : scanLoop();
+    if (ResolvedForm* form = cache->formAt(d->pos, statementMode)) {
+      if (!form->ready) return scanLoop();
+      if (!form->runsMade) makeNumberRuns(*form, *cache, d->buf, statementMode);
+      return replay(*form);
+    }
     recording = cache->makeForm(d->pos, statementMode);
     if (!recording) return scanLoop();
     const bool ok = scanLoop();

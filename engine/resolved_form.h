@@ -12,8 +12,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "engine/number_run.h"
 #include "engine/operators.h"
 
 struct FormStep {
@@ -55,4 +57,9 @@ struct FormStep {
 struct ResolvedForm {
   std::vector<FormStep> steps;  // the last one is always a kEnd step
   bool ready = false;           // false while the run that makes it is still going
+  // The stretches computed on numbers (number_run.h), made at the first replay; per
+  // step, index + 1 of the stretch that starts there, 0 when none.
+  bool runsMade = false;
+  std::vector<std::unique_ptr<NumberRun>> runs;
+  std::vector<uint16_t> runAt;
 };

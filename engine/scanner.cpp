@@ -264,6 +264,12 @@ t_operator pushSymbol(calcDataRec* d, symbol* s, uint32_t start) {
   return (s->tag == symbol_VARIABLE || s->tag == symbol_INDEXEDVARIABLE) ? operator_OPERAND : operator_FUNC;
 }
 
+}  // namespace
+
+t_operator pushName(calcDataRec* d, symbol* s, uint32_t start) { return pushSymbol(d, s, start); }
+
+namespace {
+
 // Replaces the part scanname[partStart, len) that begins with '$' by the string of the
 // user variable of that name, when there is one. False when the result does not fit.
 bool substitutePart(uint32_t partStart, uint32_t& len) {
@@ -444,14 +450,6 @@ t_operator scanName(calcDataRec* d, CachedToken* keep) {
   return pushSymbol(d, made, start);
 }
 
-// A kept look-up holds while nothing it depends on changed: a user variable until the
-// user table is emptied, anything else until the tables change shape; a pass's bound
-// symbol also only while it is in the table.
-bool stillFound(const CachedToken& t) {
-  if (t.scope == CachedToken::kFrame) return t.generation == symbol::userTableGeneration();
-  return t.generation == symbol::lookupGeneration() && (t.found->pins == 0 || t.found->inUserTable());
-}
-
 t_operator twoChar(calcDataRec* d, char second, t_operator withSecond, t_operator alone) {
   if (d->buf[d->pos + 1] == second) {
     d->pos += 2;
@@ -563,6 +561,33 @@ t_operator scanKnownName(calcDataRec* d, bool operand) {
     return pushSymbol(d, kept->found->real_symbol, kept->start);
   }
   return scan(d, operand);
+}
+
+symbol* keptNameRefound(CachedToken* kept, const char* text) {
+  const uint32_t length = kept->end - kept->start;
+  if (kept->scope == CachedToken::kFrame) {
+    // As the scan does for a variable of an earlier frame: found again by its text.
+    symbol* s = findSymbolEntryAt(kept->bucket, text + kept->start, length);
+    if (!s) return nullptr;
+    kept->found = s;
+    keepScope(kept, s);
+    return s->real_symbol;
+  }
+  // A plain name whose tables changed shape: the scan reads it whole and looks it up
+  // as it stands (a dotted or "$" name may read otherwise: that is the scan's to do).
+  if (length == 0 || length > uint32_t(kMaxNameLength)) return nullptr;
+  char name[kMaxNameLength + 1];
+  for (uint32_t i = 0; i < length; ++i) {
+    const char c = text[kept->start + i];
+    if (c == '.' || c == '$' || !isNameChar(uint8_t(c))) return nullptr;
+    name[i] = c;
+  }
+  if (isNameChar(uint8_t(text[kept->end]))) return nullptr;
+  name[length] = 0;
+  symbol* s = findSymbolEntry(name);
+  if (!s) return nullptr;
+  keepName(kept, s, kept->end);
+  return s->real_symbol;
 }
 
 namespace {

@@ -6,6 +6,8 @@
 
 #include "engine/eval_state.h"
 #include "engine/operators.h"
+#include "engine/symbol.h"
+#include "engine/token_cache.h"
 
 // `operand` is true when the caller expects an operand; it selects the prefix forms
 // of "++", "--", "+" and "-". Errors are reported and answered with operator_ERROR.
@@ -14,6 +16,32 @@ t_operator scan(calcDataRec* data, bool operand);
 // scan() where a name was read before (d->pos is inside the text): the kept look-up
 // when it still holds, else the scan.
 t_operator scanKnownName(calcDataRec* data, bool operand);
+
+// A kept look-up holds while nothing it depends on changed: a user variable until the
+// user table is emptied, anything else until the tables change shape; a pass's bound
+// symbol also only while it is in the table.
+inline bool stillFound(const CachedToken& t) {
+  if (t.scope == CachedToken::kFrame) return t.generation == symbol::userTableGeneration();
+  return t.generation == symbol::lookupGeneration() && (t.found->pins == 0 || t.found->inUserTable());
+}
+
+// A kept variable of an earlier frame found again by its text, as the scan finds it;
+// null when it is not there.
+symbol* keptNameRefound(CachedToken* kept, const char* text);
+
+// The symbol that a scan from `from` would push for the name kept there, spanning
+// [start, end), when the kept look-up answers without reading the text; null when the
+// scan would have to read it (and might make, report or link the name).
+inline symbol* keptNameAt(calcDataRec* data, uint32_t from, uint32_t start, uint32_t end) {
+  CachedToken* const kept = data->tokens ? data->tokens->at(from) : nullptr;
+  if (!kept || kept->kind != CachedToken::kName || kept->start != start || kept->end != end) return nullptr;
+  if (stillFound(*kept)) return kept->found->real_symbol;
+  return keptNameRefound(kept, data->buf);
+}
+
+// Pushes the value of a symbol found by its name spanning from `start` up to
+// data->pos, as the scan of the name does (the value stack has room).
+t_operator pushName(calcDataRec* data, symbol* s, uint32_t start);
 
 // Pushes a number literal that spans from `start` up to data->pos (the value stack
 // has room).

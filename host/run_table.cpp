@@ -1,6 +1,7 @@
 #include "host/run_table.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -44,12 +45,11 @@ void AppendTableCell(std::string& cell, const RunReport& report, const WrittenVa
   if (w.Kind() != WriteKind::Value) cell += " (key)";
 }
 
-// One write placed in the run table: its row, its column and the width of its text.
+// One write placed in the run table: its row and its column.
 struct TableCell {
   int32_t frame = 0;
   uint32_t column = 0;
   uint32_t write = 0;  // in RunReport::writes
-  uint32_t width = 0;
 };
 
 // The cells of the run table in frame order, a frame's cells in the order written;
@@ -60,7 +60,6 @@ std::vector<TableCell> TableCells(const RunReport& report, std::vector<std::stri
   std::vector<uint32_t> targetColumn(report.targets.size(), kNone);
   std::vector<TableCell> cells;
   cells.reserve(report.writes.size());
-  std::string text;
   for (size_t i = 0; i < report.writes.size(); ++i) {
     const WrittenValue& w = report.writes[i];
     uint32_t& column = targetColumn[w.target];
@@ -70,9 +69,7 @@ std::vector<TableCell> TableCells(const RunReport& report, std::vector<std::stri
       column = uint32_t(std::find(columns.begin(), columns.end(), title) - columns.begin());
       if (column == columns.size()) columns.push_back(title);
     }
-    text.clear();
-    AppendTableCell(text, report, w);
-    cells.push_back({w.frame, column, uint32_t(i), uint32_t(text.size())});
+    cells.push_back({w.frame, column, uint32_t(i)});
   }
   // Passes write their frames in order, the frame after each pass's own included; a
   // key can fall elsewhere.
@@ -101,35 +98,56 @@ void PrintRunTable(const RunReport& report, std::FILE* out) {
   std::vector<std::string> columns;
   const std::vector<TableCell> cells = TableCells(report, columns);
 
+  // Only the cells shown (a frame's last in its column) count for the widths.
   std::vector<size_t> widths;
   for (const std::string& c : columns) widths.push_back(c.size());
+  std::string text;
   ForEachRow(cells, columns.size(), [&](int32_t, const std::vector<const TableCell*>& shown) {
-    for (size_t i = 0; i < shown.size(); ++i)
-      if (shown[i] != nullptr) widths[i] = std::max<size_t>(widths[i], shown[i]->width);
+    for (size_t i = 0; i < shown.size(); ++i) {
+      if (shown[i] == nullptr) continue;
+      text.clear();
+      AppendTableCell(text, report, report.writes[shown[i]->write]);
+      widths[i] = std::max(widths[i], text.size());
+    }
   });
   if (!columns.empty()) {
-    // Every column but the last is padded to its width.
-    auto cell = [&](size_t i, const std::string& text) {
-      const int width = i + 1 < columns.size() ? int(widths[i]) : 0;
-      std::fprintf(out, "  %-*s", width, text.c_str());
+    // A row is laid out whole and written at once, a line per frame of a long run.
+    // Every column but the last is padded to its width; a cell's text ends at a zero
+    // byte, as it always has.
+    std::string line;
+    auto cell = [&](size_t i, const std::string& cellText) {
+      const size_t width = i + 1 < columns.size() ? widths[i] : 0;
+      const size_t n = strnlen(cellText.c_str(), cellText.size());
+      line += "  ";
+      line.append(cellText.data(), n);
+      if (n < width) line.append(width - n, ' ');
     };
-    std::fprintf(out, "%6s", "frame");
+    auto put = [&] {
+      std::fwrite(line.data(), 1, line.size(), out);
+      line.clear();
+    };
+    line = " frame";
     for (size_t i = 0; i < columns.size(); ++i) cell(i, columns[i]);
-    std::fprintf(out, "\n");
-    std::string text;
+    line += '\n';
+    put();
     ForEachRow(cells, columns.size(), [&](int32_t frame, const std::vector<const TableCell*>& shown) {
-      std::fprintf(out, "%6d", frame);
+      // The frame right-aligned in six places, as "%6d" puts it.
+      char number[16];
+      const size_t digits = size_t(std::to_chars(number, number + sizeof number, frame).ptr - number);
+      if (digits < 6) line.append(6 - digits, ' ');
+      line.append(number, digits);
       for (size_t i = 0; i < columns.size(); ++i) {
         text.clear();
         if (shown[i] != nullptr) AppendTableCell(text, report, report.writes[shown[i]->write]);
         cell(i, text);
       }
       if (frame >= report.sceneFrames) {
-        std::fprintf(out, "  (past the scene's end: evaluated ahead by the last pass)");
+        line += "  (past the scene's end: evaluated ahead by the last pass)";
       } else if (frame == int64_t(report.to) + 1) {
-        std::fprintf(out, "  (past the range's end: evaluated ahead by the last pass)");
+        line += "  (past the range's end: evaluated ahead by the last pass)";
       }
-      std::fprintf(out, "\n");
+      line += '\n';
+      put();
     });
   } else {
     std::fprintf(out, "nothing written\n");

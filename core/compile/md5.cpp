@@ -48,6 +48,9 @@ void md5_process(md5_context* ctx, const uint8_t data[64]) {
   static constexpr int S[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
 
   uint32_t a = ctx->state[0], b = ctx->state[1], c = ctx->state[2], d = ctx->state[3];
+  // Unrolled, every index, shift and round below is a constant and the rotation of
+  // roles costs nothing: a key over the package's headers is taken on every run.
+#pragma GCC unroll 64
   for (int i = 0; i < 64; ++i) {
     const int round = i / 16;
     int k;

@@ -47,3 +47,36 @@ TEST(RunTable, RowsInFrameOrderShowEachCellsLastValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text written with a zero byte in it: its cell ends at that byte, padded as a cell of
+// that length, and its column is as wide as the whole text, zero byte and all.
+TEST(RunTable, ATextCellEndsAtAZeroByte) {
+  host::RunReport report;
+  report.to = 1;
+  report.sceneFrames = 2;
+  for (const char* channel : {"t", "x"}) {
+    host::WriteTarget t;
+    t.objectName = "A";
+    t.channel = channel;
+    t.type = fourcc(channel[0] == 't' ? "PSTR" : "REAL");
+    report.targets.push_back(t);
+  }
+  const std::string text("ab\0cd", 5);
+  host::Bytes pstr(256, 0);
+  pstr[0] = uint8_t(text.size());
+  std::copy(text.begin(), text.end(), pstr.begin() + 1);
+  report.AddWrite(host::WriteKind::Value, 0, 0.0, 0, pstr.data(), pstr.size());
+  const host::Bytes number = host_test::Double(7);
+  report.AddWrite(host::WriteKind::Value, 0, 0.0, 1, number.data(), number.size());
+  report.AddWrite(host::WriteKind::Value, 1, 1 / 30.0, 1, number.data(), number.size());
+  std::FILE* out = std::tmpfile();
+  host::PrintRunTable(report, out);
+  EXPECT_EQ(host_test::ReadAll(out),
+            " frame  A.t      A.x\n"
+            "     0  \"ab      7\n"
+            "     1           7\n");
+}
+
+}  // namespace
