@@ -264,10 +264,13 @@ void PluginPass(benchmark::State& st, const Case& c, bool compile) {
   g_stub.forwarded = 0;
   g_stub.calls = 0;
   int32_t frame = 0;
+  int64_t genmCalls = 0;  // the calls made inside "GENM"
   const auto t0 = comparison::Clock::now();
   for (auto _ : st) {
     scene.Setup(frame);
+    const int64_t before = g_stub.calls;
     scene.Generate();
+    genmCalls += g_stub.calls - before;
     frame = (frame + 1) % (kFrames - 1);
   }
   const auto both = comparison::Clock::now() - t0;
@@ -282,20 +285,20 @@ void PluginPass(benchmark::State& st, const Case& c, bool compile) {
     return;
   }
   const int64_t iterations = st.iterations();
-  const int64_t forwarded = g_stub.forwarded, calls = g_stub.calls;
+  const int64_t forwarded = g_stub.forwarded;
   const auto t1 = comparison::Clock::now();
   for (int64_t i = 0; i < iterations; ++i) scene.Setup(int32_t(i % kFrames));
   const auto setup = comparison::Clock::now() - t1;
   comparison::note(c.name, compile ? "pass_compiled" : "pass_interpreted", both - setup, iterations);
-  // The calls of "GENM" alone: those of the "SETM" round taken off.
-  st.counters["host_calls_per_genm"] = double(calls - (g_stub.calls - calls)) / double(iterations);
+  st.counters["host_calls_per_genm"] = double(genmCalls) / double(iterations);
   st.counters["forwarded_calls_per_genm"] = double(forwarded) / double(iterations);
 }
 // The host calls a "GENM" of a played frame must make, through the same stub host,
 // around the same arithmetic in C++: the frame and the one after it. With `protocol`
 // it also makes the other calls the plug-in's pass makes, in the same numbers: its
 // own object twice, the rate, the value array taken and given back, each source's
-// channel type, and the current data read again before a write. The difference
+// channel type, and the current data read again before a write, which is left out
+// when the value did not change (the frame that the "GENM" before wrote). The difference
 // between the two is the price of the protocol, whatever does the evaluating.
 void MinimalPass(benchmark::State& st, const Case& c, bool protocol) {
   PassScene scene(c.kelvane, false);  // the stub's kept answers about objects and channels
@@ -324,7 +327,9 @@ void MinimalPass(benchmark::State& st, const Case& c, bool protocol) {
     double values[kSources];
     for (int i = 0; i < kSources; ++i) values[i] = read(i, F);
     double x = c.cpp(Inputs{values[0], values[1], values[2]});
-    if (protocol) benchmark::DoNotOptimize(read(3, F));
+    // The plug-in reads the current data again and sends only a value that differs:
+    // a played scene's "GENM" evaluates again the frame the one before it wrote.
+    if (protocol && read(3, F) == x) return;
     HostAddChannelFrameRec w{};
     w.theReference = info.theHostReference;
     w.theChannelOwner = owner(3);

@@ -6,7 +6,6 @@
 namespace {
 
 constexpr double kValueLimit = 1e22;
-constexpr double kTinyMagnitude = 1e-9;
 
 // The host's data sits at any address: every element is loaded and stored through a
 // copy of its own fixed size, which the compiler turns into one move.
@@ -22,11 +21,7 @@ void Store(unsigned char* p, T v) {
   std::memcpy(p, &v, sizeof v);
 }
 
-double ReadDouble(const unsigned char* p) {
-  const double d = Load<double>(p);
-  if (std::isnan(d) || (d > -kTinyMagnitude && d < kTinyMagnitude)) return 0.0;
-  return d;
-}
+double ReadDouble(const unsigned char* p) { return ReadChannelDouble(p); }
 
 double ReadColorWord(const unsigned char* p) { return double(Load<uint16_t>(p) >> 8); }
 
@@ -175,7 +170,7 @@ bool SetBufferValue(void* data, uint32_t dataType, double* value) {
   switch (dataType) {
     case kChannelREAL:
     case kChannelUREL:
-      return LimitValues(value, 1) && StoreDoubles<1>(stored, value);
+      return StoreChannelDouble(stored, value);
     case kChannelCORD:
       return LimitValues(value, 3) && StoreDoubles<3>(stored, value);
     case kChannelBOOL: {

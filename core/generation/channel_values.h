@@ -3,8 +3,10 @@
 // sit at any address; these functions never assume alignment.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "records/kv_types.h"
 
@@ -50,3 +52,44 @@ void GetBufferValue(double* value, int8_t* kind, const void* data, uint32_t data
 // array; a NaN among them stores nothing and answers false. A type that is not
 // converted writes nothing.
 bool SetBufferValue(void* data, uint32_t dataType, double* value);
+
+// A double as the host stores it, read as a value: a NaN and anything closer to 0
+// than 1e-9 read as 0.
+inline double ReadChannelDouble(const void* data) {
+  double d;
+  std::memcpy(&d, data, sizeof d);
+  if (std::isnan(d) || (d > -1e-9 && d < 1e-9)) return 0.0;
+  return d;
+}
+
+// One value into a number channel's stored double, as SetBufferValue does it: limited
+// to +-1e22 in the caller's array, a NaN stores nothing; true when the stored double
+// changed (0.0 and -0.0 are equal, a stored NaN never is).
+inline bool StoreChannelDouble(void* data, double* value) {
+  if (std::isnan(value[0])) return false;
+  if (value[0] > 1e22) value[0] = 1e22;
+  if (value[0] < -1e22) value[0] = -1e22;
+  double stored;
+  std::memcpy(&stored, data, sizeof stored);
+  if (stored == value[0]) return false;
+  std::memcpy(data, value, sizeof(double));
+  return true;
+}
+
+// CopyChannelData, GetBufferValue and SetBufferValue with the number channels' case
+// in line: a pass reads every source twice a frame and writes it back, nearly always
+// a number.
+inline size_t CopyChannelDataInline(unsigned char* out, size_t capacity, const void* data, uint32_t dataType) {
+  if (dataType != kChannelREAL && dataType != kChannelUREL) return CopyChannelData(out, capacity, data, dataType);
+  std::memcpy(out, data, sizeof(double));
+  return sizeof(double);
+}
+inline bool SetBufferValueInline(void* data, uint32_t dataType, double* value) {
+  if (dataType != kChannelREAL && dataType != kChannelUREL) return SetBufferValue(data, dataType, value);
+  return StoreChannelDouble(data, value);
+}
+inline void GetBufferValueInline(double* value, int8_t* kind, const void* data, uint32_t dataType) {
+  if (dataType != kChannelREAL && dataType != kChannelUREL) return GetBufferValue(value, kind, data, dataType);
+  value[0] = ReadChannelDouble(data);
+  *kind = kChannelKindNumber;
+}

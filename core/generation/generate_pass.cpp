@@ -62,7 +62,7 @@ bool ReadChannelData(PluginInfoRec* theInfo, ObjectHandle object, const NamedVal
   auto r = SourceDataRecord<HostGetChannelFrameRec>(object, nv, nullptr);
   r.theFrameIndex = F;
   if (SendToHost(theInfo, fourcc("GCHF"), r) != 0 || r.theData == nullptr) return false;
-  CopyChannelData(out, kRawBufferSize, r.theData, r.theDataType);
+  CopyChannelDataInline(out, kRawBufferSize, r.theData, r.theDataType);
   return true;
 }
 
@@ -103,8 +103,10 @@ void CopyStoredName(unsigned char* out, const unsigned char* field, size_t field
   std::memcpy(out + 1, field + 1, n);
 }
 
+// Names are a few characters long: a plain loop, not a call into the C library.
 bool HasNumberSign(const unsigned char* pstr) {
-  return std::memchr(pstr + 1, '#', pstr[0]) != nullptr;
+  const unsigned char* end = pstr + 1 + pstr[0];
+  return std::find(pstr + 1, end, '#') != end;
 }
 
 // Writes one changed source: to its bound object, or with a '#' in the variable
@@ -132,14 +134,14 @@ void WriteBackSource(PluginInfoRec* theInfo, ControlDataRec* theControl, PluginD
 
     bool send;
     if (ReadChannelData(theInfo, object, nv, F, nv->rawbuffer)) {
-      send = SetBufferValue(nv->rawbuffer, uint32_t(nv->channelType), nv->value);
+      send = SetBufferValueInline(nv->rawbuffer, uint32_t(nv->channelType), nv->value);
     } else {
       *theResult = kPassFailed;
       SetPassError(theData, ErrorId::CannotRead, nv->name);
       // Compare with this object's own data, never with the previous object's.
       if (object == nv->object) {
         if (everyObject) std::memcpy(nv->rawbuffer, boundData, sizeof boundData);
-        send = SetBufferValue(nv->rawbuffer, uint32_t(nv->channelType), nv->value);
+        send = SetBufferValueInline(nv->rawbuffer, uint32_t(nv->channelType), nv->value);
       } else {
         send = ConvertWithoutComparison(nv);
       }
@@ -162,15 +164,17 @@ int32_t BindSources(PluginInfoRec* theInfo, ControlDataRec* theControl, PluginDa
     ChannelRec* src = &sources[i];
     NamedValueRec* nv = &values[i];
     nv->channelRec = src;
+    // The object's name is needed only to look it up or to name it in an error.
     unsigned char objectName[sizeof src->objectname];
-    CopyStoredName(objectName, src->objectname, sizeof src->objectname);
     ObjectHandle object = HandleFromStored(src->chanID.object);
     if (!global_IsCamera && !(lazycache && src->chanID.object != 0)) {
+      CopyStoredName(objectName, src->objectname, sizeof src->objectname);
       object = FindObject(theInfo, objectName);
       src->chanID.object = StoredFromHandle(object);
     }
     nv->object = object;
     if (object == nullptr) {
+      CopyStoredName(objectName, src->objectname, sizeof src->objectname);
       SetPassError(theData, ErrorId::ObjectNotFound, objectName);
       DebugMessageFormat("%s", theData->lastCalculatorError.explanationString);
       return kPassFailed;
@@ -297,7 +301,7 @@ int32_t DoGenerate_(PluginInfoRec* theInfo, int32_t startFrame, int32_t endFrame
   NamedValueRec* values = nullptr;
   if (count > 0) {
     const uint32_t bytes = uint32_t(sizeof(NamedValueRec)) * uint32_t(count);
-    values = static_cast<NamedValueRec*>(EImalloc(theInfo, bytes));
+    values = static_cast<NamedValueRec*>(EImallocFixed(theInfo, bytes));
     if (values == nullptr) return 1;
     // One clear of the whole array: record by record, leaving out the names that
     // binding writes, measured slower.
@@ -331,7 +335,7 @@ int32_t DoGenerate_(PluginInfoRec* theInfo, int32_t startFrame, int32_t endFrame
         nv->changed = 0;
         if (nv->channelRec != nullptr &&
             ReadChannelData(theInfo, nv->object, nv, int32_t(F), nv->rawbuffer)) {
-          GetBufferValue(nv->value, &nv->type, nv->rawbuffer, uint32_t(nv->channelType));
+          GetBufferValueInline(nv->value, &nv->type, nv->rawbuffer, uint32_t(nv->channelType));
         } else {
           theResult = kPassFailed;
           SetPassError(theData, ErrorId::CannotRead, nv->name);
@@ -374,7 +378,7 @@ int32_t DoGenerate_(PluginInfoRec* theInfo, int32_t startFrame, int32_t endFrame
   } else {
     hold.discard();
   }
-  EIfree(theInfo, values);
+  EIfreeFixed(theInfo, values);
   theData->sourceValues = nullptr;
   return theResult;
 }

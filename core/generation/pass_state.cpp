@@ -16,6 +16,28 @@ using Kept = KeptPassState;
 // never erased, so a hold's pointer stays good.
 std::unordered_map<const PluginInfoRec*, Kept> g_kept;
 
+// The entry found last: a host playing a scene asks one instance pass after pass,
+// and the map's look-up (a division by its bucket count) cost more than the rest of
+// a hold. Every erasure goes through Erase, which forgets it.
+const PluginInfoRec* g_lastInstance = nullptr;
+Kept* g_lastKept = nullptr;
+
+Kept& KeptFor(const PluginInfoRec* instance) {
+  if (g_lastKept == nullptr || g_lastInstance != instance) {
+    g_lastKept = &g_kept[instance];
+    g_lastInstance = instance;
+  }
+  return *g_lastKept;
+}
+
+void Erase(std::unordered_map<const PluginInfoRec*, Kept>::iterator it) {
+  if (&it->second == g_lastKept) {
+    g_lastKept = nullptr;
+    g_lastInstance = nullptr;
+  }
+  g_kept.erase(it);
+}
+
 std::unique_ptr<PassState> NewPassState() {
   auto s = std::make_unique<PassState>();
   s->state.CalcData = &s->calcdata;
@@ -28,7 +50,7 @@ void Forget(std::unordered_map<const PluginInfoRec*, Kept>::iterator it) {
     it->second.forgetWhenReleased = true;
     return;
   }
-  g_kept.erase(it);
+  Erase(it);
 }
 
 }  // namespace
@@ -37,7 +59,7 @@ PassStateHold::PassStateHold() : own_(NewPassState()) { held_ = own_.get(); }
 
 PassStateHold::PassStateHold(const PluginInfoRec* instance) {
   if (instance != nullptr) {
-    Kept& kept = g_kept[instance];
+    Kept& kept = KeptFor(instance);
     if (!kept.held) {
       if (!kept.state) kept.state = NewPassState();
       kept.held = true;
@@ -55,7 +77,7 @@ PassStateHold::PassStateHold(const PluginInfoRec* instance) {
 PassStateHold::~PassStateHold() {
   if (kept_ == nullptr) return;
   kept_->held = false;
-  if (discard_ || kept_->forgetWhenReleased) g_kept.erase(instance_);
+  if (discard_ || kept_->forgetWhenReleased) Erase(g_kept.find(instance_));
 }
 
 void ForgetPassStateOf(const PluginInfoRec* instance) {

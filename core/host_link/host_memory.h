@@ -23,3 +23,10 @@ void* EImalloc(PluginInfoRec* theInfo, uint32_t size);
 void* EIrealloc(PluginInfoRec* theInfo, void* oldP, uint32_t size);
 // Frees a block; null is ignored; a refusal beeps and writes a diagnostic line.
 void EIfree(PluginInfoRec* theInfo, void* p);
+
+// A block that is never resized, given back with EIfreeFixed: the host is asked and
+// told exactly as for any block, failures are reported the same, but its size is not
+// kept (only a refused resize reads it). A pass takes one for its source values and
+// gives it back before it returns: keeping its size cost more than the block's clear.
+void* EImallocFixed(PluginInfoRec* theInfo, uint32_t size);
+void EIfreeFixed(PluginInfoRec* theInfo, void* p);

@@ -89,6 +89,39 @@ TEST_F(HostMemoryTest, FailuresBeepAndWriteTheirLines) {
   EIfree(&host.info, p);
 }
 
+// A block that is never resized asks and tells the host the same as any block and
+// reports the same failures; only its size is not kept.
+TEST_F(HostMemoryTest, AFixedBlockIsAskedForAndGivenBackAsAnyBlock) {
+  struct Way {
+    const char* name;
+    void* (*take)(PluginInfoRec*, uint32_t);
+    void (*give)(PluginInfoRec*, void*);
+  };
+  for (const Way& way : {Way{"any", EImalloc, EIfree}, Way{"fixed", EImallocFixed, EIfreeFixed}}) {
+    SCOPED_TRACE(way.name);
+    BlockHost h;
+    test_capture::Reset();
+    void* p = way.take(&h.info, 40);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(h.blocks.at(p), 40u);
+    h.refusals = {{kMMAL, 7}, {kMFRE, 5}};
+    EXPECT_EQ(way.take(&h.info, 100), nullptr);
+    way.give(&h.info, p);
+    way.give(&h.info, nullptr);
+    h.refusals.clear();
+    way.give(&h.info, p);
+    ASSERT_EQ(h.calls.size(), 4u);
+    EXPECT_EQ(h.calls[0].selector, kMMAL);
+    EXPECT_EQ(h.calls[1].selector, kMMAL);
+    EXPECT_EQ(h.calls[2].selector, kMFRE);
+    EXPECT_EQ(h.calls[3].selector, kMFRE);
+    EXPECT_TRUE(h.blocks.empty());
+    EXPECT_EQ(DebugLines(), (Lines{"KV: fatal: could not allocate 100 bytes. error = 7",
+                                   "KV: could not free ptr " + Hex(p) + ". error = 5"}));
+    EXPECT_EQ(BeepCount(), 2);
+  }
+}
+
 TEST_F(HostMemoryTest, FreeOfNullSendsNothing) {
   EIfree(&host.info, nullptr);
   EXPECT_TRUE(host.calls.empty());

@@ -88,6 +88,101 @@ TEST_F(DriverTest, SingleFrameGenerateEvaluatesTheFrameAfterItTooThenSynchronise
   EXPECT_EQ(selectors.back(), "SYNC") << "the host is synchronised after the pass";
 }
 
+// Every host call of two played frames ("SETM", "GENM"), in order, with every argument
+// the host records; an object or block address is named by the order in which it
+// first appears. A pass may get faster but must ask the host exactly this: the second
+// frame's pass reuses what the first kept (evaluation state, bindings) and still asks
+// for everything again.
+std::vector<std::string> PassCallbacks(const host::Transcript& transcript) {
+  std::vector<std::string> out, seen;
+  for (const host::Event& e : transcript.events()) {
+    if (e.kind != host::EventKind::Callback) continue;
+    host::Event named = e;
+    for (host::Field& f : named.fields) {
+      if (f.name != "ptr" && f.name != "object") continue;
+      auto at = std::find(seen.begin(), seen.end(), f.value);
+      if (at == seen.end()) at = seen.insert(seen.end(), f.value);
+      f.value = "#" + std::to_string(at - seen.begin());
+    }
+    out.push_back(named.ToString());
+  }
+  return out;
+}
+
+TEST_F(DriverTest, PlayedFramesMakeExactlyTheseHostCalls) {
+  AddObject("A", 1.5);
+  AddObject("B", 2.0);
+  AddObject("C", 3.0);
+  Start({"C.value = A.value * 2 + B.value;", {{"A.value", "A"}, {"B.value", "B"}, {"C.value", "C"}}});
+  // The first frame also finds the scene's objects; the second generates frame 3,
+  // which the first wrote already: the same value is not sent again.
+  const std::vector<std::string> expected[] = {
+    {
+      "callback UOBJ [Kelvane] size=296 -> 0 index=0 object=#0 type=PLUG name=Kelvane parent=0",
+      "callback UOBJ [Kelvane] size=296 -> 0 index=0 object=#0 type=PLUG name=Kelvane parent=0",
+      "callback UOBJ [Kelvane] size=296 -> 0 index=0 object=#0 type=PLUG name=Kelvane parent=0",
+      "callback RSET [Kelvane] size=8 -> 0",
+      "callback UOBJ [Kelvane] size=296 -> 0 index=0 object=#0 type=PLUG name=Kelvane parent=0",
+      "callback KOBJ [Kelvane] size=296 -> 0 index=100 object=#1 type=???? name= parent=0",
+      "callback MMAL [Kelvane] size=24 -> 0 size=6400 old=null ptr=#2",
+      "callback KOBJ [Kelvane] size=296 -> 0 index=1 object=#0 type=PLUG name=Kelvane parent=0",
+      "callback KOBJ [Kelvane] size=296 -> 0 index=2 object=#3 type=CRSS name=A parent=0",
+      "callback KOBJ [Kelvane] size=296 -> 0 index=3 object=#4 type=CRSS name=B parent=0",
+      "callback KOBJ [Kelvane] size=296 -> 0 index=4 object=#5 type=CRSS name=C parent=0",
+      "callback KOBJ [Kelvane] size=296 -> 0 index=5 object=#1 type=???? name= parent=0",
+      "callback UOBJ [Kelvane] size=296 -> 0 index=0 object=#0 type=PLUG name=Kelvane parent=0",
+      "callback TINF [Kelvane] size=56 -> 0 fps=25 total=10 current=0",
+      "callback MMAL [Kelvane] size=24 -> 0 size=1728 old=null ptr=#6",
+      "callback GCHI [Kelvane] size=64 -> 0 owner=2 ref=2000 id=0 type=REAL flag=1 keys=0",
+      "callback GCHI [Kelvane] size=64 -> 0 owner=3 ref=2000 id=0 type=REAL flag=1 keys=0",
+      "callback GCHI [Kelvane] size=64 -> 0 owner=4 ref=2000 id=0 type=REAL flag=1 keys=0",
+      "callback GCHF [Kelvane] size=48 -> 0 owner=2 ref=2000 id=0 type=REAL frame=3 data=1.5",
+      "callback GCHF [Kelvane] size=48 -> 0 owner=3 ref=2000 id=0 type=REAL frame=3 data=2",
+      "callback GCHF [Kelvane] size=48 -> 0 owner=4 ref=2000 id=0 type=REAL frame=3 data=3",
+      "callback GCHF [Kelvane] size=48 -> 0 owner=4 ref=2000 id=0 type=REAL frame=3 data=3",
+      "callback ACHF [Kelvane] size=48 -> 0 owner=4 ref=2000 id=0 type=REAL frame=2 data=5",
+      "callback GCHF [Kelvane] size=48 -> 0 owner=2 ref=2000 id=0 type=REAL frame=4 data=1.5",
+      "callback GCHF [Kelvane] size=48 -> 0 owner=3 ref=2000 id=0 type=REAL frame=4 data=2",
+      "callback GCHF [Kelvane] size=48 -> 0 owner=4 ref=2000 id=0 type=REAL frame=4 data=3",
+      "callback GCHF [Kelvane] size=48 -> 0 owner=4 ref=2000 id=0 type=REAL frame=4 data=3",
+      "callback ACHF [Kelvane] size=48 -> 0 owner=4 ref=2000 id=0 type=REAL frame=3 data=5",
+      "callback MFRE [Kelvane] size=16 -> 0 ptr=#6",
+      "callback SYNC [Kelvane] size=24 -> 0 type=1 frame=2",
+    },
+    {
+      "callback UOBJ [Kelvane] size=296 -> 0 index=0 object=#0 type=PLUG name=Kelvane parent=0",
+      "callback UOBJ [Kelvane] size=296 -> 0 index=0 object=#0 type=PLUG name=Kelvane parent=0",
+      "callback UOBJ [Kelvane] size=296 -> 0 index=0 object=#0 type=PLUG name=Kelvane parent=0",
+      "callback RSET [Kelvane] size=8 -> 0",
+      "callback UOBJ [Kelvane] size=296 -> 0 index=0 object=#0 type=PLUG name=Kelvane parent=0",
+      "callback UOBJ [Kelvane] size=296 -> 0 index=0 object=#0 type=PLUG name=Kelvane parent=0",
+      "callback TINF [Kelvane] size=56 -> 0 fps=25 total=10 current=0.08",
+      "callback MMAL [Kelvane] size=24 -> 0 size=1728 old=null ptr=#1",
+      "callback GCHI [Kelvane] size=64 -> 0 owner=2 ref=2000 id=0 type=REAL flag=1 keys=0",
+      "callback GCHI [Kelvane] size=64 -> 0 owner=3 ref=2000 id=0 type=REAL flag=1 keys=0",
+      "callback GCHI [Kelvane] size=64 -> 0 owner=4 ref=2000 id=0 type=REAL flag=1 keys=0",
+      "callback GCHF [Kelvane] size=48 -> 0 owner=2 ref=2000 id=0 type=REAL frame=4 data=1.5",
+      "callback GCHF [Kelvane] size=48 -> 0 owner=3 ref=2000 id=0 type=REAL frame=4 data=2",
+      "callback GCHF [Kelvane] size=48 -> 0 owner=4 ref=2000 id=0 type=REAL frame=4 data=5",
+      "callback GCHF [Kelvane] size=48 -> 0 owner=4 ref=2000 id=0 type=REAL frame=4 data=5",
+      "callback GCHF [Kelvane] size=48 -> 0 owner=2 ref=2000 id=0 type=REAL frame=5 data=1.5",
+      "callback GCHF [Kelvane] size=48 -> 0 owner=3 ref=2000 id=0 type=REAL frame=5 data=2",
+      "callback GCHF [Kelvane] size=48 -> 0 owner=4 ref=2000 id=0 type=REAL frame=5 data=3",
+      "callback GCHF [Kelvane] size=48 -> 0 owner=4 ref=2000 id=0 type=REAL frame=5 data=3",
+      "callback ACHF [Kelvane] size=48 -> 0 owner=4 ref=2000 id=0 type=REAL frame=4 data=5",
+      "callback MFRE [Kelvane] size=16 -> 0 ptr=#1",
+      "callback SYNC [Kelvane] size=24 -> 0 type=1 frame=3",
+    },
+  };
+  int32_t frame = 2;
+  for (const std::vector<std::string>& calls : expected) {
+    SCOPED_TRACE(frame);
+    host_->transcript().Clear();
+    ASSERT_EQ(GenerateFrame(frame++), 0);
+    EXPECT_EQ(PassCallbacks(host_->transcript()), calls);
+  }
+}
+
 TEST_F(DriverTest, AValueThatDidNotChangeIsNotSent) {
   AddObject("Obj", 4.0);
   Start({"Obj.value = 4;", {{"Obj.value", "Obj"}}});
