@@ -9,6 +9,7 @@
 #include "engine/eval_state.h"
 #include "engine/expression_error.h"
 #include "engine/kernels/math_kernels.h"
+#include "engine/operator_rules.h"
 #include "engine/reduce_table.h"
 #include "engine/resolved_form.h"
 #include "engine/run_abort.h"
@@ -498,30 +499,10 @@ struct Machine {
 }
 
 // False when the operation's rule reports an error.
+// False for the division or remainder by zero that the general rules report.
 [[gnu::always_inline]] inline bool binaryNumbers(const Op& op, double* r) {
-  const double a = r[op.a], b = r[op.b];
   double x;
-  switch (op.op) {
-    case operator_ADD: x = a + b; break;
-    case operator_SUB: x = a - b; break;
-    case operator_MUL: x = a * b; break;
-    case operator_DIV:
-      if (b == 0) return false;
-      x = a / b;
-      break;
-    case operator_MOD:
-      if (!kvk::languageRemainder(a, b, x)) return false;
-      break;
-    case operator_POW: x = std::pow(a, b); break;
-    case operator_GT: x = a > b ? 1 : 0; break;
-    case operator_GE: x = a >= b ? 1 : 0; break;
-    case operator_LT: x = a < b ? 1 : 0; break;
-    case operator_LE: x = a <= b ? 1 : 0; break;
-    case operator_EQ: x = a == b ? 1 : 0; break;
-    case operator_NE: x = a == b ? 0 : 1; break;
-    case operator_logicAND: x = (truncToInt32(a) != 0 && truncToInt32(b) != 0) ? 1 : 0; break;
-    default: x = (truncToInt32(a) != 0 || truncToInt32(b) != 0) ? 1 : 0; break;  // logicOR
-  }
+  if (!combinePlainNumbers(op.op, r[op.a], r[op.b], x)) return false;
   r[op.a] = x;
   return true;
 }

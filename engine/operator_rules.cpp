@@ -255,24 +255,8 @@ bool computePlainNumbers(calcDataRec* d, t_operator op) {
   value& l = second(d);
   const value& r = top(d);
   if (!isPlainNumber(l) || !isPlainNumber(r)) return false;
-  const double a = l.floatval.x, b = r.floatval.x;
   double x;
-  switch (op) {
-    case operator_ADD: x = a + b; break;
-    case operator_SUB: x = a - b; break;
-    case operator_MUL: x = a * b; break;
-    case operator_DIV:
-      if (b == 0) return false;
-      x = a / b;
-      break;
-    case operator_GT: x = a > b ? 1 : 0; break;
-    case operator_GE: x = a >= b ? 1 : 0; break;
-    case operator_LT: x = a < b ? 1 : 0; break;
-    case operator_LE: x = a <= b ? 1 : 0; break;
-    case operator_EQ: x = a == b ? 1 : 0; break;
-    case operator_NE: x = a == b ? 0 : 1; break;
-    default: return false;
-  }
+  if (!combinePlainNumbers(op, l.floatval.x, r.floatval.x, x)) return false;
   l.setFloat(x);
   l.posEnd = r.posEnd;
   l.var = nullptr;

@@ -2,7 +2,10 @@
 // postfix operators, and the two-operand arithmetic, comparison and logical operators.
 #pragma once
 
+#include <cmath>
+
 #include "engine/eval_state.h"
+#include "engine/kernels/math_kernels.h"
 #include "engine/operators.h"
 
 // True when `op` is reduced by applyOperator.
@@ -10,6 +13,32 @@ constexpr bool isComputingOperator(t_operator op) {
   return (op >= operator_POSTINC && op <= operator_NOT) || op == operator_POW || op == operator_MUL ||
          op == operator_DIV || op == operator_MOD || op == operator_ADD || op == operator_SUB ||
          (op >= operator_GT && op <= operator_NE) || op == operator_logicAND || op == operator_logicOR;
+}
+
+// What two plain numbers give under the two-operand operators; false for a division
+// or remainder by zero (its error is the general rules' to report) and for every
+// other operator.
+inline bool combinePlainNumbers(t_operator op, double a, double b, double& x) {
+  switch (op) {
+    case operator_ADD: x = a + b; return true;
+    case operator_SUB: x = a - b; return true;
+    case operator_MUL: x = a * b; return true;
+    case operator_DIV:
+      if (b == 0) return false;
+      x = a / b;
+      return true;
+    case operator_MOD: return kvk::languageRemainder(a, b, x);
+    case operator_POW: x = std::pow(a, b); return true;
+    case operator_GT: x = a > b ? 1 : 0; return true;
+    case operator_GE: x = a >= b ? 1 : 0; return true;
+    case operator_LT: x = a < b ? 1 : 0; return true;
+    case operator_LE: x = a <= b ? 1 : 0; return true;
+    case operator_EQ: x = a == b ? 1 : 0; return true;
+    case operator_NE: x = a == b ? 0 : 1; return true;
+    case operator_logicAND: x = (truncToInt32(a) != 0 && truncToInt32(b) != 0) ? 1 : 0; return true;
+    case operator_logicOR: x = (truncToInt32(a) != 0 || truncToInt32(b) != 0) ? 1 : 0; return true;
+    default: return false;
+  }
 }
 
 // Reduces `op` on the top slots; clears the result's binding except after a member
