@@ -39,19 +39,8 @@ bool plainAssignment(calcDataRec* d) {
   return true;
 }
 
-t_operator computedBy(t_operator op) {
-  switch (op) {
-    case operator_SETADD: return operator_ADD;
-    case operator_SETSUB: return operator_SUB;
-    case operator_SETMUL: return operator_MUL;
-    case operator_SETDIV: return operator_DIV;
-    case operator_SETMOD: return operator_MOD;
-    default: return operator_POW;
-  }
-}
-
 bool compoundAssignment(calcDataRec* d, t_operator op) {
-  if (!computeBinary(d, computedBy(op))) return false;
+  if (!computeBinary(d, compoundOperator(op))) return false;
   value& left = top(d);
   if (!left.var) return overValue(d, left, ErrorId::VariableExpected);
   left.var->val.assign_douplicate(&left, left.member);

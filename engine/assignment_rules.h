@@ -12,6 +12,19 @@ constexpr bool isAssignment(t_operator op) {
          op == operator_SETDIV || op == operator_SETMOD || op == operator_SETPOW;
 }
 
+// The operator a compound assignment computes with; operator_ERROR for any other token.
+constexpr t_operator compoundOperator(t_operator op) {
+  switch (op) {
+    case operator_SETADD: return operator_ADD;
+    case operator_SETSUB: return operator_SUB;
+    case operator_SETMUL: return operator_MUL;
+    case operator_SETDIV: return operator_DIV;
+    case operator_SETMOD: return operator_MOD;
+    case operator_SETPOW: return operator_POW;
+    default: return operator_ERROR;
+  }
+}
+
 // False after reporting an error.
 bool declare(calcDataRec* d, t_operator op);
 bool assign(calcDataRec* d, t_operator op);

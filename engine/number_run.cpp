@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/assignment_rules.h"
 #include "engine/error_ids.h"
 #include "engine/escape_poll.h"
 #include "engine/eval_state.h"
@@ -41,19 +42,6 @@ bool isBinary(t_operator op) {
     case operator_logicAND:
     case operator_logicOR: return true;
     default: return false;
-  }
-}
-
-// The compound assignments whose operator is one of the binary ones above.
-t_operator compoundOperator(t_operator op) {
-  switch (op) {
-    case operator_SETADD: return operator_ADD;
-    case operator_SETSUB: return operator_SUB;
-    case operator_SETMUL: return operator_MUL;
-    case operator_SETDIV: return operator_DIV;
-    case operator_SETMOD: return operator_MOD;
-    case operator_SETPOW: return operator_POW;
-    default: return operator_ERROR;
   }
 }
 
@@ -438,23 +426,9 @@ void storeNumber(value& v, double x) {
 }  // namespace
 
 void writeNumberSlot(value& v, const Slot& s, double x, symbol* const* names) {
-  if (s.kind == Slot::kNumber) {
-    storeNumber(v, x);
-    v.var = s.occ >= 0 ? names[s.occ] : nullptr;
-  } else {
-    // A function's name as the scanner pushes it: its symbol's (plain) value.
-    const value& f = names[s.occ]->val;
-    v.tag = f.tag;
-    v.member = 0;
-    v.floatval = f.floatval;
-    v.floatval_a = f.floatval_a;
-    v.string[0] = 0;
-    v.dataPtr = f.dataPtr;
-    v.dataSize = f.dataSize;
-    v.dataTag = f.dataTag;
-    v.memSize = f.memSize;
-    v.var = names[s.occ];
-  }
+  if (s.kind == Slot::kFunction) return writePushedSymbol(v, names[s.occ], s.pos, s.posEnd);
+  storeNumber(v, x);
+  v.var = s.occ >= 0 ? names[s.occ] : nullptr;
   v.pos = s.pos;
   v.posEnd = s.posEnd;
 }

@@ -248,18 +248,7 @@ t_operator pushSymbol(calcDataRec* d, symbol* s, uint32_t start) {
   value& slot = d->v_stack[d->v_sp];
   const value& v = s->val;
   if (slot.ownsData || v.member != 0 || v.string[0] != 0) return pushSymbolCopy(d, s, start);
-  slot.var = s;
-  slot.pos = int32_t(start);
-  slot.posEnd = int32_t(d->pos);
-  slot.member = 0;
-  slot.tag = v.tag;
-  slot.floatval = v.floatval;
-  slot.floatval_a = v.floatval_a;
-  slot.string[0] = 0;
-  slot.dataPtr = v.dataPtr;
-  slot.dataSize = v.dataSize;
-  slot.dataTag = v.dataTag;
-  slot.memSize = v.memSize;
+  writePushedSymbol(slot, s, int32_t(start), int32_t(d->pos));
   ++d->v_sp;
   return (s->tag == symbol_VARIABLE || s->tag == symbol_INDEXEDVARIABLE) ? operator_OPERAND : operator_FUNC;
 }

@@ -39,6 +39,24 @@ inline symbol* keptNameAt(calcDataRec* data, uint32_t from, uint32_t start, uint
   return keptNameRefound(kept, data->buf);
 }
 
+// What the scan of a name writes into the slot it pushes, for a symbol whose value
+// selects no component and holds no text, into a slot that owns nothing.
+inline void writePushedSymbol(value& slot, symbol* s, int32_t pos, int32_t posEnd) {
+  const value& v = s->val;
+  slot.var = s;
+  slot.pos = pos;
+  slot.posEnd = posEnd;
+  slot.member = 0;
+  slot.tag = v.tag;
+  slot.floatval = v.floatval;
+  slot.floatval_a = v.floatval_a;
+  slot.string[0] = 0;
+  slot.dataPtr = v.dataPtr;
+  slot.dataSize = v.dataSize;
+  slot.dataTag = v.dataTag;
+  slot.memSize = v.memSize;
+}
+
 // Pushes the value of a symbol found by its name spanning from `start` up to
 // data->pos, as the scan of the name does (the value stack has room).
 t_operator pushName(calcDataRec* data, symbol* s, uint32_t start);
