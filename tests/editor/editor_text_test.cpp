@@ -301,5 +301,31 @@ TEST_F(EditorTextTest, ActiveChannelNamesAreMarkedWhereverTheyStandInCode) {
             0);
 }
 
+// A name with "#", which reaches every object of its name, is coloured as the
+// channel it is, members included.
+TEST_F(EditorTextTest, FanOutChannelNamesAreMarkedAsChannels) {
+  AddObject("Lamp", 0.0);
+  const std::string text = "Lamp#.Colour = vec(1, 2, 3);\ny = Lamp#.Colour.R + Lamp.Colour;";
+  Start(ControlDesc{text, {driver_test::SourceDesc{"Lamp#.Colour", "Lamp", driver_test::kColorChannel}}});
+  ASSERT_EQ(OpenEditor([&](wxFrame&) {
+              wxStyledTextCtrl* editor = Text();
+              std::vector<std::pair<int, int>> marked;
+              for (int pos = 0; pos < editor->GetLength();) {
+                if (editor->IndicatorValueAt(wxSTC_INDIC_CONTAINER, pos) == 0) {
+                  ++pos;
+                  continue;
+                }
+                const int end = editor->IndicatorEnd(wxSTC_INDIC_CONTAINER, pos);
+                marked.emplace_back(pos, end);
+                pos = end;
+              }
+              const int member = int(text.find("Lamp#.Colour.R"));
+              EXPECT_EQ(marked, (std::vector<std::pair<int, int>>{{0, 12}, {member, member + 14}}));
+              Screenshot("fan-out-channel-coloured");
+              Click(5101);
+            }),
+            0);
+}
+
 }  // namespace
 }  // namespace editor_test
