@@ -146,6 +146,9 @@ bool MyFrame::NumbersCanBeStored() {
   for (const auto& [field, range] : fields) {
     if (field == nullptr || !field->IsEnabled()) continue;
     const wxString typed = field->GetValue();
+    // What the block held is left alone even where it is out of range: it is kept as
+    // it is stored, and refusing it would leave the user no way out.
+    if (typed == acceptedFieldText[field->GetId()]) continue;
     if (FieldNumber(EditorToStoredText(typed), range)) {
       acceptedFieldText[field->GetId()] = typed;
       continue;

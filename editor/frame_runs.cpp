@@ -325,6 +325,10 @@ void MyFrame::OnMenuCloseCompileHint(wxMenuEvent& event) {
 void MyFrame::PutCompilerModeHintAway() {
   if (!compilerHintShown) return;
   compilerHintShown = false;
+  // The frame may have cleared the line with its own help; a message written since
+  // the menu opened stays.
   wxStatusBar* bar = GetStatusBar();
-  if (bar != nullptr && bar->GetStatusText(0) == kCompilerModeHint) SetStatusText(statusBeforeHint, 0);
+  if (bar == nullptr) return;
+  const wxString now = bar->GetStatusText(0);
+  if (now == kCompilerModeHint || now.empty()) SetStatusText(statusBeforeHint, 0);
 }

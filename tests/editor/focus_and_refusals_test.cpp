@@ -30,7 +30,8 @@ using namespace kvid;
 ControlDataRec* StoredControl(host::Instance& instance) { return static_cast<ControlDataRec*>(instance.controlData); }
 std::string StoredText(host::Instance& instance) {
   ControlDataRec* c = StoredControl(instance);
-  return std::string(GetExpressionPtr(c), c->__expressionsize);
+  const char* block = static_cast<const char*>(instance.controlData);
+  return std::string(block + ExpressionOffset(c->__counttempchannels, c->__countsources), c->__expressionsize);
 }
 wxStyledTextCtrl* Text() { return EditorTest::ControlAs<wxStyledTextCtrl>(kExpression); }
 
@@ -119,11 +120,13 @@ TEST_F(FocusAndRefusals, TheStatusLineCountsTheRunsFramesFromZero) {
   std::string during;
   host_->SetCallbackObserver(
       [&](const host::Event&) {
-        if (!during.empty() || Window() == nullptr) return;
-        during = Window()->GetStatusBar()->GetStatusText(0).utf8_string();
+        if (!during.empty() || Window() == nullptr || Window()->GetStatusBar() == nullptr) return;
+        const std::string now = Window()->GetStatusBar()->GetStatusText(0).utf8_string();
+        if (now.rfind("Updating", 0) != 0) return;
+        during = now;
         ScreenshotAsShown("status-line-frames");
       },
-      {fourcc("GCHF")}, false);
+      {}, false);
   OpenEditor([&](wxFrame&) {
     Click(kUpdateProject);
     Click(kCancel);

@@ -699,6 +699,7 @@ TEST_F(HelpMenu, ReturnClosesTheMessageOfAPageNoProgramOpens) {
         auto* d = dynamic_cast<wxDialog*>(w);
         if (d == nullptr || !d->IsModal()) continue;
         shown = d->GetTitle() == "No Program Opens the Page";
+        setenv("PATH", savedPath.c_str(), 1);  // the screenshot and the key need their programs
         for (int i = 0; i < 5; ++i) Pump();
         Screenshot("no-program-opens-the-page");
         Focus(d);
