@@ -64,8 +64,10 @@ bool TransferControlState(PluginInfoRec* info, const EditorControlState& s, std:
   if (control == nullptr || data == nullptr) return false;
 
   control->startFrame = uint16_t(FieldNumber(s.startFrame, kStartFrameField).value_or(control->startFrame));
-  if (!s.endFrameChecked) control->endFrame = kOpenEndFrame;
-  else if (const auto end = FieldNumber(s.endFrame, kEndFrameField)) control->endFrame = uint16_t(*end);
+  if (!s.endFrameChecked)
+    control->endFrame = kOpenEndFrame;
+  else if (const auto end = FieldNumber(s.endFrame, kEndFrameField))
+    control->endFrame = uint16_t(*end);
   control->nthFrame = uint8_t(FieldNumber(s.nthFrame, kNthFrameField).value_or(control->nthFrame));
   Options_SetSetKeyframes(control, s.setKeyframes);
   const long period = FieldNumber(s.updatePeriod, kUpdatePeriodField).value_or(control->autoUpdate >> 2);

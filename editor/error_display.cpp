@@ -10,9 +10,9 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
-#include <functional>
 #include <cinttypes>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -63,9 +63,11 @@ TextWidth WidthIn(wxWindow* window, const wxFont& font) {
 
 wxString FromPascal(const unsigned char* p) { return StoredToEditorText(reinterpret_cast<const char*>(p + 1), p[0]); }
 
+// A control made for a message, shown between its text and its button.
+using MessageExtra = std::function<wxWindow*(wxDialog*)>;
+
 // A message with one OK button, which Return and Escape press.
-void ShowMessage(wxWindow* parent, const wxString& title, const wxString& text,
-                 const std::function<wxWindow*(wxDialog*)>& extra = {}) {
+void ShowMessage(wxWindow * parent, const wxString& title, const wxString& text, const MessageExtra& extra = {}) {
   wxDialog dialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(new wxStaticText(&dialog, wxID_ANY, text), 1, wxGROW | wxALL, 10);

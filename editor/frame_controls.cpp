@@ -2,8 +2,8 @@
 #include "editor/frame_controls.h"
 
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include <wx/checkbox.h>
 #include <wx/event.h>
@@ -11,7 +11,6 @@
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 
-#include "records/control_data.h"
 #include "core/control_data/control_data_options.h"
 #include "core/control_data/plugin_data.h"
 #include "editor/control_transfer.h"
@@ -19,6 +18,7 @@
 #include "editor/gadget_pointers.h"
 #include "editor/my_frame.h"
 #include "editor/text_codec.h"
+#include "records/control_data.h"
 
 namespace {
 

@@ -2,29 +2,28 @@
 #include "editor/frame_runs.h"
 
 #include <wx/busyinfo.h>
-#include <wx/evtloop.h>
-#include <wx/textctrl.h>
 #include <wx/event.h>
+#include <wx/evtloop.h>
 #include <wx/menu.h>
-#include <wx/stc/stc.h>
 #include <wx/statusbr.h>
+#include <wx/stc/stc.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include <cstdio>
 #include <memory>
 
 #include "core/compile/compiled_code_seam.h"
-#include "records/control_data.h"
 #include "core/control_data/control_data_options.h"
+#include "core/control_data/plugin_data.h"
 #include "core/editor_link/editor_application.h"
 #include "core/generation/generate_pass.h"
-#include "core/host_link/host_exports.h"
 #include "core/generation/host_sync.h"
 #include "core/generation/linking.h"
+#include "core/host_link/host_exports.h"
 #include "core/scene/own_object.h"
-#include "core/control_data/plugin_data.h"
-#include "editor/error_display.h"
 #include "editor/control_ids.h"
+#include "editor/error_display.h"
 #include "editor/frame_controls.h"
 #include "editor/frame_edit.h"
 #include "editor/frame_lists.h"
@@ -32,6 +31,7 @@
 #include "editor/my_frame.h"
 #include "editor/run_keys.h"
 #include "platform/platform.h"
+#include "records/control_data.h"
 
 #if __has_include("core/compile/translator.h")
 #include "core/compile/translator.h"

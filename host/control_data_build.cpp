@@ -3,10 +3,10 @@
 #include <cstring>
 #include <vector>
 
-#include "records/control_data.h"
 #include "host/control_data_fields.h"
 #include "host/scene_json_checks.h"
 #include "host/stored_text_codec.h"
+#include "records/control_data.h"
 
 namespace host {
 

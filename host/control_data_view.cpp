@@ -4,10 +4,10 @@
 #include <iterator>
 #include <string>
 
-#include "records/control_data.h"
 #include "host/control_data_fields.h"
 #include "host/json_teardown.h"
 #include "host/stored_text_codec.h"
+#include "records/control_data.h"
 
 namespace host {
 

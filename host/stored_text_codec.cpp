@@ -22,8 +22,8 @@ std::string Utf8ToStoredBytes(const std::string& utf8) {
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size(); ++i) {
     const auto b = static_cast<unsigned char>(utf8[i]);
-    const bool twoByteLatin1 = (b == 0xC2 || b == 0xC3) && i + 1 < utf8.size() &&
-                               (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80;
+    const bool twoByteLatin1 =
+        (b == 0xC2 || b == 0xC3) && i + 1 < utf8.size() && (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80;
     if (twoByteLatin1) {
       out.push_back(char(((b & 0x03) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F)));
       ++i;

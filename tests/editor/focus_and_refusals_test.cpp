@@ -206,7 +206,9 @@ TEST_F(FocusAndRefusals, ANumberOutOfItsFieldsRangeIsRefusedAndTheOldValueKept) 
 // stay as they are.
 TEST_F(FocusAndRefusals, CharactersTheStoredTextCannotHoldAreNamedAndNothingIsLost) {
   Start(ControlDesc{"a = 1;", {}});
-  const wxString typed = wxString::FromUTF8("a = 1; // \xE2\x80\x9C" "caf\xC3\xA9\xE2\x80\x9D \xE2\x9C\x93 \xE2\x80\x9C");
+  const wxString typed = wxString::FromUTF8(
+      "a = 1; // \xE2\x80\x9C"
+      "caf\xC3\xA9\xE2\x80\x9D \xE2\x9C\x93 \xE2\x80\x9C");
   SeenMessage onOk, onCheck;
   OpenEditor([&](wxFrame&) {
     Text()->SetText(typed);

@@ -8,20 +8,20 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
-#include <vector>
-#include <fstream>
 #include <sstream>
+#include <vector>
 
 #include <wx/app.h>
-#include <wx/statusbr.h>
-#include <wx/menu.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
-#include <wx/stattext.h>
+#include <wx/menu.h>
 #include <wx/splash.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 
@@ -112,7 +112,8 @@ class BusyMessageWatch : public wxEventFilter {
  private:
   static bool HoldsBusyText(wxWindow* window) {
     if (window == nullptr) return false;
-    if (auto* label = dynamic_cast<wxStaticText*>(window); label && label->GetLabel().Contains("Please wait, compiling"))
+    if (auto* label = dynamic_cast<wxStaticText*>(window);
+        label && label->GetLabel().Contains("Please wait, compiling"))
       return true;
     for (wxWindow* child : window->GetChildren())
       if (HoldsBusyText(child)) return true;
@@ -487,7 +488,8 @@ TEST_F(CompileFromTheEditor, TheCompilerModeHintGoesWhenTheMenuCloses) {
     Focus(&frame);
     const wxRect bar = frame.GetMenuBar()->GetScreenRect();
     const auto openFileMenu = [&] {
-      Xdotool({"mousemove", "--sync", std::to_string(bar.x + 15), std::to_string(bar.y + bar.height / 2), "click", "1"});
+      Xdotool(
+          {"mousemove", "--sync", std::to_string(bar.x + 15), std::to_string(bar.y + bar.height / 2), "click", "1"});
       for (int i = 0; i < 20; ++i) Pump();
     };
     const auto closeMenu = [&] {

@@ -36,15 +36,28 @@ TEST(FieldNumberTest, TakesOnlyAWholeNumberInTheFieldsRange) {
     NumberFieldRange range;
     std::optional<long> number;
   } cases[] = {
-      {"12", kStartFrameField, 12},       {"  7 ", kStartFrameField, 7},     {"+3", kStartFrameField, 3},
-      {"0", kStartFrameField, 0},         {"65535", kStartFrameField, 65535}, {"65535", kEndFrameField, std::nullopt},
-      {"-5", kStartFrameField, std::nullopt}, {"-1", kEndFrameField, std::nullopt}, {"12abc", kStartFrameField, std::nullopt},
-      {"", kStartFrameField, std::nullopt},   {"abc", kNthFrameField, std::nullopt}, {"4.9", kNthFrameField, std::nullopt},
-      {"0x10", kNthFrameField, std::nullopt}, {"0", kNthFrameField, std::nullopt},   {"255", kNthFrameField, 255},
-      {"256", kNthFrameField, std::nullopt},  {"63", kUpdatePeriodField, 63},        {"64", kUpdatePeriodField, std::nullopt},
+      {"12", kStartFrameField, 12},
+      {"  7 ", kStartFrameField, 7},
+      {"+3", kStartFrameField, 3},
+      {"0", kStartFrameField, 0},
+      {"65535", kStartFrameField, 65535},
+      {"65535", kEndFrameField, std::nullopt},
+      {"-5", kStartFrameField, std::nullopt},
+      {"-1", kEndFrameField, std::nullopt},
+      {"12abc", kStartFrameField, std::nullopt},
+      {"", kStartFrameField, std::nullopt},
+      {"abc", kNthFrameField, std::nullopt},
+      {"4.9", kNthFrameField, std::nullopt},
+      {"0x10", kNthFrameField, std::nullopt},
+      {"0", kNthFrameField, std::nullopt},
+      {"255", kNthFrameField, 255},
+      {"256", kNthFrameField, std::nullopt},
+      {"63", kUpdatePeriodField, 63},
+      {"64", kUpdatePeriodField, std::nullopt},
       {"99999999999999999999999", kStartFrameField, std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.number, FieldNumber(c.text, c.range)) << '"' << c.text << '"' << c.range.label;
+  for (const auto& c : cases)
+    EXPECT_EQ(c.number, FieldNumber(c.text, c.range)) << '"' << c.text << '"' << c.range.label;
 }
 
 TEST_F(ControlTransferTest, FieldsAndOptionsReachTheControlDataAsTheControlsShowThem) {
@@ -61,11 +74,23 @@ TEST_F(ControlTransferTest, FieldsAndOptionsReachTheControlDataAsTheControlsShow
        [](ControlDataRec* c) { EXPECT_EQ(4, c->startFrame); }},
       {"start -5", [](EditorControlState& s) { s.startFrame = "-5"; },
        [](ControlDataRec* c) { EXPECT_EQ(4, c->startFrame); }},
-      {"end checked", [](EditorControlState& s) { s.endFrameChecked = true; s.endFrame = "50"; },
+      {"end checked",
+       [](EditorControlState& s) {
+         s.endFrameChecked = true;
+         s.endFrame = "50";
+       },
        [](ControlDataRec* c) { EXPECT_EQ(50, c->endFrame); }},
-      {"end -1", [](EditorControlState& s) { s.endFrameChecked = true; s.endFrame = "-1"; },
+      {"end -1",
+       [](EditorControlState& s) {
+         s.endFrameChecked = true;
+         s.endFrame = "-1";
+       },
        [](ControlDataRec* c) { EXPECT_EQ(40, c->endFrame); }},
-      {"end unchecked", [](EditorControlState& s) { s.endFrameChecked = false; s.endFrame = "50"; },
+      {"end unchecked",
+       [](EditorControlState& s) {
+         s.endFrameChecked = false;
+         s.endFrame = "50";
+       },
        [](ControlDataRec* c) { EXPECT_EQ(0xFFFF, c->endFrame); }},
       {"nth 3", [](EditorControlState& s) { s.nthFrame = "3"; }, [](ControlDataRec* c) { EXPECT_EQ(3, c->nthFrame); }},
       {"nth abc", [](EditorControlState& s) { s.nthFrame = "abc"; },
@@ -73,14 +98,31 @@ TEST_F(ControlTransferTest, FieldsAndOptionsReachTheControlDataAsTheControlsShow
       {"nth 300", [](EditorControlState& s) { s.nthFrame = "300"; },
        [](ControlDataRec* c) { EXPECT_EQ(2, c->nthFrame); }},
       {"periodic 70 keeps the period",
-       [](EditorControlState& s) { s.lazyUpdate = false; s.periodicUpdate = true; s.updatePeriod = "70"; },
+       [](EditorControlState& s) {
+         s.lazyUpdate = false;
+         s.periodicUpdate = true;
+         s.updatePeriod = "70";
+       },
        [](ControlDataRec* c) { EXPECT_EQ(5 * 4 + 2, c->autoUpdate); }},
-      {"no update", [](EditorControlState& s) { s.lazyUpdate = false; s.noUpdate = true; s.updatePeriod = "2"; },
+      {"no update",
+       [](EditorControlState& s) {
+         s.lazyUpdate = false;
+         s.noUpdate = true;
+         s.updatePeriod = "2";
+       },
        [](ControlDataRec* c) { EXPECT_EQ(8, c->autoUpdate); }},
-      {"no radio keeps the byte", [](EditorControlState& s) { s.lazyUpdate = false; s.updatePeriod = "9"; },
+      {"no radio keeps the byte",
+       [](EditorControlState& s) {
+         s.lazyUpdate = false;
+         s.updatePeriod = "9";
+       },
        [](ControlDataRec* c) { EXPECT_EQ(5 * 4 + 1, c->autoUpdate); }},
       {"options",
-       [](EditorControlState& s) { s.setKeyframes = true; s.updateAllFrames = true; s.strictSyntax = true; },
+       [](EditorControlState& s) {
+         s.setKeyframes = true;
+         s.updateAllFrames = true;
+         s.strictSyntax = true;
+       },
        [](ControlDataRec* c) {
          EXPECT_TRUE(Options_GetSetKeyframes(c));
          EXPECT_TRUE(Options_GetUpdateAllFrames(c));

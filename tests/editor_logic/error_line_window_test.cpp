@@ -65,10 +65,8 @@ TEST(ErrorLineWindow, TheLineLabelNamesTheLineTheRecordHolds) {
     uint32_t line, start, end;
     const char* label;
   } cases[] = {
-      {"the record's line", 2, 7, 12, "Line: 2"},
-      {"a span on the third line", 0, 19, 24, "Line: 3"},
-      {"a span at the start", 0, 0, 1, "Line: 1"},
-      {"no line, no span (a failed build)", 0, 0, 0, ""},
+      {"the record's line", 2, 7, 12, "Line: 2"},  {"a span on the third line", 0, 19, 24, "Line: 3"},
+      {"a span at the start", 0, 0, 1, "Line: 1"}, {"no line, no span (a failed build)", 0, 0, 0, ""},
       {"a span past the text", 0, 90, 95, ""},
   };
   for (const auto& c : cases) {
