@@ -236,14 +236,10 @@ void ShowUnopenedPage(wxWindow* parent, const std::string& pathOrLink) {
               });
 }
 
-void ShowFileError(wxWindow* parent, const wxString& text) {
-  SysBeep(1);
-  if (HostIsRenderer()) return;
-  ShowMessage(parent, "File Error", text);
-}
-
 void ShowRefusal(wxWindow* parent, const wxString& title, const wxString& text) {
   SysBeep(1);
   if (HostIsRenderer()) return;
   ShowMessage(parent, title, text);
 }
+
+void ShowFileError(wxWindow* parent, const wxString& text) { ShowRefusal(parent, "File Error", text); }
