@@ -13,8 +13,9 @@ class wxStyledTextCtrl;
 
 // Byte ranges [start, end) of whole dotted words of `text` that are in `names`, or
 // that select a member of one ("Cube.Position.X"); a word is a run of letters, digits,
-// "_" and ".". `skip(start)` leaves out a word that starts where the text is not code
-// (a comment, a string).
+// "_", "." and the "#" of a name that reaches every object of its name
+// ("Lamp#.Colour"). `skip(start)` leaves out a word that starts where the text is not
+// code (a comment, a string).
 template <class Skip>
 std::vector<std::pair<size_t, size_t>> ChannelNameRanges(const std::string& text, const std::set<std::string>& names,
                                                          Skip skip);
@@ -26,7 +27,7 @@ void MarkActiveChannels(wxStyledTextCtrl* text);
 
 inline bool IsChannelNameChar(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
-         c >= 0x80;
+         c == '#' || c >= 0x80;
 }
 
 // A name followed by "." and one of the member letters.

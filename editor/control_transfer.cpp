@@ -19,20 +19,25 @@ constexpr long kPeriodMask = 0x3F;  // the six bits above the mode
 ControlDataRec* Control(PluginInfoRec* info) { return static_cast<ControlDataRec*>(info->theControlData); }
 }  // namespace
 
-long FieldNumber(std::string_view text) {
+std::optional<long> FieldNumber(std::string_view text, const NumberFieldRange& range) {
+  const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
   const std::string copy(text);  // strtol needs the terminating NUL
   const char* start = copy.c_str();
+  if (copy.empty() || !(std::isdigit(static_cast<unsigned char>(copy[0])) || copy[0] == '+' || copy[0] == '-'))
+    return std::nullopt;
   char* end = nullptr;
   errno = 0;
   const long value = std::strtol(start, &end, 10);
-  if (end == start || errno == ERANGE) return 0;
+  if (end == start || *end != '\0' || errno == ERANGE || value < range.low || value > range.high) return std::nullopt;
   return value;
 }
 
-uint8_t NthFrameFromField(long number) {
-  if (number < 1) return 1;
-  if (number > 255) return 255;
-  return uint8_t(number);
+std::string RefusedNumberMessage(const NumberFieldRange& range, std::string_view text, std::string_view kept) {
+  return std::string(range.label) + " takes a whole number from " + std::to_string(range.low) + " to " +
+         std::to_string(range.high) + "; \"" + std::string(text) + "\" is not one.\n" + range.label + " keeps " +
+         std::string(kept) + ".";
 }
 
 std::optional<uint8_t> AutoUpdateFromControls(long period, bool noUpdate, bool lazyUpdate, bool periodicUpdate) {
@@ -58,12 +63,15 @@ bool TransferControlState(PluginInfoRec* info, const EditorControlState& s, std:
   PluginDataRec* data = UsablePluginData(info);
   if (control == nullptr || data == nullptr) return false;
 
-  control->startFrame = uint16_t(FieldNumber(s.startFrame));
-  control->endFrame = s.endFrameChecked ? uint16_t(FieldNumber(s.endFrame)) : kOpenEndFrame;
-  control->nthFrame = NthFrameFromField(FieldNumber(s.nthFrame));
+  control->startFrame = uint16_t(FieldNumber(s.startFrame, kStartFrameField).value_or(control->startFrame));
+  if (!s.endFrameChecked)
+    control->endFrame = kOpenEndFrame;
+  else if (const auto end = FieldNumber(s.endFrame, kEndFrameField))
+    control->endFrame = uint16_t(*end);
+  control->nthFrame = uint8_t(FieldNumber(s.nthFrame, kNthFrameField).value_or(control->nthFrame));
   Options_SetSetKeyframes(control, s.setKeyframes);
-  if (const auto autoUpdate =
-          AutoUpdateFromControls(FieldNumber(s.updatePeriod), s.noUpdate, s.lazyUpdate, s.periodicUpdate))
+  const long period = FieldNumber(s.updatePeriod, kUpdatePeriodField).value_or(control->autoUpdate >> 2);
+  if (const auto autoUpdate = AutoUpdateFromControls(period, s.noUpdate, s.lazyUpdate, s.periodicUpdate))
     control->autoUpdate = *autoUpdate;
   Options_SetUpdateAllFrames(control, s.updateAllFrames);
   Options_SetRenderInCamera(control, false);

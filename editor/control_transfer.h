@@ -28,15 +28,27 @@ struct EditorControlState {
   std::string text;            // the expression, bytes as the editor holds them
 };
 
-// The number a field's text begins with, read in base 10 as the toolkit's ToLong
-// reads it: leading white space, an optional sign, digits; whatever follows is
-// ignored. 0 when the text begins with no number or the number does not fit a long.
-long FieldNumber(std::string_view text);
+// A number field's label and the whole numbers it takes.
+struct NumberFieldRange {
+  const char* label;
+  long low;
+  long high;
+};
+// Frames count from 0 up to what the stored 16 bits hold; the end frame's highest
+// value stands for "no end frame". The step is a byte and 0 would never move on; the
+// period has six bits above the update mode.
+constexpr NumberFieldRange kStartFrameField{"Start Frame", 0, 65535};
+constexpr NumberFieldRange kEndFrameField{"End Frame", 0, 65534};
+constexpr NumberFieldRange kNthFrameField{"Every Nth Frame", 1, 255};
+constexpr NumberFieldRange kUpdatePeriodField{"Periodic Update (Sec)", 0, 63};
 
-// The n-th frame step a field's number is stored as: 1 to 255, as the generation
-// driver takes it (a step of 0 would mean every frame, one beyond 255 would not fit
-// the stored byte).
-uint8_t NthFrameFromField(long number);
+// The field's text as a whole decimal number in the field's range (blanks around it
+// allowed, an optional sign); nullopt for anything else: no digits, other characters,
+// a number out of range.
+std::optional<long> FieldNumber(std::string_view text, const NumberFieldRange& range);
+
+// What the user is told when a field's text is refused; `kept` is the value it keeps.
+std::string RefusedNumberMessage(const NumberFieldRange& range, std::string_view text, std::string_view kept);
 
 // The autoUpdate byte for a period in seconds and the checked radio; nullopt when no
 // radio is checked (the stored byte stays).
@@ -46,7 +58,8 @@ std::optional<uint8_t> AutoUpdateFromControls(long period, bool noUpdate, bool l
 bool StoreEditorSelection(PluginInfoRec* permanentInfo, int32_t start, int32_t end);
 
 // The full transfer: selection, frame range, n-th frame, options, update mode, text
-// and the buffered sources into the control data. False when a section cannot be
+// and the buffered sources into the control data. A number field whose text is no
+// number in its range leaves its stored value as it was. False when a section cannot be
 // resized or sources are counted but not buffered; what was written before stays.
 // When storing cleaned the text, *storedText receives the stored text for the editor
 // to show (left alone otherwise).

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -61,6 +62,24 @@ TextWidth WidthIn(wxWindow* window, const wxFont& font) {
 }
 
 wxString FromPascal(const unsigned char* p) { return StoredToEditorText(reinterpret_cast<const char*>(p + 1), p[0]); }
+
+// A control made for a message, shown between its text and its button.
+using MessageExtra = std::function<wxWindow*(wxDialog*)>;
+
+// A message with one OK button, which Return and Escape press.
+void ShowMessage(wxWindow * parent, const wxString& title, const wxString& text, const MessageExtra& extra = {}) {
+  wxDialog dialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(new wxStaticText(&dialog, wxID_ANY, text), 1, wxGROW | wxALL, 10);
+  if (extra) top->Add(extra(&dialog), 0, wxGROW | wxLEFT | wxRIGHT, 10);
+  auto* ok = new wxButton(&dialog, wxID_OK, "OK");
+  top->Add(ok, 0, wxALIGN_RIGHT | wxALL, 10);
+  ok->SetDefault();
+  ok->SetFocus();
+  dialog.SetSizerAndFit(top);
+  dialog.Centre(wxBOTH);
+  dialog.ShowModal();
+}
 
 }  // namespace
 
@@ -152,8 +171,7 @@ void wxDisplayLastError(PluginDataRec* theData, const char* title) {
 
   wxString fullTitle(title);
   if (e.frame != -1) fullTitle << " at Frame " << (e.frame - 1);
-  char line[64];
-  std::snprintf(line, sizeof line, "Line: %" PRIu32, e.textLineNum);
+  const wxString line = ErrorLineLabel(e, editor != nullptr ? editor->GetText() : wxString());
   const wxString errorText = "Error: " + StoredToEditorText(e.explanationString, strnlen(e.explanationString, 255));
 
   wxWindow* parent = g ? g->window : nullptr;
@@ -200,6 +218,9 @@ wxTextCtrl* wxDisplayFile(wxWindow* parent, const char* path) {
     frame->Close(true);
     return nullptr;
   }
+  // The compiler marks a place with a caret under the line above: only a font whose
+  // characters are all as wide keeps the two in step.
+  viewer->SetFont(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE));
   viewer->SetValue(StoredToEditorText(text.data(), text.size()));
   viewer->DiscardEdits();
   return viewer;
@@ -207,29 +228,18 @@ wxTextCtrl* wxDisplayFile(wxWindow* parent, const char* path) {
 
 void ShowUnopenedPage(wxWindow* parent, const std::string& pathOrLink) {
   if (pathOrLink.empty() || HostIsRenderer()) return;
-  wxDialog dialog(parent, wxID_ANY, "No Program Opens the Page", wxDefaultPosition, wxDefaultSize,
-                  wxDEFAULT_DIALOG_STYLE);
-  auto* top = new wxBoxSizer(wxVERTICAL);
-  top->Add(new wxStaticText(&dialog, wxID_ANY, "No program could be started to open this page; open it yourself:"), 0,
-           wxALL, 10);
   // Selectable, so that it can be copied into a browser or a mail program.
-  auto* where = new wxTextCtrl(&dialog, wxID_ANY, wxString::FromUTF8(pathOrLink.c_str()), wxDefaultPosition,
-                               wxSize(460, -1), wxTE_READONLY);
-  top->Add(where, 0, wxGROW | wxLEFT | wxRIGHT, 10);
-  top->Add(new wxButton(&dialog, wxID_OK, "OK"), 0, wxALIGN_RIGHT | wxALL, 10);
-  dialog.SetSizerAndFit(top);
-  dialog.Centre(wxBOTH);
-  dialog.ShowModal();
+  ShowMessage(parent, "No Program Opens the Page", "No program could be started to open this page; open it yourself:",
+              [&pathOrLink](wxDialog* dialog) -> wxWindow* {
+                return new wxTextCtrl(dialog, wxID_ANY, wxString::FromUTF8(pathOrLink.c_str()), wxDefaultPosition,
+                                      wxSize(460, -1), wxTE_READONLY);
+              });
 }
 
-void ShowFileError(wxWindow* parent, const wxString& text) {
+void ShowRefusal(wxWindow* parent, const wxString& title, const wxString& text) {
   SysBeep(1);
   if (HostIsRenderer()) return;
-  wxDialog dialog(parent, wxID_ANY, "File Error", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
-  auto* top = new wxBoxSizer(wxVERTICAL);
-  top->Add(new wxStaticText(&dialog, wxID_ANY, text), 1, wxGROW | wxALL, 10);
-  top->Add(new wxButton(&dialog, wxID_OK, "OK"), 0, wxALIGN_RIGHT | wxALL, 10);
-  dialog.SetSizerAndFit(top);
-  dialog.Centre(wxBOTH);
-  dialog.ShowModal();
+  ShowMessage(parent, title, text);
 }
+
+void ShowFileError(wxWindow* parent, const wxString& text) { ShowRefusal(parent, "File Error", text); }

@@ -49,6 +49,10 @@ wxTextCtrl* wxDisplayFile(wxWindow* parent, const char* path);
 // "File Error" with an OK button (id wxID_OK).
 void ShowFileError(wxWindow* parent, const wxString& text);
 
+// Refuses what the user asked for, saying why: a modal message with an OK button
+// (id wxID_OK, the default button).
+void ShowRefusal(wxWindow* parent, const wxString& title, const wxString& text);
+
 // Tells where a page or link is that no program could be started for (nothing for
 // an empty one), in a modal dialog with the text ready to copy.
 void ShowUnopenedPage(wxWindow* parent, const std::string& pathOrLink);

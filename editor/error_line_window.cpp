@@ -93,3 +93,13 @@ wxString WrapToWidth(const wxString& text, int width, const TextWidth& measure) 
   if (!line.empty() || out.empty()) endLine();
   return out;
 }
+
+wxString ErrorLineLabel(const ExpressionErrorRec& error, const wxString& text) {
+  uint32_t line = error.textLineNum;
+  if (line == 0 && error.textEndOfs > error.textStartOfs && error.textStartOfs <= text.length()) {
+    line = 1;
+    for (size_t i = 0; i < error.textStartOfs; ++i)
+      if (text[i] == '\r' || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))) ++line;
+  }
+  return line == 0 ? wxString() : wxString::Format("Line: %u", unsigned(line));
+}

@@ -7,6 +7,8 @@
 
 #include <wx/string.h>
 
+#include "records/expression_error_record.h"
+
 // A text's width in pixels, in the font it will be drawn in.
 using TextWidth = std::function<int(const wxString&)>;
 
@@ -26,3 +28,8 @@ ErrorLinePieces FitErrorLine(const ErrorLinePieces& whole, int width, const Text
 // The text broken into lines of at most `width` pixels: at blanks, and inside a word
 // that is wider on its own.
 wxString WrapToWidth(const wxString& text, int width, const TextWidth& measure);
+
+// The dialog's line label: the line the record names, counted from 1, else that of
+// the span it marks in the text (the stored text's offsets are its characters); no
+// label for an error with neither (a failed build), rather than "Line: 0".
+wxString ErrorLineLabel(const ExpressionErrorRec& error, const wxString& text);

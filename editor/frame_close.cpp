@@ -22,6 +22,8 @@ void CloseEditor(MyFrame* frame) {
 }  // namespace
 
 void MyFrame::OnOK(wxCommandEvent& event) {
+  // A refusal keeps the window open with what can be stored shown.
+  if (!InputCanBeStored()) return;
   wxCopyInterfaceToControl(permanentInfo);
   CloseEditor(this);
 }

@@ -158,6 +158,7 @@ MyFrame::MyFrame(wxWindow* parent, wxWindowID id, const wxString& title, const w
   SetAcceleratorTable(wxAcceleratorTable(3, keys));
   WatchWhatEscapeCloses(this);
   Bind(wxEVT_MENU_OPEN, &MyFrame::OnMenuOpenCompileHint, this);
+  Bind(wxEVT_MENU_CLOSE, &MyFrame::OnMenuCloseCompileHint, this);
 
   SetBackgroundColour(FindWindow(kvid::kUpdateProject)->GetBackgroundColour());
   for (int colored : {kvid::kNotebook, kvid::kActiveChannelsLabel, kvid::kSourceTypeFilter, kvid::kSourceList,
@@ -301,4 +302,5 @@ void MyFrame::LoadControls(int32_t timingTotal) {
   g->checkbox_lazy_objectcache->SetValue(Options_GetLazyObjectCache(Control(permanentInfo)));
   g->checkbox_strict_syntax->SetValue(Options_GetStrictSyntax(Control(permanentInfo)));
   wxUpdateTexteditorPreferencesItems(permanentInfo);
+  RememberAcceptedFields();
 }

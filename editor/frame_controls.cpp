@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <wx/checkbox.h>
 #include <wx/event.h>
@@ -10,13 +11,14 @@
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 
-#include "records/control_data.h"
 #include "core/control_data/control_data_options.h"
 #include "core/control_data/plugin_data.h"
 #include "editor/control_transfer.h"
+#include "editor/error_display.h"
 #include "editor/gadget_pointers.h"
 #include "editor/my_frame.h"
 #include "editor/text_codec.h"
+#include "records/control_data.h"
 
 namespace {
 
@@ -118,5 +120,64 @@ void MyFrame::OnLazyObjectCache(wxCommandEvent&) {
 }
 
 void MyFrame::OnStrictSyntax(wxCommandEvent&) {
-  Options_SetStrictSyntax(Control(permanentInfo), Checked(Gadgets(permanentInfo)->checkbox_strict_syntax));
+  const bool on = Checked(Gadgets(permanentInfo)->checkbox_strict_syntax);
+  Options_SetStrictSyntax(Control(permanentInfo), on);
+  if (on) PutCompilerModeHintAway();
+}
+
+void MyFrame::RememberAcceptedFields() {
+  wxGadgetPointersRec* g = Gadgets(permanentInfo);
+  for (wxTextCtrl* field : {g->text_startframe, g->text_endframe, g->text_nth_frame, g->text_update_time})
+    if (field != nullptr) acceptedFieldText[field->GetId()] = field->GetValue();
+}
+
+bool MyFrame::InputCanBeStored() { return NumbersCanBeStored() && TextCanBeStored(); }
+
+bool MyFrame::NumbersCanBeStored() {
+  wxGadgetPointersRec* g = Gadgets(permanentInfo);
+  if (g == nullptr) return true;
+  // Only fields the user can type in count; a disabled one shows what is stored.
+  const std::pair<wxTextCtrl*, NumberFieldRange> fields[] = {
+      {g->text_startframe, kStartFrameField},
+      {g->text_endframe, kEndFrameField},
+      {g->text_nth_frame, kNthFrameField},
+      {g->text_update_time, kUpdatePeriodField},
+  };
+  for (const auto& [field, range] : fields) {
+    if (field == nullptr || !field->IsEnabled()) continue;
+    const wxString typed = field->GetValue();
+    // What the block held is left alone even where it is out of range: it is kept as
+    // it is stored, and refusing it would leave the user no way out.
+    if (typed == acceptedFieldText[field->GetId()]) continue;
+    if (FieldNumber(EditorToStoredText(typed), range)) {
+      acceptedFieldText[field->GetId()] = typed;
+      continue;
+    }
+    const wxString kept = acceptedFieldText[field->GetId()];
+    field->ChangeValue(kept);
+    ShowRefusal(this, "Not a Valid Number",
+                wxString::FromUTF8(RefusedNumberMessage(range, typed.utf8_string(), kept.utf8_string())));
+    field->SetFocus();
+    return false;
+  }
+  return true;
+}
+
+bool MyFrame::TextCanBeStored() {
+  wxGadgetPointersRec* g = Gadgets(permanentInfo);
+  if (g == nullptr || g->text_expression == nullptr) return true;
+  // The stored text is 8-bit: the user removes what it cannot hold, rather than
+  // finding it turned into "?" afterwards.
+  wxStyledTextCtrl* text = g->text_expression;
+  const wxString unstorable = UnstorableCharacters(text->GetText());
+  if (unstorable.empty()) return true;
+  const int first = text->FindText(0, text->GetLength(), wxString(unstorable[0]), 0);
+  if (first >= 0) text->SetSelection(first, text->PositionAfter(first));
+  wxString shown;
+  for (wxUniChar c : unstorable) shown << (shown.empty() ? "" : "  ") << c;
+  ShowRefusal(this, "Characters That Cannot Be Stored",
+              "The expression holds characters that cannot be stored with it:\n\n" + shown +
+                  "\n\nThey would be lost. Remove or replace them (the first one is selected), then try again.");
+  text->SetFocus();
+  return false;
 }

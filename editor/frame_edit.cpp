@@ -240,6 +240,12 @@ void MyFrame::OnNotebookChange(wxNotebookEvent& event) {
     if (event.GetSelection() == 0) {
       g->text_expression->Show();
       g->text_expression->SetFocus();
+      // The notebook hands the focus to the page's first control after this handler:
+      // the text takes it back once that is done, so that typing goes into it.
+      CallAfter([this] {
+        wxGadgetPointersRec* now = Gadgets(permanentInfo);
+        if (now != nullptr && now->initialized && now->tabswitch->GetSelection() == 0) now->text_expression->SetFocus();
+      });
     } else {
       g->text_expression->Hide();
     }

@@ -104,6 +104,7 @@ void ReloadRemembered(PluginInfoRec* info, bool fromExternalEditor) {
 }  // namespace
 
 void MyFrame::OnFileSaveAs(wxCommandEvent&) {
+  if (!TextCanBeStored()) return;
   Forget(DataOf(permanentInfo)->lastSavedExpressionFile);
   EI_FileRef ref = Chosen(EI_AskUserForNewFile("Save expressions as"));
   if (ref == nullptr) return;
@@ -118,13 +119,12 @@ void MyFrame::OnFileSave(wxCommandEvent& event) {
     OnFileSaveAs(event);
   } else if (LaunchEditorSet(permanentInfo)) {
     wxLaunchTexteditor(permanentInfo);
-  } else {
+  } else if (TextCanBeStored()) {
     SaveTextTo(permanentInfo, ref);
   }
 }
 
 void MyFrame::OnFileOpen(wxCommandEvent&) {
-  MarkExpressionChanged(permanentInfo);
   EI_FileRef ref = Chosen(EI_AskUserForExistingFile("Load expression"));
   if (ref == nullptr) {
     Forget(DataOf(permanentInfo)->lastSavedExpressionFile);
@@ -138,19 +138,21 @@ void MyFrame::OnFileOpen(wxCommandEvent&) {
   }
   Remember(permanentInfo, ref);
   DataOf(permanentInfo)->lastSavedExpressionTime = GetFileTime(ref);
+  // Only a text put in place is a change; a cancelled or failed open leaves it as it was.
+  MarkExpressionChanged(permanentInfo);
   SetEditorText(permanentInfo, text);
 }
 
 void MyFrame::OnFileRevert(wxCommandEvent&) { ReloadRemembered(permanentInfo, false); }
 
 void MyFrame::OnFileInsert(wxCommandEvent&) {
-  MarkExpressionChanged(permanentInfo);
   EI_FileRef ref = Chosen(EI_AskUserForExistingFile("Insert expression"));
   if (ref == nullptr) return;
   std::string text;
   const bool loaded = LoadText(permanentInfo, ref, &text);
   EI_DestroyFileRef(ref);
   if (!loaded) return;
+  MarkExpressionChanged(permanentInfo);
   const std::string converted = WithPCLineBreaks(permanentInfo, text);
   if (wxStyledTextCtrl* editor = EditorOf(permanentInfo))
     editor->ReplaceSelection(StoredToEditorText(converted.data(), converted.size()));

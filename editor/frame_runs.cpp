@@ -3,25 +3,27 @@
 
 #include <wx/busyinfo.h>
 #include <wx/event.h>
+#include <wx/evtloop.h>
 #include <wx/menu.h>
-#include <wx/stc/stc.h>
 #include <wx/statusbr.h>
+#include <wx/stc/stc.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include <cstdio>
 #include <memory>
 
 #include "core/compile/compiled_code_seam.h"
-#include "records/control_data.h"
 #include "core/control_data/control_data_options.h"
+#include "core/control_data/plugin_data.h"
 #include "core/editor_link/editor_application.h"
 #include "core/generation/generate_pass.h"
 #include "core/generation/host_sync.h"
 #include "core/generation/linking.h"
+#include "core/host_link/host_exports.h"
 #include "core/scene/own_object.h"
-#include "core/control_data/plugin_data.h"
-#include "editor/error_display.h"
 #include "editor/control_ids.h"
+#include "editor/error_display.h"
 #include "editor/frame_controls.h"
 #include "editor/frame_edit.h"
 #include "editor/frame_lists.h"
@@ -29,6 +31,7 @@
 #include "editor/my_frame.h"
 #include "editor/run_keys.h"
 #include "platform/platform.h"
+#include "records/control_data.h"
 
 #if __has_include("core/compile/translator.h")
 #include "core/compile/translator.h"
@@ -62,7 +65,8 @@ class RunCue {
     frame_ = g != nullptr ? g->window : nullptr;
     if (frame_ == nullptr || frame_->GetStatusBar() == nullptr) return;
     before_ = frame_->GetStatusBar()->GetStatusText(0);
-    frame_->SetStatusText(wxString::Format("Updating the project: frames 1 to %d ...", int(frames)), 0);
+    // Frames are counted from 0 here as in the Preferences and the error titles.
+    frame_->SetStatusText(wxString::Format("Updating the project: frames 0 to %d ...", int(frames) - 1), 0);
     frame_->GetStatusBar()->Update();
   }
   ~RunCue() {
@@ -115,6 +119,26 @@ void VerifyExpression(PluginInfoRec* info) {
   FocusEditor(info);
 }
 
+// Lets the windows draw what changed while no input is handled: the build that
+// follows keeps the toolkit from drawing until it ends.
+void DrawPendingNow() {
+  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+  if (loop == nullptr) return;
+  for (int pass = 0; pass < 3; ++pass) loop->YieldFor(wxEVT_CATEGORY_UI);
+}
+
+// Compile As asks for the file before the build starts, so that the window shows
+// again, whole, under the build's message; false when the user cancelled.
+bool ChooseCompiledFile(PluginInfoRec* info) {
+  PluginDataRec* data = DataOf(info);
+  if (data->lastCompiledFileRef != nullptr) EI_DestroyFileRef(data->lastCompiledFileRef);
+  data->lastCompiledFileRef = EI_AskUserForNewFile("Save C++ Code As");
+  if (data->lastCompiledFileRef != nullptr && EI_GetFileNameSize(data->lastCompiledFileRef) > 0) return true;
+  if (data->lastCompiledFileRef != nullptr) EI_DestroyFileRef(data->lastCompiledFileRef);
+  data->lastCompiledFileRef = nullptr;
+  return false;
+}
+
 // The compile of the File menu. Only a translation that leaves a path shows its log.
 void CompileExpression(MyFrame* frame, PluginInfoRec* info, bool saveAs) {
   if (Options_GetExpressionStatus(ControlOf(info)) != kExpressionClean) {
@@ -122,25 +146,34 @@ void CompileExpression(MyFrame* frame, PluginInfoRec* info, bool saveAs) {
     if (Options_GetExpressionStatus(ControlOf(info)) != kExpressionClean) return;
   }
 #ifdef KV_HAVE_TRANSLATOR
+  if (saveAs) {
+    if (!ChooseCompiledFile(info)) return;
+    frame->Refresh();
+    DrawPendingNow();
+  }
   bool translated;
+  wxWindow* log = nullptr;
   {
     // Compile As keeps the message up while the log and the error are shown.
     auto disabler = std::make_unique<wxWindowDisabler>();
     auto busy = std::make_unique<wxBusyInfo>("Please wait, compiling ...");
+    DrawPendingNow();
     wxCopyInterfaceToControl(info);
-    translated = translateToCpp(info, saveAs);
+    translated = translateToCpp(info, false);
     if (!saveAs) {
       busy.reset();
       disabler.reset();
     }
     PluginDataRec* data = DataOf(info);
     if (!translated && data->compiled_DLL_path[0] != '\0') {
-      char log[2100];
-      std::snprintf(log, sizeof log, "%s.bundle/compiler_output.txt", data->compiled_DLL_path);
-      if (wxDisplayFile(frame, log) == nullptr && !saveAs) {
-        std::snprintf(log, sizeof log, "%s.bundle/linker_output.txt", data->compiled_DLL_path);
-        wxDisplayFile(frame, log);
+      char path[2100];
+      std::snprintf(path, sizeof path, "%s.bundle/compiler_output.txt", data->compiled_DLL_path);
+      wxTextCtrl* shown = wxDisplayFile(frame, path);
+      if (shown == nullptr && !saveAs) {
+        std::snprintf(path, sizeof path, "%s.bundle/linker_output.txt", data->compiled_DLL_path);
+        shown = wxDisplayFile(frame, path);
       }
+      if (shown != nullptr) log = wxGetTopLevelParent(shown);
       std::snprintf(data->lastCalculatorError.explanationString,
                     sizeof data->lastCalculatorError.explanationString, "%s", "(see compiler_output.txt)");
       wxDisplayLastError(data, "Compile Error");
@@ -149,6 +182,8 @@ void CompileExpression(MyFrame* frame, PluginInfoRec* info, bool saveAs) {
   executeButtonStatus(info);
   frame->Hide();
   frame->Show();
+  // Shown again, the editor would cover the log the user is to read next.
+  if (log != nullptr) log->Raise();
 #else
   // This build has no translator: say so instead of pretending to compile.
   PluginDataRec* data = DataOf(info);
@@ -206,15 +241,22 @@ void wxExecuteExpression(PluginInfoRec* info, bool link) {
 }
 
 void MyFrame::OnExecute(wxCommandEvent&) {
+  if (!InputCanBeStored()) return;
   wxExecuteExpression(permanentInfo, platform::AltDown());
   FocusEditor(permanentInfo);
 }
 
-void MyFrame::OnVerify(wxCommandEvent&) { VerifyExpression(permanentInfo); }
+void MyFrame::OnVerify(wxCommandEvent&) {
+  if (InputCanBeStored()) VerifyExpression(permanentInfo);
+}
 
-void MyFrame::OnFileCompile(wxCommandEvent&) { CompileExpression(this, permanentInfo, false); }
+void MyFrame::OnFileCompile(wxCommandEvent&) {
+  if (InputCanBeStored()) CompileExpression(this, permanentInfo, false);
+}
 
-void MyFrame::OnFileCompileAs(wxCommandEvent&) { CompileExpression(this, permanentInfo, true); }
+void MyFrame::OnFileCompileAs(wxCommandEvent&) {
+  if (InputCanBeStored()) CompileExpression(this, permanentInfo, true);
+}
 
 void MyFrame::OnUpdateFileCompile(wxUpdateUIEvent& event) {
   PluginDataRec* data = DataOf(permanentInfo);
@@ -264,5 +306,29 @@ void MyFrame::OnMenuOpenCompileHint(wxMenuEvent& event) {
   if (data->compilerDLL == nullptr || Options_GetStrictSyntax(ControlOf(permanentInfo))) return;
   // Once the frame has put its own help away for the open menu: a greyed item shows
   // no help of its own when the pointer is on it.
-  CallAfter([this] { SetStatusText(kCompilerModeHint, 0); });
+  CallAfter([this] {
+    wxStatusBar* bar = GetStatusBar();
+    if (bar == nullptr) return;
+    if (!compilerHintShown) statusBeforeHint = bar->GetStatusText(0);
+    compilerHintShown = true;
+    SetStatusText(kCompilerModeHint, 0);
+  });
+}
+
+// The hint is true only while the menu is open: what the status line said before
+// (a notice among it) comes back once it closes, after the frame's own help is gone.
+void MyFrame::OnMenuCloseCompileHint(wxMenuEvent& event) {
+  event.Skip();
+  CallAfter([this] { PutCompilerModeHintAway(); });
+}
+
+void MyFrame::PutCompilerModeHintAway() {
+  if (!compilerHintShown) return;
+  compilerHintShown = false;
+  // The frame may have cleared the line with its own help; a message written since
+  // the menu opened stays.
+  wxStatusBar* bar = GetStatusBar();
+  if (bar == nullptr) return;
+  const wxString now = bar->GetStatusText(0);
+  if (now == kCompilerModeHint || now.empty()) SetStatusText(statusBeforeHint, 0);
 }

@@ -11,8 +11,10 @@
 
 wxSizer* MyDialogTextbrowser(wxWindow* parent, bool fit, bool setSizer) {
   auto* top = new wxBoxSizer(wxVERTICAL);
-  AddItem(top, new wxTextCtrl(parent, kvid::kTextViewer, "", wxDefaultPosition, wxSize(80, 40), wxTE_MULTILINE), 1, 0x28F0,
-          5);
+  // Long lines scroll rather than wrap, so that a caret line stays under what it marks.
+  AddItem(top,
+          new wxTextCtrl(parent, kvid::kTextViewer, "", wxDefaultPosition, wxSize(80, 40), wxTE_MULTILINE | wxHSCROLL),
+          1, 0x28F0, 5);
   FinishLayout(parent, top, fit, setSizer);
   return top;
 }

@@ -140,16 +140,20 @@ wxStaticBoxSizer* EditorOptions(wxWindow* parent) {
   wxWindow* fontLabel = Label(parent, "Fontname", wxSize(60, -1));
   AddItem(font, fontLabel, 0, 0x920, 5);
   const wxString fontRows[] = {"Arial", "Courier", "Helvetica", "Monaco", "Times"};
-  AddItem(font, new wxChoice(parent, kvid::kFontName, wxDefaultPosition, wxSize(100, -1), WXSIZEOF(fontRows), fontRows), 0,
-          0x910, 5);
+  AddItem(
+      font,
+      Whole(new wxChoice(parent, kvid::kFontName, wxDefaultPosition, wxSize(100, -1), WXSIZEOF(fontRows), fontRows)), 0,
+      0x910, 5);
   AddItem(box, font, 0, 0x850, 5);
   auto* size = Row();
   wxWindow* sizeLabel = Label(parent, "Textsize", wxSize(60, -1));
   SameWidth({fontLabel, sizeLabel});
   AddItem(size, sizeLabel, 0, 0x920, 5);
   const wxString sizeRows[] = {"8 Pt", "9 Pt", "10 Pt", "11 Pt", "12 Pt", "13 Pt", "14 Pt"};
-  AddItem(size, new wxChoice(parent, kvid::kFontSize, wxDefaultPosition, wxSize(100, -1), WXSIZEOF(sizeRows), sizeRows), 0,
-          0x910, 5);
+  AddItem(
+      size,
+      Whole(new wxChoice(parent, kvid::kFontSize, wxDefaultPosition, wxSize(100, -1), WXSIZEOF(sizeRows), sizeRows)), 0,
+      0x910, 5);
   AddItem(box, size, 0, 0x850, 5);
   auto* external = Row();
   AddItem(external, new wxCheckBox(parent, kvid::kExternalEditor, "External Editor"), 0, 0x920, 5);

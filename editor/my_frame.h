@@ -124,15 +124,27 @@ class MyFrame : public wxFrame {
   void OnUpdateRadiobutton(wxCommandEvent& event);
   void OnLazyObjectCache(wxCommandEvent& event);
   void OnStrictSyntax(wxCommandEvent& event);
+  // Refuses, with a message, a number field that holds no number in its range (the
+  // field gets its last accepted text back) and an expression with characters the
+  // stored text cannot hold; true when everything can be stored as shown.
+  bool InputCanBeStored();
+  bool NumbersCanBeStored();
+  bool TextCanBeStored();
+  void RememberAcceptedFields();
 
  private:
   void SetUpTextEditor();
   void LoadControls(int32_t timingTotal);
   void ShowSearchResult(const wxString& notFound);
   void ShowCompilerModeHint(int menuId, bool needed);
+  void OnMenuCloseCompileHint(wxMenuEvent& event);
+  void PutCompilerModeHintAway();
 
   bool searchMessageShown = false;  // the status line tells of a failed search
   wxString statusBeforeSearch;      // and shows this again once a search finds
+  bool compilerHintShown = false;   // the status line holds the Compiler Mode hint
+  wxString statusBeforeHint;        // and shows this again once the menu closes
+  std::map<int, wxString> acceptedFieldText;  // number fields by id
 
   wxDECLARE_EVENT_TABLE();
 };

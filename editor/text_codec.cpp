@@ -19,6 +19,13 @@ std::string EditorToStoredText(const wxString& text) {
   return out;
 }
 
+wxString UnstorableCharacters(const wxString& text) {
+  wxString found;
+  for (wxUniChar c : text)
+    if (c.GetValue() > 0xFF && found.Find(c) == wxNOT_FOUND) found += c;
+  return found;
+}
+
 int32_t StoredOffsetToEditorPos(wxStyledTextCtrl* editor, int32_t offset) {
   if (offset <= 0) return 0;
   const int32_t characters = int32_t(editor->CountCharacters(0, editor->GetLength()));

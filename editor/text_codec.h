@@ -16,6 +16,9 @@ class wxStyledTextCtrl;
 wxString StoredToEditorText(const char* bytes, size_t length);
 // A character the codec cannot hold becomes '?'.
 std::string EditorToStoredText(const wxString& text);
+// The characters of the text that the codec cannot hold, each once, in the order they
+// first stand; empty when the whole text can be stored.
+wxString UnstorableCharacters(const wxString& text);
 
 // Editor position of a byte offset of the stored text (clamped to the text).
 int32_t StoredOffsetToEditorPos(wxStyledTextCtrl* editor, int32_t offset);

@@ -3,9 +3,10 @@
 #include <cstring>
 #include <vector>
 
-#include "records/control_data.h"
 #include "host/control_data_fields.h"
 #include "host/scene_json_checks.h"
+#include "host/stored_text_codec.h"
+#include "records/control_data.h"
 
 namespace host {
 
@@ -112,7 +113,7 @@ ChannelRec ReadSource(const json& j, const std::string& where) {
 
 // Line ends of any kind become the stored CR.
 std::string StoredText(const json& j, const std::string& where) {
-  const std::string in = Text(j, where, kMaxSceneControlData);
+  const std::string in = Utf8ToStoredBytes(Text(j, where, kMaxSceneControlData));
   std::string out;
   out.reserve(in.size());
   for (size_t i = 0; i < in.size(); ++i) {

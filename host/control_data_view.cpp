@@ -4,9 +4,10 @@
 #include <iterator>
 #include <string>
 
-#include "records/control_data.h"
 #include "host/control_data_fields.h"
 #include "host/json_teardown.h"
+#include "host/stored_text_codec.h"
+#include "records/control_data.h"
 
 namespace host {
 
@@ -19,12 +20,13 @@ std::string Name(const unsigned char* field, size_t fieldSize) {
   return std::string(reinterpret_cast<const char*>(field + 1), n);
 }
 
-// Stored line ends are CR; people read them as line ends.
+// Stored line ends are CR; people read them as line ends, and the bytes as the
+// editor shows them.
 std::string Readable(const char* text, size_t n) {
   std::string out(text, n);
   for (char& c : out)
     if (c == '\r') c = '\n';
-  return out;
+  return StoredBytesToUtf8(out);
 }
 
 }  // namespace

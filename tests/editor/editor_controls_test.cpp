@@ -32,15 +32,15 @@ TEST_F(EditorControlsTest, OkStoresWhatTheFieldsShow) {
               EXPECT_FALSE(ControlAs<wxRadioButton>(10026)->GetValue());
               EXPECT_FALSE(ControlAs<wxRadioButton>(10027)->GetValue());
               EXPECT_FALSE(ControlAs<wxRadioButton>(10028)->GetValue());
-              ControlAs<wxTextCtrl>(10021)->SetValue("12abc");
-              ControlAs<wxTextCtrl>(10024)->SetValue("0");
+              ControlAs<wxTextCtrl>(10021)->SetValue("12");
+              ControlAs<wxTextCtrl>(10024)->SetValue("3");
               Click(10025);  // "Set Keyframes"
               Click(5100);
             }),
             0);
   ControlDataRec* c = StoredControl(instance());
   EXPECT_EQ(12, c->startFrame);
-  EXPECT_EQ(1, c->nthFrame) << "a step of 0 is stored as every frame";
+  EXPECT_EQ(3, c->nthFrame);
   EXPECT_EQ((5 << 2) | 3, c->autoUpdate) << "no radio chosen: the stored mode stays";
   EXPECT_TRUE(Option(instance(), kSetKeyframesBit));
 
@@ -54,7 +54,7 @@ TEST_F(EditorControlsTest, OkStoresWhatTheFieldsShow) {
               Click(10028);  // "Periodic Update": both on
               EXPECT_TRUE(ControlAs<wxTextCtrl>(10029)->IsEnabled());
               EXPECT_TRUE(ControlAs<wxCheckBox>(10030)->IsEnabled());
-              ControlAs<wxTextCtrl>(10029)->SetValue("70");
+              ControlAs<wxTextCtrl>(10029)->SetValue("6");
               Click(10022);  // "End Frame" on: its field opens
               EXPECT_TRUE(ControlAs<wxTextCtrl>(10023)->IsEnabled());
               ControlAs<wxTextCtrl>(10023)->SetValue("40");
@@ -67,7 +67,7 @@ TEST_F(EditorControlsTest, OkStoresWhatTheFieldsShow) {
             }),
             0);
   c = StoredControl(instance());
-  EXPECT_EQ(26, c->autoUpdate) << "period 70 keeps its low six bits: 6 seconds, periodic";
+  EXPECT_EQ(26, c->autoUpdate) << "6 seconds, periodic";
   EXPECT_EQ(0xFFFF, c->endFrame);
 }
 

@@ -174,23 +174,22 @@ void EditorTest::Pump() {
   }
 }
 
-std::string EditorTest::Screenshot(const std::string& name) {
-  wxFrame* frame = Window();
-  if (frame == nullptr) return {};
-  frame->Refresh();
-  frame->Update();
-  Pump();
+namespace {
+
+// Saves the screen, cut to `crop` ("WxH+X+Y") when one is given.
+std::string SaveScreen(const std::string& name, const std::string& crop) {
   const char* folder = std::getenv("KV_TEST_SCREENSHOTS");
   const std::filesystem::path dir = folder ? folder : "screenshots";
   std::filesystem::create_directories(dir);
   const std::string path = (dir / (name + ".png")).string();
-  const wxRect r = frame->GetScreenRect();
-  const std::string crop = std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) + "+" +
-                           std::to_string(r.y);
-  std::string args[] = {"import", "-window", "root", "-crop", crop, path};
-  char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(), args[5].data(), nullptr};
+  std::vector<std::string> args{"import", "-window", "root"};
+  if (!crop.empty()) args.insert(args.end(), {"-crop", crop});
+  args.push_back(path);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   pid_t pid = 0;
-  if (posix_spawnp(&pid, "import", nullptr, nullptr, argv, environ) != 0) {
+  if (posix_spawnp(&pid, "import", nullptr, nullptr, argv.data(), environ) != 0) {
     ADD_FAILURE() << "cannot run ImageMagick's import";
     return {};
   }
@@ -199,6 +198,21 @@ std::string EditorTest::Screenshot(const std::string& name) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "import failed for " << path;
   return path;
 }
+
+}  // namespace
+
+std::string EditorTest::Screenshot(const std::string& name) {
+  wxFrame* frame = Window();
+  if (frame == nullptr) return {};
+  frame->Refresh();
+  frame->Update();
+  Pump();
+  const wxRect r = frame->GetScreenRect();
+  return SaveScreen(name, std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) + "+" +
+                              std::to_string(r.y));
+}
+
+std::string EditorTest::ScreenshotAsShown(const std::string& name) { return SaveScreen(name, {}); }
 
 int EditorTest::XdotoolLater(const std::vector<std::string>& args) {
   std::vector<std::string> all{"xdotool"};

@@ -57,6 +57,9 @@ class EditorTest : public driver_test::DriverTest {
   static void Pump();
   // Saves a PNG of the window under the build's screenshots folder; returns its path.
   static std::string Screenshot(const std::string& name);
+  // The whole screen as it is now, without letting the window handle anything first
+  // (for a picture taken in the middle of a run or a build).
+  static std::string ScreenshotAsShown(const std::string& name);
   // The window (null once it is closing).
   static wxFrame* Window();
   // The X server's own input, as a person's: runs xdotool with the arguments and

@@ -26,6 +26,21 @@ namespace {
 
 using driver_test::ControlDesc;
 
+// The ranges [start, end) the channel indicator colours.
+std::vector<std::pair<int, int>> MarkedRanges(wxStyledTextCtrl* text) {
+  std::vector<std::pair<int, int>> marked;
+  for (int pos = 0; pos < text->GetLength();) {
+    if (text->IndicatorValueAt(wxSTC_INDIC_CONTAINER, pos) == 0) {
+      ++pos;
+      continue;
+    }
+    const int end = text->IndicatorEnd(wxSTC_INDIC_CONTAINER, pos);
+    marked.emplace_back(pos, end);
+    pos = end;
+  }
+  return marked;
+}
+
 class EditorTextTest : public EditorTest {
  protected:
   static wxStyledTextCtrl* Text() { return ControlAs<wxStyledTextCtrl>(10013); }
@@ -260,16 +275,7 @@ TEST_F(EditorTextTest, ActiveChannelNamesAreMarkedWhereverTheyStandInCode) {
   Start(ControlDesc{"Cube.value = 1; // Cube.value\ny = Cube.values + Cube.value;", {driver_test::SourceDesc{"Cube.value", "Cube"}}});
   ASSERT_EQ(OpenEditor([](wxFrame&) {
               wxStyledTextCtrl* text = Text();
-              std::vector<std::pair<int, int>> marked;
-              for (int pos = 0; pos < text->GetLength();) {
-                if (text->IndicatorValueAt(wxSTC_INDIC_CONTAINER, pos) == 0) {
-                  ++pos;
-                  continue;
-                }
-                const int end = text->IndicatorEnd(wxSTC_INDIC_CONTAINER, pos);
-                marked.emplace_back(pos, end);
-                pos = end;
-              }
+              const std::vector<std::pair<int, int>> marked = MarkedRanges(text);
               const std::string all = text->GetText().utf8_string();
               const int second = int(all.rfind("Cube.value"));
               EXPECT_EQ(marked, (std::vector<std::pair<int, int>>{{0, 10}, {second, second + 10}}));
@@ -296,6 +302,22 @@ TEST_F(EditorTextTest, ActiveChannelNamesAreMarkedWhereverTheyStandInCode) {
                   EXPECT_EQ(text->IndicatorEnd(wxSTC_INDIC_CONTAINER, start), end);
                 }
               }
+              Click(5101);
+            }),
+            0);
+}
+
+// A name with "#", which reaches every object of its name, is coloured as the
+// channel it is, members included.
+TEST_F(EditorTextTest, FanOutChannelNamesAreMarkedAsChannels) {
+  AddObject("Lamp", 0.0);
+  const std::string text = "Lamp#.Colour = vec(1, 2, 3);\ny = Lamp#.Colour.R + Lamp.Colour;";
+  Start(ControlDesc{text, {driver_test::SourceDesc{"Lamp#.Colour", "Lamp", driver_test::kColorChannel}}});
+  ASSERT_EQ(OpenEditor([&](wxFrame&) {
+              const std::vector<std::pair<int, int>> marked = MarkedRanges(Text());
+              const int member = int(text.find("Lamp#.Colour.R"));
+              EXPECT_EQ(marked, (std::vector<std::pair<int, int>>{{0, 12}, {member, member + 14}}));
+              Screenshot("fan-out-channel-coloured");
               Click(5101);
             }),
             0);

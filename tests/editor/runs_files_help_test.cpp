@@ -1,22 +1,27 @@
 // Check Syntax, Update Project and the error dialog; expression files and the external
 // editor; the help menu's pages and links. Driven through the window as a user would,
 // with the modal dialogs answered from inside their own loops.
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <utime.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
-#include <wx/stattext.h>
+#include <wx/menu.h>
 #include <wx/splash.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 
@@ -90,6 +95,56 @@ void AnswerNextDialog(SeenDialog* seen, int answer, int tries = 5000) {
     }
     if (tries > 0) AnswerNextDialog(seen, answer, tries - 1);
   });
+}
+
+// Sees the toolkit draw the busy message's window.
+class BusyMessageWatch : public wxEventFilter {
+ public:
+  bool drawn = false;
+  int FilterEvent(wxEvent& event) override {
+    const wxEventType type = event.GetEventType();
+    if (drawn || (type != wxEVT_PAINT && type != wxEVT_ERASE_BACKGROUND)) return Event_Skip;
+    if (auto* window = dynamic_cast<wxWindow*>(event.GetEventObject()))
+      drawn = HoldsBusyText(wxGetTopLevelParent(window));
+    return Event_Skip;
+  }
+
+ private:
+  static bool HoldsBusyText(wxWindow* window) {
+    if (window == nullptr) return false;
+    if (auto* label = dynamic_cast<wxStaticText*>(window);
+        label && label->GetLabel().Contains("Please wait, compiling"))
+      return true;
+    for (wxWindow* child : window->GetChildren())
+      if (HoldsBusyText(child)) return true;
+    return false;
+  }
+};
+
+// The X server's top-level windows, bottom first, as it stacks them. The X library is
+// the toolkit's, looked up where it is loaded.
+std::vector<unsigned long> StackingOrder() {
+  using DisplayFn = void* (*)();
+  using RootFn = unsigned long (*)(void*);
+  using QueryTreeFn = int (*)(void*, unsigned long, unsigned long*, unsigned long*, unsigned long**, unsigned*);
+  using FreeFn = int (*)(void*);
+  const auto display = reinterpret_cast<DisplayFn>(dlsym(RTLD_DEFAULT, "gdk_x11_get_default_xdisplay"));
+  const auto root = reinterpret_cast<RootFn>(dlsym(RTLD_DEFAULT, "XDefaultRootWindow"));
+  const auto queryTree = reinterpret_cast<QueryTreeFn>(dlsym(RTLD_DEFAULT, "XQueryTree"));
+  const auto xfree = reinterpret_cast<FreeFn>(dlsym(RTLD_DEFAULT, "XFree"));
+  std::vector<unsigned long> order;
+  if (display == nullptr || root == nullptr || queryTree == nullptr || xfree == nullptr) {
+    ADD_FAILURE() << "the X library is not loaded";
+    return order;
+  }
+  void* d = display();
+  unsigned long rootReturn = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (queryTree(d, root(d), &rootReturn, &parent, &children, &count) != 0 && children != nullptr) {
+    order.assign(children, children + count);
+    xfree(children);
+  }
+  return order;
 }
 
 class RunsAndErrors : public EditorTest {};
@@ -356,32 +411,111 @@ TEST_F(CompileFromTheEditor, BuildsAndLoadsTheLibraryAndShowsTheGear) {
   });
 }
 
+// The log comes to the front once the error is answered, in a font whose characters
+// are all as wide, so that the compiler's caret stands under the place it marks; the
+// error names no line, since a failed build has none.
 TEST_F(CompileFromTheEditor, AFailedBuildShowsItsLogThenTheError) {
   Start(ControlDesc{"float x = 1;", {}});
   BreakTheCompilerPackage();
   SeenDialog seen;
   std::string log;
-  OpenEditor([&](wxFrame&) {
+  OpenEditor([&](wxFrame& frame) {
     Click(kStrictSyntax);
     AnswerNextDialog(&seen, kErrorOK);
     Menu(kMenuCompile);
     EXPECT_TRUE(seen.shown);
     EXPECT_EQ(seen.title, "Compile Error");
+    EXPECT_EQ(seen.line, "") << "a failed build names no line";
     EXPECT_EQ(seen.error, "Error: (see compiler_output.txt)");
     EXPECT_EQ(Data()->compiledDLL, nullptr);
+    wxFrame* shown = nullptr;
     for (wxWindow* w : wxTopLevelWindows) {
       auto* viewer = dynamic_cast<wxFrame*>(w);
       if (viewer == nullptr || viewer->GetTitle() != "compiler_output.txt") continue;
-      if (auto* text = dynamic_cast<wxTextCtrl*>(w->FindWindow(kTextViewer))) log = text->GetValue().utf8_string();
+      shown = viewer;
+      if (auto* text = dynamic_cast<wxTextCtrl*>(w->FindWindow(kTextViewer))) {
+        log = text->GetValue().utf8_string();
+        EXPECT_TRUE(text->GetFont().IsFixedWidth()) << text->GetFont().GetFaceName().utf8_string();
+      }
     }
+    ASSERT_NE(shown, nullptr);
+    for (int i = 0; i < 10; ++i) Pump();
+    const std::vector<unsigned long> order = StackingOrder();
+    const auto at = [&order](unsigned long id) { return std::find(order.begin(), order.end(), id) - order.begin(); };
+    EXPECT_GT(at(XWindowOf(shown)), at(XWindowOf(&frame))) << "the log is behind the editor";
+    ScreenshotAsShown("failed-build-log-in-front");
     Click(5101);
   });
   EXPECT_NE(log.find("broken on purpose"), std::string::npos) << log;
 }
 
+// Compile and Compile As show their message while the build runs: it is drawn before
+// the build starts, which keeps the toolkit from drawing until it ends.
+TEST_F(CompileFromTheEditor, TheBuildShowsItsMessageWhileItRuns) {
+  AddObject("Cube", 0.0);
+  for (const int command : {kMenuCompile, kMenuCompileAs}) {
+    SCOPED_TRACE(command);
+    Start(ControlDesc{"Cube.value = frame * 2;", {SourceDesc{"Cube.value", "Cube"}}});
+    BusyMessageWatch watch;
+    wxEvtHandler::AddFilter(&watch);
+    if (command == kMenuCompileAs) host_->QueueChooserAnswer((fs::path(temp_.path()) / "chosen.cpp").string());
+    bool screenshot = false;
+    host_->SetCallbackObserver([&](const host::Event&) {
+      if (watch.drawn && !screenshot) {
+        screenshot = true;
+        ScreenshotAsShown(command == kMenuCompile ? "compile-please-wait" : "compile-as-please-wait");
+      }
+    });
+    OpenEditor([&](wxFrame&) {
+      Click(kStrictSyntax);
+      Menu(command);
+      EXPECT_NE(Data()->compiledDLL, nullptr);
+      Click(5100);
+    });
+    host_->SetCallbackObserver({});
+    wxEvtHandler::RemoveFilter(&watch);
+    EXPECT_TRUE(watch.drawn) << "\"Please wait, compiling ...\" was never drawn";
+  }
+}
+
+// The hint on Compiler Mode stands on the status line only while the File menu is
+// open and Compiler Mode is off; what the line said before comes back.
+TEST_F(CompileFromTheEditor, TheCompilerModeHintGoesWhenTheMenuCloses) {
+  Start(ControlDesc{"a = 1;", {}});
+  const std::string hint = "Compile and Compile As need Compiler Mode, on the Editor page";
+  OpenEditor([&](wxFrame& frame) {
+    const std::string before = frame.GetStatusBar()->GetStatusText(0).utf8_string();
+    Focus(&frame);
+    const wxRect bar = frame.GetMenuBar()->GetScreenRect();
+    const auto openFileMenu = [&] {
+      Xdotool(
+          {"mousemove", "--sync", std::to_string(bar.x + 15), std::to_string(bar.y + bar.height / 2), "click", "1"});
+      for (int i = 0; i < 20; ++i) Pump();
+    };
+    const auto closeMenu = [&] {
+      Xdotool({"key", "Escape"});
+      for (int i = 0; i < 20; ++i) Pump();
+    };
+    openFileMenu();
+    EXPECT_EQ(frame.GetStatusBar()->GetStatusText(0).utf8_string(), hint);
+    ScreenshotAsShown("compiler-mode-hint-menu-open");
+    closeMenu();
+    EXPECT_EQ(frame.GetStatusBar()->GetStatusText(0).utf8_string(), before) << "the hint stayed";
+    Screenshot("compiler-mode-hint-menu-closed");
+
+    Click(kStrictSyntax);
+    openFileMenu();
+    EXPECT_NE(frame.GetStatusBar()->GetStatusText(0).utf8_string(), hint) << "the hint is no longer true";
+    closeMenu();
+    EXPECT_EQ(frame.GetStatusBar()->GetStatusText(0).utf8_string(), before);
+    Click(5101);
+  });
+}
+
 class ExpressionFilesInTheWindow : public EditorTest {
  protected:
   fs::path Path(const std::string& name) { return fs::path(temp_.path()) / name; }
+  PluginDataRec* Data() { return static_cast<PluginDataRec*>(instance().pluginData); }
 };
 
 TEST_F(ExpressionFilesInTheWindow, SaveAsOpenRevertAndInsertKeepTheirBytes) {
@@ -470,6 +604,36 @@ TEST_F(ExpressionFilesInTheWindow, TheExternalEditorRoundTripIsByteIdentical) {
   });
 }
 
+// A cancelled Open, a file that cannot be read, a cancelled Insert: the text stays
+// as it was and is not marked changed.
+TEST_F(ExpressionFilesInTheWindow, AnOpenOrInsertThatPutsNothingInPlaceChangesNothing) {
+  Start(ControlDesc{"keep = 1;", {}});
+  SetExpressionStatus(0);
+  const struct {
+    const char* name;
+    int command;
+    std::optional<std::string> answer;
+  } cases[] = {
+      {"open cancelled", kMenuOpen, std::nullopt},
+      {"open of a missing file", kMenuOpen, (fs::path(temp_.path()) / "missing.txt").string()},
+      {"insert cancelled", kMenuInsert, std::nullopt},
+  };
+  OpenEditor([&](wxFrame&) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      SeenDialog seen;
+      if (c.answer) AnswerNextDialog(&seen, wxID_OK);
+      host_->QueueChooserAnswer(c.answer);
+      Menu(c.command);
+      EXPECT_EQ(EditorBytes(), "keep = 1;");
+      EXPECT_EQ(ExpressionStatus(), 0) << "marked as changed";
+      EXPECT_EQ(Data()->wxGadgets->bitmap_lastbitmap, 1) << "the status image shows a change";
+    }
+    Screenshot("open-cancelled-text-unchanged");
+    Click(5101);
+  });
+}
+
 class HelpMenu : public EditorTest {};
 
 TEST_F(HelpMenu, ManualAndBugReportGoToTheDesktop) {
@@ -521,6 +685,39 @@ TEST_F(HelpMenu, WithoutAnOpenerThePageIsShownToTheUser) {
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0], host_->HomeFolder() + "Kelvane_Manual/kelvane.html");
   EXPECT_EQ(shown[1].rfind("mailto:", 0), 0u) << shown[1];
+}
+
+// Return answers the message: OK is its default button.
+TEST_F(HelpMenu, ReturnClosesTheMessageOfAPageNoProgramOpens) {
+  Start(ControlDesc{"a = 1;", {}});
+  const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  const fs::path empty = temp_ / "no-programs";
+  fs::create_directories(empty);
+  bool shown = false, closedByReturn = false;
+  setenv("PATH", empty.c_str(), 1);
+  OpenEditor([&](wxFrame&) {
+    wxTheApp->CallAfter([&] {
+      for (wxWindow* w : wxTopLevelWindows) {
+        auto* d = dynamic_cast<wxDialog*>(w);
+        if (d == nullptr || !d->IsModal()) continue;
+        shown = d->GetTitle() == "No Program Opens the Page";
+        setenv("PATH", savedPath.c_str(), 1);  // the screenshot and the key need their programs
+        for (int i = 0; i < 5; ++i) Pump();
+        Screenshot("no-program-opens-the-page");
+        Focus(d);
+        Xdotool({"key", "Return"});
+        for (int i = 0; i < 50 && d->IsModal(); ++i) Pump();
+        closedByReturn = !d->IsModal();
+        if (d->IsModal()) d->EndModal(wxID_OK);
+        return;
+      }
+    });
+    Menu(kMenuManual);
+    Click(5101);
+  });
+  setenv("PATH", savedPath.c_str(), 1);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(closedByReturn) << "Return left the message open";
 }
 
 TEST_F(HelpMenu, AboutShowsThePictureInASplashWindow) {

@@ -30,13 +30,34 @@ std::string StoredText(ControlDataRec* c) { return std::string(GetExpressionPtr(
 
 class ControlTransferTest : public EditorLogicTest {};
 
-TEST(FieldNumberTest, ReadsTheNumberAtTheStartOfTheText) {
+TEST(FieldNumberTest, TakesOnlyAWholeNumberInTheFieldsRange) {
   const struct {
     const char* text;
-    long number;
-  } cases[] = {{"12abc", 12}, {"", 0}, {"abc", 0}, {"  7", 7}, {"-1", -1}, {"+3x", 3},
-               {"99999999999999999999999", 0}, {"0x10", 0}, {"4.9", 4}};
-  for (const auto& c : cases) EXPECT_EQ(c.number, FieldNumber(c.text)) << '"' << c.text << '"';
+    NumberFieldRange range;
+    std::optional<long> number;
+  } cases[] = {
+      {"12", kStartFrameField, 12},
+      {"  7 ", kStartFrameField, 7},
+      {"+3", kStartFrameField, 3},
+      {"0", kStartFrameField, 0},
+      {"65535", kStartFrameField, 65535},
+      {"65535", kEndFrameField, std::nullopt},
+      {"-5", kStartFrameField, std::nullopt},
+      {"-1", kEndFrameField, std::nullopt},
+      {"12abc", kStartFrameField, std::nullopt},
+      {"", kStartFrameField, std::nullopt},
+      {"abc", kNthFrameField, std::nullopt},
+      {"4.9", kNthFrameField, std::nullopt},
+      {"0x10", kNthFrameField, std::nullopt},
+      {"0", kNthFrameField, std::nullopt},
+      {"255", kNthFrameField, 255},
+      {"256", kNthFrameField, std::nullopt},
+      {"63", kUpdatePeriodField, 63},
+      {"64", kUpdatePeriodField, std::nullopt},
+      {"99999999999999999999999", kStartFrameField, std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.number, FieldNumber(c.text, c.range)) << '"' << c.text << '"' << c.range.label;
 }
 
 TEST_F(ControlTransferTest, FieldsAndOptionsReachTheControlDataAsTheControlsShowThem) {
@@ -46,30 +67,62 @@ TEST_F(ControlTransferTest, FieldsAndOptionsReachTheControlDataAsTheControlsShow
     void (*check)(ControlDataRec*);
   };
   const Case cases[] = {
-      {"start 12abc", [](EditorControlState& s) { s.startFrame = "12abc"; },
+      {"start 12", [](EditorControlState& s) { s.startFrame = "12"; },
        [](ControlDataRec* c) { EXPECT_EQ(12, c->startFrame); }},
-      {"start empty", [](EditorControlState& s) { s.startFrame = ""; },
-       [](ControlDataRec* c) { EXPECT_EQ(0, c->startFrame); }},
-      {"start -1", [](EditorControlState& s) { s.startFrame = "-1"; },
-       [](ControlDataRec* c) { EXPECT_EQ(0xFFFF, c->startFrame); }},
-      {"end checked", [](EditorControlState& s) { s.endFrameChecked = true; s.endFrame = "50"; },
+      // What is no number in a field's range leaves the stored value (the old one is 4).
+      {"start 12abc", [](EditorControlState& s) { s.startFrame = "12abc"; },
+       [](ControlDataRec* c) { EXPECT_EQ(4, c->startFrame); }},
+      {"start -5", [](EditorControlState& s) { s.startFrame = "-5"; },
+       [](ControlDataRec* c) { EXPECT_EQ(4, c->startFrame); }},
+      {"end checked",
+       [](EditorControlState& s) {
+         s.endFrameChecked = true;
+         s.endFrame = "50";
+       },
        [](ControlDataRec* c) { EXPECT_EQ(50, c->endFrame); }},
-      {"end unchecked", [](EditorControlState& s) { s.endFrameChecked = false; s.endFrame = "50"; },
+      {"end -1",
+       [](EditorControlState& s) {
+         s.endFrameChecked = true;
+         s.endFrame = "-1";
+       },
+       [](ControlDataRec* c) { EXPECT_EQ(40, c->endFrame); }},
+      {"end unchecked",
+       [](EditorControlState& s) {
+         s.endFrameChecked = false;
+         s.endFrame = "50";
+       },
        [](ControlDataRec* c) { EXPECT_EQ(0xFFFF, c->endFrame); }},
       {"nth 3", [](EditorControlState& s) { s.nthFrame = "3"; }, [](ControlDataRec* c) { EXPECT_EQ(3, c->nthFrame); }},
-      {"nth 0 is every frame", [](EditorControlState& s) { s.nthFrame = "0"; },
-       [](ControlDataRec* c) { EXPECT_EQ(1, c->nthFrame); }},
-      {"nth 300 is held to the byte", [](EditorControlState& s) { s.nthFrame = "300"; },
-       [](ControlDataRec* c) { EXPECT_EQ(255, c->nthFrame); }},
-      {"periodic 70",
-       [](EditorControlState& s) { s.lazyUpdate = false; s.periodicUpdate = true; s.updatePeriod = "70"; },
-       [](ControlDataRec* c) { EXPECT_EQ(26, c->autoUpdate); }},
-      {"no update", [](EditorControlState& s) { s.lazyUpdate = false; s.noUpdate = true; s.updatePeriod = "2"; },
+      {"nth abc", [](EditorControlState& s) { s.nthFrame = "abc"; },
+       [](ControlDataRec* c) { EXPECT_EQ(2, c->nthFrame); }},
+      {"nth 300", [](EditorControlState& s) { s.nthFrame = "300"; },
+       [](ControlDataRec* c) { EXPECT_EQ(2, c->nthFrame); }},
+      {"periodic 70 keeps the period",
+       [](EditorControlState& s) {
+         s.lazyUpdate = false;
+         s.periodicUpdate = true;
+         s.updatePeriod = "70";
+       },
+       [](ControlDataRec* c) { EXPECT_EQ(5 * 4 + 2, c->autoUpdate); }},
+      {"no update",
+       [](EditorControlState& s) {
+         s.lazyUpdate = false;
+         s.noUpdate = true;
+         s.updatePeriod = "2";
+       },
        [](ControlDataRec* c) { EXPECT_EQ(8, c->autoUpdate); }},
-      {"no radio keeps the byte", [](EditorControlState& s) { s.lazyUpdate = false; s.updatePeriod = "9"; },
-       [](ControlDataRec* c) { EXPECT_EQ(1, c->autoUpdate); }},
+      {"no radio keeps the byte",
+       [](EditorControlState& s) {
+         s.lazyUpdate = false;
+         s.updatePeriod = "9";
+       },
+       [](ControlDataRec* c) { EXPECT_EQ(5 * 4 + 1, c->autoUpdate); }},
       {"options",
-       [](EditorControlState& s) { s.setKeyframes = true; s.updateAllFrames = true; s.strictSyntax = true; },
+       [](EditorControlState& s) {
+         s.setKeyframes = true;
+         s.updateAllFrames = true;
+         s.strictSyntax = true;
+       },
        [](ControlDataRec* c) {
          EXPECT_TRUE(Options_GetSetKeyframes(c));
          EXPECT_TRUE(Options_GetUpdateAllFrames(c));
@@ -80,6 +133,10 @@ TEST_F(ControlTransferTest, FieldsAndOptionsReachTheControlDataAsTheControlsShow
   for (const Case& c : cases) {
     Open("old text");
     Options_SetRenderInCamera(Control(), true);
+    Control()->startFrame = 4;
+    Control()->endFrame = 40;
+    Control()->nthFrame = 2;
+    Control()->autoUpdate = 5 * 4 + 1;
     EditorControlState state = Baseline();
     c.edit(state);
     std::optional<std::string> shown;

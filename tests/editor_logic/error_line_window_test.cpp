@@ -56,4 +56,26 @@ TEST(ErrorLineWindow, TheMessageBreaksAtBlanksAndInsideAWordTooLongForALine) {
   for (const auto& c : cases) EXPECT_EQ(WrapToWidth(c.text, 14, kChars), c.wrapped) << c.text;
 }
 
+// The label names the record's line, else the line of the span the record marks,
+// and nothing for an error without a place (never "Line: 0").
+TEST(ErrorLineWindow, TheLineLabelNamesTheLineTheRecordHolds) {
+  const wxString text = "a = 1;\rb = 2;\r\nc = d / 0;";
+  const struct {
+    const char* name;
+    uint32_t line, start, end;
+    const char* label;
+  } cases[] = {
+      {"the record's line", 2, 7, 12, "Line: 2"},  {"a span on the third line", 0, 19, 24, "Line: 3"},
+      {"a span at the start", 0, 0, 1, "Line: 1"}, {"no line, no span (a failed build)", 0, 0, 0, ""},
+      {"a span past the text", 0, 90, 95, ""},
+  };
+  for (const auto& c : cases) {
+    ExpressionErrorRec e{};
+    e.textLineNum = c.line;
+    e.textStartOfs = c.start;
+    e.textEndOfs = c.end;
+    EXPECT_EQ(ErrorLineLabel(e, text).utf8_string(), c.label) << c.name;
+  }
+}
+
 }  // namespace

@@ -190,6 +190,28 @@ TEST(ControlDataBuild, LineEndsOfAnyKindAreStoredAsCR) {
   EXPECT_EQ(block[block.size() - 1], 0);  // the spare byte
 }
 
+// The stored bytes are the characters of their own numbers, as the editor shows them:
+// the readable form shows "\xE9" as "é", and "é" written there is stored as that one
+// byte. A character no byte stands for keeps its UTF-8 bytes, as the editor shows them.
+TEST(ControlDataBuild, TheExpressionReadsAsTheEditorShowsIt) {
+  const struct {
+    const char* readable;  // UTF-8, as a scene file holds it
+    std::string stored;
+    const char* readBack;
+  } cases[] = {
+      {R"(caf\u00e9 = 1; // \u00ff)", "caf\xE9 = 1; // \xFF", R"(caf\u00e9 = 1; // \u00ff)"},
+      {R"(// \u2713)", "// \xE2\x9C\x93", R"(// \u00e2\u009c\u0093)"},
+      {R"(// \u00e2\u009c\u0093)", "// \xE2\x9C\x93", R"(// \u00e2\u009c\u0093)"},
+  };
+  for (const auto& c : cases) {
+    const json readable = json::parse(std::string("{\"expression\": \"") + c.readable + "\"}");
+    const Bytes block = Build(readable);
+    EXPECT_EQ(std::string(block.begin() + 28, block.end() - 2), c.stored) << c.readable;
+    EXPECT_EQ(Describe(block)["expression"], json::parse(std::string("\"") + c.readBack + "\"")) << c.readable;
+    EXPECT_EQ(Build(Describe(block)), block) << c.readable;
+  }
+}
+
 std::string SceneWithReadable(const std::string& readable) {
   return R"({"objects": [{"name": "Kelvane", "type": "PLUG", "instance": {"readable": )" + readable + "}}]}";
 }
