@@ -74,4 +74,19 @@ std::string FileLock::Holder(const std::string& path) {
   return n > 0 ? std::string(text, size_t(n)) : std::string();
 }
 
+ExistingFileLock::ExistingFileLock(const std::string& path) {
+  // Without O_NONBLOCK a pipe at path would wait for a writer.
+  fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd_ < 0) return;
+  int r;
+  do {
+    r = flock(fd_, LOCK_EX);
+  } while (r != 0 && errno == EINTR);
+  held_ = r == 0;
+}
+
+ExistingFileLock::~ExistingFileLock() {
+  if (fd_ >= 0) close(fd_);
+}
+
 }  // namespace platform
