@@ -8,11 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
-#include <iterator>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "platform/host_hooks.h"
@@ -174,7 +174,8 @@ std::string_view FreshFileStem(std::string_view name) {
 bool IsFreshFileName(std::string_view candidate, std::string_view name) {
   const std::string_view stem = FreshFileStem(name);
   if (candidate.size() != stem.size() + kFreshFileInfix.size() + kUnique) return false;
-  if (candidate.substr(0, stem.size()) != stem || candidate.substr(stem.size(), kFreshFileInfix.size()) != kFreshFileInfix)
+  if (candidate.substr(0, stem.size()) != stem ||
+      candidate.substr(stem.size(), kFreshFileInfix.size()) != kFreshFileInfix)
     return false;
   for (char c : candidate.substr(stem.size() + kFreshFileInfix.size()))
     if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;

@@ -254,12 +254,12 @@ TEST_F(EditorModuleRefused, ThePreferencesFileIsWrittenThroughALinkAndOddFilesAr
          EXPECT_FALSE(fs::exists(temp_ / "nowhere"));
        },
        "KV: Kelvane.preferences cannot be written: the link names no file it can write"},
-      {"a pipe", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
-       [&] { EXPECT_TRUE(fs::is_fifo(file)); }, "KV: Kelvane.preferences is no regular file"},
+      {"a pipe", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, [&] { EXPECT_TRUE(fs::is_fifo(file)); },
+       "KV: Kelvane.preferences is no regular file"},
       {"a folder", [&] { fs::create_directory(file); }, [&] { EXPECT_TRUE(fs::is_directory(file)); },
        "KV: Kelvane.preferences is no regular file"},
-      {"larger than settings take", [&] { std::ofstream(file) << large; },
-       [&] { EXPECT_TRUE(read(file) == large); }, "KV: Kelvane.preferences is larger than 64 KB"},
+      {"larger than settings take", [&] { std::ofstream(file) << large; }, [&] { EXPECT_TRUE(read(file) == large); },
+       "KV: Kelvane.preferences is larger than 64 KB"},
   };
   fs::copy_file(BuildFile("../bin/editor_module_stub.so"), module());
   setenv("KV_STUB_EDITOR_TABLE_SIZE", std::to_string(sizeof(KvEditorTable)).c_str(), 1);

@@ -320,8 +320,7 @@ TEST_F(Streams, AnExportThatThrowsAnswersItsFailureWithALine) {
   } cases[] = {
       {"EI_GetPreferencesDirectory", [] { return EI_GetPreferencesDirectory() == nullptr; }},
       {"EI_MakeFileRef", [&] { return EI_MakeFileRef(temp, "other", 0, "") == nullptr; }},
-      {"EI_GetFilePathName",
-       [&] { return EI_GetFilePathName(ref, buffer, sizeof buffer) != 0 && buffer[0] == '\0'; }},
+      {"EI_GetFilePathName", [&] { return EI_GetFilePathName(ref, buffer, sizeof buffer) != 0 && buffer[0] == '\0'; }},
       {"EI_GetFileNameSize", [&] { return EI_GetFileNameSize(ref) == 0; }},
       {"EI_OpenFileStream", [&] { return EI_OpenFileStream(ref, kEIStreamRead) == nullptr; }},
       {"EI_ReadStream", [&] { return EI_ReadStream(stream, buffer, &count) != 0 && count == 0; }},
