@@ -25,7 +25,7 @@
 #include "editor/help_pages.h"
 #include "editor/layouts.h"
 #include "editor/text_codec.h"
-#include "platform/files.h"
+#include "platform/file_status.h"
 
 wxBEGIN_EVENT_TABLE(MyExecuteErrorDialog, wxDialog)
   EVT_BUTTON(kErrorExplain, MyExecuteErrorDialog::OnButtonExplain)
@@ -169,23 +169,24 @@ void wxDisplayLastError(PluginDataRec* theData, const char* title) {
   if (g != nullptr && g->tabswitch != nullptr) g->tabswitch->SetFocus();
 }
 
-// A build's log is a few KB; one far larger is shown no more than a user could read.
-constexpr uint64_t kMaxShownFile = uint64_t(16) << 20;
-
 wxTextCtrl* wxDisplayFile(wxWindow* parent, const char* path) {
   const std::string fullPath = path ? path : "";
   const size_t slash = fullPath.find_last_of("/\\");
   const std::string title = slash == std::string::npos ? fullPath : fullPath.substr(slash + 1);
 
-  // Only a regular file is shown, and opening one never waits: a pipe named like the
-  // log would hold the window until another program wrote to it.
-  std::string text;
-  std::string why;
-  if (!platform::ReadRegularFile(fullPath, kMaxShownFile, &text, &why)) {
+  // Only a regular file is shown: a pipe named like the log would hold the window
+  // until another program wrote to it, and a device would never end.
+  std::FILE* file = platform::IsNoRegularFile(fullPath) ? nullptr : std::fopen(fullPath.c_str(), "rb");
+  if (file == nullptr) {
     DebugMessageFormat("wxDisplayFile: file not found:");
-    DebugMessageFormat("%s: %.180s", fullPath.c_str(), why.c_str());
+    DebugMessageFormat("%s", fullPath.c_str());
     return nullptr;
   }
+  std::string text;
+  char chunk[4096];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
+  std::fclose(file);
   if (text.size() < 3) {
     DebugMessageFormat("wxDisplayFile: file too small to display");
     return nullptr;

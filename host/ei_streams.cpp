@@ -38,17 +38,16 @@ EI_Stream EI_OpenFileStream(EI_FileRef ref, EI_StreamAccess access) {
     const std::string path = file->Path();
     // Without O_NONBLOCK a pipe named like the file would hold the open until some
     // other program wrote to it (or read from it).
-    const int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    // The stream holds the descriptor from the start: it is closed however this ends.
+    auto stream = std::make_unique<host::Stream>();
+    stream->fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    const int fd = stream->fd;
     if (fd < 0) return nullptr;
     // Only a regular file is a file: a reference without a name (a cancelled chooser)
     // names its folder, which opens for reading, and a pipe or a device never ends.
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-      close(fd);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
       return nullptr;
-    }
-    auto stream = std::make_unique<host::Stream>();
-    stream->fd = fd;
     stream->access = access;
     stream->path = path;
     return h->ei().streams.Add<EI_Stream>(std::move(stream));

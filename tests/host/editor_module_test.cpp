@@ -248,7 +248,7 @@ TEST_F(EditorModuleRefused, ThePreferencesFileIsWrittenThroughALinkAndOddFilesAr
          EXPECT_EQ(read(elsewhere), "A 1\nEditorFontSize 15\n");
        },
        nullptr},
-      {"a link to nothing", [&] { fs::create_symlink(temp_ / "nowhere" / "file", file); },
+      {"a link to nothing", [&] { fs::create_symlink(temp_ / "nowhere/file", file); },
        [&] {
          EXPECT_TRUE(fs::is_symlink(file));
          EXPECT_FALSE(fs::exists(temp_ / "nowhere"));
