@@ -26,6 +26,7 @@
 #include "editor/help_pages.h"
 #include "editor/layouts.h"
 #include "editor/text_codec.h"
+#include "platform/file_status.h"
 
 wxBEGIN_EVENT_TABLE(MyExecuteErrorDialog, wxDialog)
   EVT_BUTTON(kErrorExplain, MyExecuteErrorDialog::OnButtonExplain)
@@ -191,7 +192,9 @@ wxTextCtrl* wxDisplayFile(wxWindow* parent, const char* path) {
   const size_t slash = fullPath.find_last_of("/\\");
   const std::string title = slash == std::string::npos ? fullPath : fullPath.substr(slash + 1);
 
-  std::FILE* file = std::fopen(fullPath.c_str(), "rb");
+  // Only a regular file is shown: a pipe named like the log would hold the window
+  // until another program wrote to it, and a device would never end.
+  std::FILE* file = platform::IsNoRegularFile(fullPath) ? nullptr : std::fopen(fullPath.c_str(), "rb");
   if (file == nullptr) {
     DebugMessageFormat("wxDisplayFile: file not found:");
     DebugMessageFormat("%s", fullPath.c_str());

@@ -41,6 +41,20 @@ class SelectorTable {
   std::array<const CallbackEntry*, kSlots> slots_{};
 };
 
+// The line a callback that failed inside the host leaves; never throws.
+void NoteCallbackFault(uint32_t selector, const char* what) noexcept {
+  Host* host = Host::Current();
+  if (host == nullptr) return;
+  char line[256];
+  const char code[5] = {char(selector >> 24), char(selector >> 16), char(selector >> 8), char(selector), 0};
+  std::snprintf(line, sizeof line, "kvhost: the callback \"%s\" failed: %s", code, what);
+  try {
+    host->DebugLine(line);
+  } catch (...) {
+    NoteMemoryRanOut();
+  }
+}
+
 }  // namespace
 
 const CallbackEntry* FindCallbackEntry(uint32_t selector) {
@@ -78,14 +92,19 @@ void SetPString(unsigned char* field, const std::string& text) {
 int32_t HostCallback(uint32_t selector, int32_t recordSize, void* record) {
   Host* host = Host::Current();
   // A host's callback is a C function: nothing may unwind from it into the plug-in.
-  // Memory that ran out is the one failure it can meet; the command it came from is
-  // ended when the plug-in returns (Host::Send).
+  // Memory that ran out ends the command it came from when the plug-in returns
+  // (Host::Send); any other fault of the host's refuses the one callback, with a line.
   try {
     return host ? host->HandleCallback(selector, recordSize, record) : kHostBadRecord;
   } catch (const std::bad_alloc&) {
     NoteMemoryRanOut();
     return kHostNoMemory;
+  } catch (const std::exception& e) {
+    NoteCallbackFault(selector, e.what());
+  } catch (...) {
+    NoteCallbackFault(selector, "an unknown exception");
   }
+  return kHostFailed;
 }
 
 bool Host::Observes(uint32_t selector) const {

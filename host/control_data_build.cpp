@@ -24,8 +24,7 @@ const json& Required(const json& j, const std::string& where, const char* field)
 
 template <size_t N>
 void PutName(unsigned char (&field)[N], const json& j, const std::string& where) {
-  const std::string s = Text(j, where, N - 1);
-  if (s.find('\0') != std::string::npos) Fail(where, "holds a NUL character");
+  const std::string s = Name(j, where, N - 1);
   field[0] = uint8_t(s.size());
   std::memcpy(field + 1, s.data(), s.size());
 }

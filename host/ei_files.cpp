@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "host/ei_exports.h"
+#include "host/ei_firewall.h"
 #include "host/fourcc_text.h"
 #include "host/host.h"
 
@@ -48,64 +49,84 @@ EI_FileRef Choose(bool newFile, const char* prompt) {
 }  // namespace
 
 EI_FileRef EI_MakeFileRef(EI_DirectoryRef dir, const char* name, uint32_t fileType, const char* extension) {
-  Host* h = Host::Current();
-  host::DirectoryRef* folder = h ? h->ei().directories.Get(dir) : nullptr;
-  if (!folder || !name || !IsFileName(name) || (extension && !IsExtension(extension))) return nullptr;
-  auto ref = std::make_unique<host::FileRef>();
-  ref->folder = folder->path;
-  ref->name = name;
-  ref->type = fileType;
-  ref->extension = extension ? extension : "";
-  return h->ei().files.Add<EI_FileRef>(std::move(ref));
+  return host::Firewall("EI_MakeFileRef", EI_FileRef{}, [&]() -> EI_FileRef {
+    Host* h = Host::Current();
+    host::DirectoryRef* folder = h ? h->ei().directories.Get(dir) : nullptr;
+    if (!folder || !name || !IsFileName(name) || (extension && !IsExtension(extension))) return nullptr;
+    auto ref = std::make_unique<host::FileRef>();
+    ref->folder = folder->path;
+    ref->name = name;
+    ref->type = fileType;
+    ref->extension = extension ? extension : "";
+    return h->ei().files.Add<EI_FileRef>(std::move(ref));
+  });
 }
 
 void EI_DestroyFileRef(EI_FileRef ref) {
-  if (Host* h = Host::Current()) h->ei().files.Remove(ref);
+  host::Firewall("EI_DestroyFileRef", [&] {
+    if (Host* h = Host::Current()) h->ei().files.Remove(ref);
+  });
 }
 
 EI_DirectoryRef EI_GetFileDirectory(EI_FileRef ref) {
-  host::FileRef* file = FindRef(ref);
-  if (!file) return nullptr;
-  auto dir = std::make_unique<host::DirectoryRef>();
-  dir->path = file->folder;
-  return Host::Current()->ei().directories.Add<EI_DirectoryRef>(std::move(dir));
+  return host::Firewall("EI_GetFileDirectory", EI_DirectoryRef{}, [&]() -> EI_DirectoryRef {
+    host::FileRef* file = FindRef(ref);
+    if (!file) return nullptr;
+    auto dir = std::make_unique<host::DirectoryRef>();
+    dir->path = file->folder;
+    return Host::Current()->ei().directories.Add<EI_DirectoryRef>(std::move(dir));
+  });
 }
 
 void EI_SetFileRefType(EI_FileRef ref, uint32_t fileType) {
-  if (host::FileRef* file = FindRef(ref)) file->type = fileType;
+  host::Firewall("EI_SetFileRefType", [&] {
+    if (host::FileRef* file = FindRef(ref)) file->type = fileType;
+  });
 }
 
 void EI_SetFileRefExtension(EI_FileRef ref, const char* extension) {
-  host::FileRef* file = FindRef(ref);
-  if (file && (!extension || IsExtension(extension))) file->extension = extension ? extension : "";
+  host::Firewall("EI_SetFileRefExtension", [&] {
+    host::FileRef* file = FindRef(ref);
+    if (file && (!extension || IsExtension(extension))) file->extension = extension ? extension : "";
+  });
 }
 
 int32_t EI_GetFileRefExtension(EI_FileRef ref, char* buffer, int32_t size) {
-  host::FileRef* file = FindRef(ref);
-  if (!file) return host::NoText(buffer, size);
-  return host::CopyText(file->extension, buffer, size);
+  return host::TextFirewall("EI_GetFileRefExtension", buffer, size, [&]() -> int32_t {
+    host::FileRef* file = FindRef(ref);
+    if (!file) return host::NoText(buffer, size);
+    return host::CopyText(file->extension, buffer, size);
+  });
 }
 
 void EI_SetFileName(EI_FileRef ref, const char* name) {
-  host::FileRef* file = FindRef(ref);
-  if (file && name && IsFileName(name)) file->name = name;
+  host::Firewall("EI_SetFileName", [&] {
+    host::FileRef* file = FindRef(ref);
+    if (file && name && IsFileName(name)) file->name = name;
+  });
 }
 
 int32_t EI_GetFileNameSize(EI_FileRef ref) {
-  host::FileRef* file = FindRef(ref);
-  return file ? static_cast<int32_t>(file->name.size()) : 0;
+  return host::Firewall("EI_GetFileNameSize", int32_t(0), [&]() -> int32_t {
+    host::FileRef* file = FindRef(ref);
+    return file ? static_cast<int32_t>(file->name.size()) : 0;
+  });
 }
 
 int32_t EI_GetFileName(EI_FileRef ref, char* buffer, int32_t size) {
-  host::FileRef* file = FindRef(ref);
-  if (!file) return host::NoText(buffer, size);
-  return host::CopyText(file->name, buffer, size);
+  return host::TextFirewall("EI_GetFileName", buffer, size, [&]() -> int32_t {
+    host::FileRef* file = FindRef(ref);
+    if (!file) return host::NoText(buffer, size);
+    return host::CopyText(file->name, buffer, size);
+  });
 }
 
 int32_t EI_GetFilePathName(EI_FileRef ref, char* buffer, int32_t size) {
-  host::FileRef* file = FindRef(ref);
-  if (!file) return host::NoText(buffer, size);
-  return host::CopyText(file->Path(), buffer, size);
+  return host::TextFirewall("EI_GetFilePathName", buffer, size, [&]() -> int32_t {
+    host::FileRef* file = FindRef(ref);
+    if (!file) return host::NoText(buffer, size);
+    return host::CopyText(file->Path(), buffer, size);
+  });
 }
 
 EI_FileRef EI_AskUserForNewFile(const char* prompt) { return Choose(true, prompt); }

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "host/ei_exports.h"
+#include "host/ei_firewall.h"
 #include "host/host.h"
 
 using host::Host;
@@ -25,37 +26,49 @@ bool IsPlainName(std::string_view name) {
 }  // namespace
 
 EI_DirectoryRef EI_GetHomeDirectory() {
-  Host* h = Host::Current();
-  return h ? MakeRef(h, h->HomeFolder()) : nullptr;
+  return host::Firewall("EI_GetHomeDirectory", EI_DirectoryRef{}, [&]() -> EI_DirectoryRef {
+    Host* h = Host::Current();
+    return h ? MakeRef(h, h->HomeFolder()) : nullptr;
+  });
 }
 
 EI_DirectoryRef EI_GetPreferencesDirectory() {
-  Host* h = Host::Current();
-  return h ? MakeRef(h, h->PreferencesFolder()) : nullptr;
+  return host::Firewall("EI_GetPreferencesDirectory", EI_DirectoryRef{}, [&]() -> EI_DirectoryRef {
+    Host* h = Host::Current();
+    return h ? MakeRef(h, h->PreferencesFolder()) : nullptr;
+  });
 }
 
 EI_DirectoryRef EI_GetTemporaryDirectory() {
-  Host* h = Host::Current();
-  return h ? MakeRef(h, h->TemporaryFolder()) : nullptr;
+  return host::Firewall("EI_GetTemporaryDirectory", EI_DirectoryRef{}, [&]() -> EI_DirectoryRef {
+    Host* h = Host::Current();
+    return h ? MakeRef(h, h->TemporaryFolder()) : nullptr;
+  });
 }
 
 int32_t EI_AppendDirectoryName(EI_DirectoryRef dir, const char* name) {
-  Host* h = Host::Current();
-  host::DirectoryRef* ref = h ? h->ei().directories.Get(dir) : nullptr;
-  if (!ref || !name || !IsPlainName(name)) return 1;
-  ref->path += std::string(name) + "/";
-  return 0;
+  return host::Firewall("EI_AppendDirectoryName", int32_t(1), [&]() -> int32_t {
+    Host* h = Host::Current();
+    host::DirectoryRef* ref = h ? h->ei().directories.Get(dir) : nullptr;
+    if (!ref || !name || !IsPlainName(name)) return 1;
+    ref->path += std::string(name) + "/";
+    return 0;
+  });
 }
 
 int32_t EI_GetDirectoryPathName(EI_DirectoryRef dir, char* buffer, int32_t size) {
-  Host* h = Host::Current();
-  host::DirectoryRef* ref = h ? h->ei().directories.Get(dir) : nullptr;
-  if (!ref) return host::NoText(buffer, size);
-  return host::CopyText(ref->path, buffer, size);
+  return host::TextFirewall("EI_GetDirectoryPathName", buffer, size, [&]() -> int32_t {
+    Host* h = Host::Current();
+    host::DirectoryRef* ref = h ? h->ei().directories.Get(dir) : nullptr;
+    if (!ref) return host::NoText(buffer, size);
+    return host::CopyText(ref->path, buffer, size);
+  });
 }
 
 void EI_DestroyDirectoryRef(EI_DirectoryRef dir) {
-  if (Host* h = Host::Current()) h->ei().directories.Remove(dir);
+  host::Firewall("EI_DestroyDirectoryRef", [&] {
+    if (Host* h = Host::Current()) h->ei().directories.Remove(dir);
+  });
 }
 
 static_assert(std::is_same_v<decltype(&EI_GetHomeDirectory), ei_fn::GetHomeDirectory>);

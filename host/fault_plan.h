@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
+#include <string>
 
 namespace host {
 
@@ -24,7 +26,14 @@ class FaultPlan {
   // Called once per callback while armed: the code to refuse it with, if any.
   std::optional<int32_t> Take(uint32_t selector);
 
+  // Makes every call of the EI_ export named `entry` throw inside the host, as a fault
+  // of the host's own would; StopThrowing ends it.
+  void ThrowFrom(const std::string& entry) { throwing_.insert(entry); }
+  void StopThrowing() { throwing_.clear(); }
+  bool ThrowsFrom(const char* entry) const { return !throwing_.empty() && throwing_.count(entry) != 0; }
+
  private:
+  std::set<std::string, std::less<>> throwing_;
   struct Plan {
     int32_t code;
     int32_t times;

@@ -14,5 +14,6 @@ constexpr int32_t kHostUnknown = kHostUnknownSelector;
 constexpr int32_t kHostBadRecord = 3;       // short or null record, unknown instance or block
 constexpr int32_t kHostNotFound = 4;        // no such object, channel, value, group or vertex
 constexpr int32_t kHostRefused = 5;         // the channel takes no values
+constexpr int32_t kHostFailed = 6;          // the host met a fault of its own
 
 }  // namespace host

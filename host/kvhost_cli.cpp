@@ -235,7 +235,15 @@ bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err) {
     if (c == kHelpShort) {
       options.help = true;
     } else if (c >= kFirstLongCode && c < kFirstLongCode + kOptionCount) {
-      ok = kOptionSpecs[c - kFirstLongCode].apply(options, optarg, err) && ok;
+      const OptionSpec& spec = kOptionSpecs[c - kFirstLongCode];
+      // "--plugin=" or "--plugin ''" names nothing: said as such, not as whatever an
+      // empty path, folder or name would make go wrong later.
+      if (spec.takesValue && *optarg == '\0') {
+        std::fprintf(err, "kvhost: --%s is given an empty value\n", spec.name);
+        ok = false;
+        continue;
+      }
+      ok = spec.apply(options, optarg, err) && ok;
     } else {
       TellRefused(argv[optind - 1], optopt, err);
       ok = false;
@@ -475,6 +483,12 @@ int KvhostMain(int argc, char** argv, std::FILE* out, std::FILE* err) {
   // Memory may run out anywhere, reading the command line included.
   try {
     MemoryReserve room(kRoomToFail);
+    if (!room.held()) {
+      // Said without a throw: the library may have had no memory for its own
+      // exceptions either, and one thrown now would end the program by abort.
+      std::fputs("kvhost: out of memory\n", err);
+      return 1;
+    }
     return Command(argc, argv, out, err);
   } catch (const std::bad_alloc&) {
     std::fprintf(err, "kvhost: out of memory\n");

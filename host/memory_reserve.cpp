@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 namespace host {
 
 namespace {
@@ -13,7 +15,7 @@ bool g_ranOut = false;
 
 void GiveUpRoom() {
   g_ranOut = true;
-  ::operator delete(g_room);
+  std::free(g_room);
   g_room = nullptr;
   throw std::bad_alloc();
 }
@@ -31,9 +33,12 @@ void EndNow() {
 MemoryReserve::MemoryReserve(size_t bytes) {
   // The room is made once and kept from one command to the next of the same process
   // (the tests run kvhost's commands by the thousand); only memory that ran out takes it.
+  // malloc, not a no-throw new: that one throws inside the library and catches its own
+  // exception, and with the memory gone there is none left to throw with (the program
+  // ends by abort). A null here is only a reserve that cannot be had.
   if (g_room == nullptr || g_roomSize != bytes) {
-    ::operator delete(g_room);
-    g_room = ::operator new(bytes, std::nothrow);
+    std::free(g_room);
+    g_room = std::malloc(bytes);
     g_roomSize = bytes;
   }
   g_ranOut = g_room == nullptr;
@@ -46,6 +51,8 @@ MemoryReserve::~MemoryReserve() {
   g_reserved = false;
   g_ranOut = false;
 }
+
+bool MemoryReserve::held() const { return g_room != nullptr; }
 
 bool MemoryRanOut() { return g_reserved && g_ranOut; }
 

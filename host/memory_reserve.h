@@ -20,6 +20,9 @@ class MemoryReserve {
   MemoryReserve(const MemoryReserve&) = delete;
   MemoryReserve& operator=(const MemoryReserve&) = delete;
   ~MemoryReserve();
+  // False when the room could not be had: memory ran out before anything began, and an
+  // exception thrown now may find no memory to be made in (the program then aborts).
+  bool held() const;
 
  private:
   std::new_handler previous_;

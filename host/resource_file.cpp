@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "host/fourcc_text.h"
+#include "platform/files.h"
 
 namespace host {
 
@@ -117,23 +118,14 @@ std::optional<Bytes> SerializeResourceFile(const ResourceFile& file, std::string
 }
 
 std::optional<ResourceFile> ReadResourceFile(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    SetError(error, path + ": cannot be opened: " + std::strerror(errno));
+  // A pipe or a device named like the file is refused, never waited on.
+  std::string content;
+  std::string reason;
+  if (!platform::ReadRegularFile(path, kMaxResourceFileSize, &content, &reason)) {
+    SetError(error, path + ": " + reason);
     return std::nullopt;
   }
-  in.seekg(0, std::ios::end);
-  const auto size = in.tellg();
-  if (size < 0 || uint64_t(size) > kMaxResourceFileSize) {
-    SetError(error, path + ": too large for a resource file");
-    return std::nullopt;
-  }
-  in.seekg(0);
-  Bytes bytes(static_cast<size_t>(size));
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-    SetError(error, path + ": cannot be read");
-    return std::nullopt;
-  }
+  const Bytes bytes(content.begin(), content.end());
   std::string why;
   auto file = ParseResourceFile(bytes, &why);
   if (!file) SetError(error, path + ": " + why);

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <span>
 
@@ -24,6 +25,7 @@
 #include "host/readable_check.h"
 #include "host/scene_json_checks.h"
 #include "host/scene_json_parse.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
 
 namespace host {
@@ -141,7 +143,7 @@ Channel ParseChannel(const json& j, const std::string& where) {
   c.type = Code(j["type"], where + ".type");
   if (DataSize(c.type) == 0 && c.type != fourcc("LABL"))
     Fail(where + ".type", "unknown channel type \"" + FourccText(c.type) + "\"");
-  if (j.contains("name")) c.name = Text(j["name"], where + ".name", kMaxName);
+  if (j.contains("name")) c.name = Name(j["name"], where + ".name", kMaxName);
   if (j.contains("parent")) c.parent = int32_t(Integer(j["parent"], where + ".parent", 0, kMaxChannelNumber));
   if (j.contains("animatable")) {
     if (!j["animatable"].is_boolean()) Fail(where + ".animatable", "expected true or false");
@@ -267,7 +269,7 @@ Scene ParseScene(const json& j, std::vector<std::string>* warnings) {
     }
     if (!jo.contains("name")) Fail(where, "missing \"name\"");
     if (!jo.contains("type")) Fail(where, "missing \"type\"");
-    o.name = Text(jo["name"], where + ".name", kMaxName);
+    o.name = Name(jo["name"], where + ".name", kMaxName);
     o.type = Code(jo["type"], where + ".type");
     if (jo.contains("parent")) o.parent = uint32_t(Integer(jo["parent"], where + ".parent", 0, UINT32_MAX));
     if (jo.contains("channels")) {
@@ -497,7 +499,11 @@ std::string ChangedSinceRead(const std::string& path, const platform::FileStamp&
 
 void SaveSceneFile(const Scene& scene, const std::string& path, const nlohmann::ordered_json* original,
                    std::vector<std::string>* warnings, const platform::FileStamp* readAs) {
+  // Held from the check to the replace: of runs that read the same file and save at
+  // once, the first replaces it and every other one finds it changed.
+  std::optional<platform::ExistingFileLock> lock;
   if (readAs != nullptr) {
+    lock.emplace(path);
     if (const std::string why = ChangedSinceRead(path, *readAs); !why.empty())
       throw SceneFileError("scene file " + path + ": not saved: " + why);
   }

@@ -54,4 +54,10 @@ std::string Text(const json& j, const std::string& where, size_t maxLength) {
   return s;
 }
 
+std::string Name(const json& j, const std::string& where, size_t maxLength) {
+  std::string s = Text(j, where, maxLength);
+  if (s.find('\0') != std::string::npos) Fail(where, "holds a NUL character");
+  return s;
+}
+
 }  // namespace host

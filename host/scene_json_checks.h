@@ -18,5 +18,8 @@ int64_t Integer(const nlohmann::ordered_json& j, const std::string& where, int64
 double Number(const nlohmann::ordered_json& j, const std::string& where);
 bool Flag(const nlohmann::ordered_json& j, const std::string& where);
 std::string Text(const nlohmann::ordered_json& j, const std::string& where, size_t maxLength);
+// A text that names something (an object, a channel, a variable): the plug-in holds
+// names as C texts, where a NUL would end one early.
+std::string Name(const nlohmann::ordered_json& j, const std::string& where, size_t maxLength);
 
 }  // namespace host

@@ -33,16 +33,20 @@ void SayHolder(int fd) {
   [[maybe_unused]] const ssize_t written = pwrite(fd, text.data(), text.size(), 0);
 }
 
+// The exclusive lock on fd, however long another holder keeps it.
+bool LockWaiting(int fd) {
+  int r;
+  do {
+    r = flock(fd, LOCK_EX);
+  } while (r != 0 && errno == EINTR);
+  return r == 0;
+}
+
 }  // namespace
 
 FileLock::FileLock(const std::string& path) {
   fd_ = OpenLockFile(path);
-  if (fd_ < 0) return;
-  int r;
-  do {
-    r = flock(fd_, LOCK_EX);
-  } while (r != 0 && errno == EINTR);
-  held_ = r == 0;
+  held_ = fd_ >= 0 && LockWaiting(fd_);
 }
 
 FileLock::FileLock(const std::string& path, int32_t waitMs) {
@@ -72,6 +76,16 @@ std::string FileLock::Holder(const std::string& path) {
   const ssize_t n = read(fd, text, sizeof text - 1);
   close(fd);
   return n > 0 ? std::string(text, size_t(n)) : std::string();
+}
+
+ExistingFileLock::ExistingFileLock(const std::string& path) {
+  // Without O_NONBLOCK a pipe at path would wait for a writer.
+  fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  held_ = fd_ >= 0 && LockWaiting(fd_);
+}
+
+ExistingFileLock::~ExistingFileLock() {
+  if (fd_ >= 0) close(fd_);
 }
 
 }  // namespace platform

@@ -30,4 +30,23 @@ class FileLock {
   bool held_ = false;
 };
 
+// The exclusive lock on a file that exists, through links, and on nothing made for it:
+// processes that check a file and then replace it take it around both steps, so that
+// of two that read the same state only one replaces it. The lock stays with the file
+// that was there when it was taken; one taken after a replace is on the new file.
+// Waits as long as it takes (a replace is short).
+class ExistingFileLock {
+ public:
+  explicit ExistingFileLock(const std::string& path);
+  ~ExistingFileLock();
+  ExistingFileLock(const ExistingFileLock&) = delete;
+  ExistingFileLock& operator=(const ExistingFileLock&) = delete;
+  // False when there is no file to lock or the system refused.
+  bool held() const { return held_; }
+
+ private:
+  int fd_ = -1;
+  bool held_ = false;
+};
+
 }  // namespace platform

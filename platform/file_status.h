@@ -14,6 +14,9 @@ int64_t FileModificationTime(const std::string& path);
 bool IsPrivateFolder(const std::string& path);
 // True when something (a file, a folder, a link) exists at path.
 bool PathExists(const std::string& path);
+// True when what path names, through links, exists and is no regular file (a folder,
+// a pipe, a device, a socket): a file a program reads is refused then, never opened.
+bool IsNoRegularFile(const std::string& path);
 
 // Prepares path for a file this program writes afresh: a symbolic link or anything
 // else that is not a plain file is removed (the link itself, never its target).

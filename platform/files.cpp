@@ -6,12 +6,13 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <csignal>
-#include <iterator>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "platform/host_hooks.h"
@@ -162,12 +163,21 @@ bool StampOf(const std::string& path, FileStamp* stamp) {
   return true;
 }
 
+namespace {
+constexpr size_t kUnique = 6;  // what mkostemp puts in place of "XXXXXX"
+}  // namespace
+
+std::string_view FreshFileStem(std::string_view name) {
+  return name.substr(0, std::min(name.size(), size_t(NAME_MAX) - kFreshFileInfix.size() - kUnique));
+}
+
 bool IsFreshFileName(std::string_view candidate, std::string_view name) {
-  constexpr size_t kUnique = 6;  // what mkostemp puts in place of "XXXXXX"
-  if (candidate.size() != name.size() + kFreshFileInfix.size() + kUnique) return false;
-  if (candidate.substr(0, name.size()) != name || candidate.substr(name.size(), kFreshFileInfix.size()) != kFreshFileInfix)
+  const std::string_view stem = FreshFileStem(name);
+  if (candidate.size() != stem.size() + kFreshFileInfix.size() + kUnique) return false;
+  if (candidate.substr(0, stem.size()) != stem ||
+      candidate.substr(stem.size(), kFreshFileInfix.size()) != kFreshFileInfix)
     return false;
-  for (char c : candidate.substr(name.size() + kFreshFileInfix.size()))
+  for (char c : candidate.substr(stem.size() + kFreshFileInfix.size()))
     if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
   return true;
 }
@@ -243,8 +253,8 @@ bool ReplaceFileWith(const std::string& path, const std::function<void(const Pie
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
   // mkostemp creates the name exclusively: a link or file planted there makes it pick
   // another name, never write through.
-  std::string fresh =
-      (folder == "." && slash == std::string::npos ? "" : folder + "/") + name + std::string(kFreshFileInfix) + "XXXXXX";
+  std::string fresh = (folder == "." && slash == std::string::npos ? "" : folder + "/") +
+                      std::string(FreshFileStem(name)) + std::string(kFreshFileInfix) + "XXXXXX";
   std::vector<char> buffer(fresh.begin(), fresh.end());
   buffer.push_back('\0');
   FreshFileGuard guard(options.removeOnSignal);

@@ -50,9 +50,13 @@ struct ReplaceOptions {
 };
 
 // The fresh file a replace writes beside "name": "name.saving-Ab12Cd", six letters or
-// digits after the infix. True when `candidate` is such a name of `name`.
+// digits after the infix. A name too long for that within the system's limit on one
+// name gives only as much of its start as fits. True when `candidate` is such a name of
+// `name`.
 constexpr std::string_view kFreshFileInfix = ".saving-";
 bool IsFreshFileName(std::string_view candidate, std::string_view name);
+// The part of `name` that starts its fresh file's name.
+std::string_view FreshFileStem(std::string_view name);
 
 // Writes content to a fresh file of a unique name beside path (created exclusively,
 // never through a link), flushes it to the disk, renames it over path and flushes

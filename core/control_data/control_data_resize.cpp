@@ -1,5 +1,6 @@
 #include "core/control_data/control_data_resize.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -32,14 +33,16 @@ void ClearSpareByte(PluginInfoRec* theInfo) {
 // A copy of the bytes a shrink is about to overwrite, so that a refused shrink can
 // put the block back as it was.
 struct SavedBytes {
-  std::unique_ptr<unsigned char[]> bytes;
+  std::unique_ptr<unsigned char[], decltype(&std::free)> bytes{nullptr, &std::free};
   uint64_t offset = 0;
   uint64_t count = 0;
   bool Save(const unsigned char* block, uint64_t from, uint64_t n) {
     offset = from;
     count = n;
     if (n == 0) return true;
-    bytes.reset(new (std::nothrow) unsigned char[n]);
+    // malloc: a no-throw new still throws inside the library, which a limit on the
+    // process's memory can turn into an abort.
+    bytes.reset(static_cast<unsigned char*>(std::malloc(size_t(n))));
     if (!bytes) return false;
     std::memcpy(bytes.get(), block + from, n);
     return true;

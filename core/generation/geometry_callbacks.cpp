@@ -3,6 +3,7 @@
 // built code, so each is checked before anything is read through it.
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -109,7 +110,10 @@ extern "C" void AddLineCallback(PluginInfoRec* theInfo, addLineRec* line) {
   PluginDataRec* theData = UsablePluginData(theInfo);
   if (theData == nullptr) return;
 
-  std::unique_ptr<int32_t[]> indices(new (std::nothrow) int32_t[size_t(n)]);
+  // malloc: a no-throw new still throws inside the library, which a limit on the
+  // process's memory can turn into an abort.
+  const std::unique_ptr<int32_t[], decltype(&std::free)> indices(
+      static_cast<int32_t*>(std::malloc(size_t(n) * sizeof(int32_t))), &std::free);
   if (!indices) {
     DebugMessageFormat("KV: AddLineCallback: no memory for %d points", int(n));
     return;

@@ -11,11 +11,15 @@
 #include "core/strings/numbers.h"
 #include "core/strings/pstrings.h"
 #include "core/strings/scratch_ring.h"
+#include "platform/file_status.h"
 #include "platform/files.h"
 
 namespace {
 
 constexpr char kPrefsFileName[] = "Kelvane.preferences";
+// A handful of settings of at most 255 characters each take a few KB: a larger file is
+// none of ours, and reading and rewriting it whole on every setting would stall the host.
+constexpr int32_t kMaxPrefsFile = 64 << 10;
 
 EI_FileRef MakePrefsFileRef() {
   EI_DirectoryRef dir = EI_GetPreferencesDirectory();
@@ -25,17 +29,38 @@ EI_FileRef MakePrefsFileRef() {
   return ref;
 }
 
+// The file's path as the host names it; empty when it names none.
+std::string PrefsPath(EI_FileRef ref) {
+  char path[4096];
+  if (ref == nullptr || EI_GetFilePathName(ref, path, int32_t(sizeof path)) != 0) return {};
+  return path;
+}
+
 // The whole file in host memory, NUL-terminated; null when it cannot be read (a
 // missing file reads as empty). A file that opens but cannot be read is no empty
-// file: a rewrite from it would lose every other setting. The caller frees it with EIfree.
+// file: a rewrite from it would lose every other setting, so is something that is no
+// regular file (a pipe would also hold the host until another program wrote to it)
+// and a file too large to be ours. The caller frees it with EIfree.
 char* ReadPrefsFile(PluginInfoRec* theInfo, uint32_t* length) {
   *length = 0;
   EI_FileRef ref = MakePrefsFileRef();
   if (ref == nullptr) return nullptr;
+  if (platform::IsNoRegularFile(PrefsPath(ref))) {
+    DebugMessageFormat("KV: %s is no regular file: it is neither read nor written", kPrefsFileName);
+    EI_DestroyFileRef(ref);
+    return nullptr;
+  }
   char* content = nullptr;
   EI_Stream stream = EI_OpenFileStream(ref, kEIStreamRead);
   int32_t size = 0;
   if (stream == nullptr || EI_GetStreamSize(stream, &size) != 0 || size < 0) size = 0;
+  if (size > kMaxPrefsFile) {
+    DebugMessageFormat("KV: %s is larger than %d KB: it is neither read nor written", kPrefsFileName,
+                       int(kMaxPrefsFile >> 10));
+    EI_CloseStream(stream);
+    EI_DestroyFileRef(ref);
+    return nullptr;
+  }
   content = static_cast<char*>(EImalloc(theInfo, uint32_t(size) + 1));
   if (content != nullptr) {
     int32_t count = size;
@@ -124,21 +149,21 @@ int32_t ParseLong(const unsigned char* text) {
 }
 
 // The file is replaced whole, never rewritten in place: a write cut short (a full
-// disk, a file-size limit, a crash) leaves the old file, and a link planted at its
-// name is replaced rather than followed. Only the user may read it.
+// disk, a file-size limit, a crash) leaves the old file. A link at its name is the
+// user's way of keeping the file elsewhere: the file it names is replaced and the link
+// stays. Only the user may read a new file.
 bool ReplacePrefsFile(std::string_view content) {
-  char path[4096];
-  bool named = false;
+  std::string path;
   if (EI_FileRef ref = MakePrefsFileRef()) {
-    named = EI_GetFilePathName(ref, path, int32_t(sizeof path)) == 0 && path[0] != 0;
+    path = PrefsPath(ref);
     EI_DestroyFileRef(ref);
   }
-  if (!named) {
+  if (path.empty()) {
     DebugMessageFormat("KV: %s cannot be written: the host names no place for it", kPrefsFileName);
     return false;
   }
   platform::ReplaceOptions options;
-  options.throughLink = false;
+  options.throughLink = true;
   options.newFileMode = 0600;
   std::string error;
   if (platform::ReplaceFile(path, content, options, &error)) return true;

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "host/callbacks.h"
@@ -337,6 +339,38 @@ TEST_F(FaultInjection, MutedSelectorsAreLeftOutOfTheTranscript) {
   Call(fourcc("GCHI"), i);
   Call(fourcc("RSET"), r);
   EXPECT_EQ(host_.transcript().CallbackSelectors(), (std::vector<std::string>{"RSET"}));
+}
+
+// The callback the plug-in calls is a C function: a fault of the host's own, whatever
+// it throws, refuses that one callback with a line and never unwinds into the plug-in.
+TEST_F(FaultInjection, AnyExceptionInsideTheHostRefusesTheCallbackWithALine) {
+  struct Thrown {};
+  const struct {
+    const char* name;
+    std::function<void()> fault;
+    int32_t result;
+    const char* line;  // null: none
+  } cases[] = {
+      {"a library's error", [] { throw std::runtime_error("broken"); }, kHostFailed,
+       "kvhost: the callback \"RSET\" failed: broken"},
+      {"something that is no std::exception", [] { throw Thrown{}; }, kHostFailed,
+       "kvhost: the callback \"RSET\" failed: an unknown exception"},
+      {"memory that ran out", [] { throw std::bad_alloc(); }, kHostNoMemory, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_.SetCallbackObserver([&](const Event&) { c.fault(); });
+    HostModelResetRec r{};
+    *reinterpret_cast<void**>(&r) = instance_;
+    int32_t result = 0;
+    EXPECT_NO_THROW(result = HostCallback(fourcc("RSET"), int32_t(sizeof r), &r));
+    EXPECT_EQ(result, c.result);
+    if (c.line != nullptr) {
+      ASSERT_FALSE(host_.debugLines().empty());
+      EXPECT_EQ(host_.debugLines().back(), c.line);
+    }
+  }
+  host_.SetCallbackObserver(nullptr);
 }
 
 // --- objects

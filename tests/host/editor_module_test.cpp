@@ -4,6 +4,7 @@
 // runs go on as before.
 #include <elf.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -212,6 +214,72 @@ TEST_F(EditorModuleRefused, AModuleWhoseTableIsShorterThanThePlugInsIsRefused) {
     EXPECT_EQ(CountLines(ran), ranBefore + (c.accepted ? 1 : 0));
     ASSERT_EQ(host_->Send(instance(), fourcc("FINI")), 0);
   }
+  unsetenv("KV_STUB_EDITOR_TABLE_SIZE");
+  host_->SetScene(host::Scene{});
+}
+
+// The preferences file as the editor reads and writes a setting through the plug-in:
+// a link there is written through and stays a link; what is no regular file, or is
+// far larger than settings take, is neither read nor written, with a line; a pipe
+// there never holds the host.
+TEST_F(EditorModuleRefused, ThePreferencesFileIsWrittenThroughALinkAndOddFilesAreLeftAlone) {
+  const std::string prefs = temp_ / "prefs";
+  const std::string file = prefs + "/Kelvane.preferences";
+  const std::string elsewhere = temp_ / "kept-elsewhere";
+  const std::string large = "A " + std::string(100 << 10, 'v') + "\n";
+  auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    std::function<void()> check;
+    const char* line;  // null: none
+  };
+  const Case cases[] = {
+      {"a link to a file elsewhere",
+       [&] {
+         std::ofstream(elsewhere) << "A 1\nEditorFontSize 14\n";
+         fs::create_symlink(elsewhere, file);
+       },
+       [&] {
+         EXPECT_TRUE(fs::is_symlink(file));
+         EXPECT_EQ(read(elsewhere), "A 1\nEditorFontSize 15\n");
+       },
+       nullptr},
+      {"a link to nothing", [&] { fs::create_symlink(temp_ / "nowhere/file", file); },
+       [&] {
+         EXPECT_TRUE(fs::is_symlink(file));
+         EXPECT_FALSE(fs::exists(temp_ / "nowhere"));
+       },
+       "KV: Kelvane.preferences cannot be written: the link names no file it can write"},
+      {"a pipe", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, [&] { EXPECT_TRUE(fs::is_fifo(file)); },
+       "KV: Kelvane.preferences is no regular file"},
+      {"a folder", [&] { fs::create_directory(file); }, [&] { EXPECT_TRUE(fs::is_directory(file)); },
+       "KV: Kelvane.preferences is no regular file"},
+      {"larger than settings take", [&] { std::ofstream(file) << large; }, [&] { EXPECT_TRUE(read(file) == large); },
+       "KV: Kelvane.preferences is larger than 64 KB"},
+  };
+  fs::copy_file(BuildFile("../bin/editor_module_stub.so"), module());
+  setenv("KV_STUB_EDITOR_TABLE_SIZE", std::to_string(sizeof(KvEditorTable)).c_str(), 1);
+  setenv("KV_STUB_EDITOR_PREFS", "1", 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(prefs);
+    fs::remove_all(elsewhere);
+    fs::create_directories(prefs);
+    c.arrange();
+    Start({"", {}});
+    const int before = c.line ? CountLines(c.line) : 0;
+    EXPECT_EQ(host_->Send(instance(), fourcc("INTF")), 0);
+    if (c.line) {
+      EXPECT_GT(CountLines(c.line), before);
+    }
+    c.check();
+    ASSERT_EQ(host_->Send(instance(), fourcc("FINI")), 0);
+  }
+  unsetenv("KV_STUB_EDITOR_PREFS");
   unsetenv("KV_STUB_EDITOR_TABLE_SIZE");
   host_->SetScene(host::Scene{});
 }

@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
 
 #include "host/ei_exports.h"
 #include "host_test_support.h"
@@ -272,6 +276,75 @@ TEST_F(Streams, CursorsRememberWhichIsShown) {
   EXPECT_EQ(host_.ei().currentCursor, 0);
   EXPECT_EQ(host_.ei().cursorChanges, 2);
   EXPECT_EQ(host_.ei().cursors.Count(), 0u);
+}
+
+// Only a regular file opens as a stream, and opening never waits: a pipe named like
+// the file (a preferences file made a FIFO) would otherwise hold the host until some
+// other program opened its other end.
+TEST_F(Streams, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
+  EI_DirectoryRef temp = EI_GetTemporaryDirectory();
+  const std::string folder = PathOf(temp);
+  ASSERT_EQ(mkfifo((folder + "pipe").c_str(), 0600), 0);
+  std::filesystem::create_directory(folder + "folder");
+  std::ofstream(folder + "file") << "text";
+  const struct {
+    const char* name;
+    bool opens;
+  } cases[] = {{"pipe", false}, {"folder", false}, {"file", true}};
+  for (const auto& c : cases) {
+    EI_FileRef ref = EI_MakeFileRef(temp, c.name, 0, "");
+    for (EI_StreamAccess access : {kEIStreamRead, kEIStreamWrite, kEIStreamReadWrite}) {
+      SCOPED_TRACE(std::string(c.name) + ", access " + std::to_string(access));
+      EI_Stream s = EI_OpenFileStream(ref, access);
+      EXPECT_EQ(s != nullptr, c.opens);
+      if (s != nullptr) EI_CloseStream(s);
+    }
+    EI_DestroyFileRef(ref);
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(folder + "pipe"));
+  EI_DestroyDirectoryRef(temp);
+}
+
+// A fault inside the host's own code never unwinds into the plug-in: each export
+// answers as it does when it fails, and the host keeps a line naming the export.
+TEST_F(Streams, AnExportThatThrowsAnswersItsFailureWithALine) {
+  EI_DirectoryRef temp = EI_GetTemporaryDirectory();
+  EI_FileRef ref = EI_MakeFileRef(temp, "file", 0, "");
+  EI_Stream stream = EI_OpenFileStream(ref, kEIStreamReadWrite);
+  ASSERT_NE(stream, nullptr);
+  char buffer[64] = "untouched";
+  int32_t count = 3;
+  const struct {
+    const char* entry;
+    std::function<bool()> failedAsDocumented;
+  } cases[] = {
+      {"EI_GetPreferencesDirectory", [] { return EI_GetPreferencesDirectory() == nullptr; }},
+      {"EI_MakeFileRef", [&] { return EI_MakeFileRef(temp, "other", 0, "") == nullptr; }},
+      {"EI_GetFilePathName", [&] { return EI_GetFilePathName(ref, buffer, sizeof buffer) != 0 && buffer[0] == '\0'; }},
+      {"EI_GetFileNameSize", [&] { return EI_GetFileNameSize(ref) == 0; }},
+      {"EI_OpenFileStream", [&] { return EI_OpenFileStream(ref, kEIStreamRead) == nullptr; }},
+      {"EI_ReadStream", [&] { return EI_ReadStream(stream, buffer, &count) != 0 && count == 0; }},
+      {"EI_WriteStream", [&] { return EI_WriteStream(stream, "abc", &count) != 0 && count == 0; }},
+      {"EI_ExecuteDialog", [] { return EI_ExecuteDialog(nullptr) == 0; }},
+      {"EI_SetCursor", [] { return EI_SetCursor(nullptr), true; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    std::strcpy(buffer, "untouched");
+    count = 3;
+    host_.faults().ThrowFrom(c.entry);
+    bool failed = false;
+    EXPECT_NO_THROW(failed = c.failedAsDocumented());
+    host_.faults().StopThrowing();
+    EXPECT_TRUE(failed);
+    ASSERT_FALSE(host_.debugLines().empty());
+    EXPECT_EQ(host_.debugLines().back(), std::string("kvhost: ") + c.entry + " failed: a fault planned by a test");
+  }
+  EXPECT_EQ(host_.ei().currentCursor, 0);
+  EXPECT_EQ(host_.ei().cursorChanges, 0) << "the throwing export did nothing";
+  EI_CloseStream(stream);
+  EI_DestroyFileRef(ref);
+  EI_DestroyDirectoryRef(temp);
 }
 
 }  // namespace

@@ -262,6 +262,9 @@ TEST_F(KvhostRun, OptionsFollowTheGnuRules) {
       {{"run", scene, "-x"}, "kvhost: unknown option -x\n"},
       {{"run", scene, "--json", "-hx"}, "kvhost: unknown option -x\n"},
       {{"run", scene, "--bogus=1"}, "kvhost: unknown option --bogus\n"},
+      {{"run", scene, "--plugin="}, "kvhost: --plugin is given an empty value\n"},
+      {{"run", scene, "--temp", ""}, "kvhost: --temp is given an empty value\n"},
+      {{"run", scene, "--from="}, "kvhost: --from is given an empty value\n"},
   };
   for (const auto& c : refused) {
     const Outcome o = Run(c.args);

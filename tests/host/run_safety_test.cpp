@@ -515,6 +515,91 @@ TEST_F(RunSafety, ASaveRefusesAFileChangedOrRemovedSinceItWasRead) {
   }
 }
 
+// Every name the file system takes saves: the fresh file beside the scene takes as much
+// of the scene's name as leaves room for its own ending, and what an interrupted save
+// of such a scene left is still found and cleared.
+TEST_F(RunSafety, ASceneWhoseNameIsAsLongAsTheSystemAllowsSaves) {
+  const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+  for (const size_t length : {size_t(200), size_t(241), size_t(242), size_t(250), size_t(NAME_MAX)}) {
+    SCOPED_TRACE(length);
+    const std::string name = std::string(length - 5, 'n') + ".json";
+    const std::string text = SceneText("Obj.value = frame;");
+    const std::string scene = Scene(name, text);
+    const std::string stem = name.substr(0, std::min<size_t>(name.size(), NAME_MAX - 14));
+    const std::string leftover = temp_ / (stem + ".saving-Ab12Cd");
+    WriteFile(leftover, "{\"half\": ");
+    ASSERT_EQ(utimensat(AT_FDCWD, leftover.c_str(), past, 0), 0);
+    const Outcome o = Run({"run", scene, "--save"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(ReadFile(scene), text) << "saved with the run's values";
+    EXPECT_EQ(FolderEntries(temp_.path()), std::vector<std::string>{name});
+    fs::remove(scene);
+  }
+}
+
+// Runs that read the same scene and save at once: the first to save replaces it whole,
+// every other finds it changed and leaves it. All of them have run before any saves:
+// each waits at its report (written before its save) until all are there.
+TEST_F(RunSafety, OfRunsThatSaveOneSceneAtOnceOneSavesAndTheOthersSayItChanged) {
+  constexpr int kRuns = 12;
+  const std::string text = SceneText("Obj.value = frame;");
+  const std::string scene = Scene("s.json", text);
+  int arrived[2], go[2];
+  ASSERT_EQ(pipe(arrived), 0);
+  ASSERT_EQ(pipe(go), 0);
+  std::vector<pid_t> children;
+  std::vector<std::string> errors;
+  for (int i = 0; i < kRuns; ++i) {
+    errors.push_back(temp_ / ("err" + std::to_string(i)));
+    std::vector<std::string> all = Args({"run", scene, "--save"});
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(arrived[0]);
+      close(go[1]);
+      ActOnFirstWrite out{[&] {
+        char byte = 1;
+        [[maybe_unused]] ssize_t n = write(arrived[1], &byte, 1);
+        n = read(go[0], &byte, 1);  // returns once the test closes the other end
+      }};
+      std::FILE* err = std::fopen(errors.back().c_str(), "w");
+      std::FILE* stream = out.Open();
+      const int status = Main(all, stream, err);
+      std::fclose(stream);
+      std::fclose(err);
+      _exit(status);
+    }
+    children.push_back(pid);
+  }
+  close(arrived[1]);
+  close(go[0]);
+  int ready = 0;
+  char byte;
+  while (ready < kRuns && read(arrived[0], &byte, 1) == 1) ++ready;
+  close(go[1]);
+  close(arrived[0]);
+  EXPECT_EQ(ready, kRuns);
+  int saved = 0, refused = 0;
+  for (int i = 0; i < kRuns; ++i) {
+    int status = 0;
+    waitpid(children[size_t(i)], &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    const std::string err = ReadFile(errors[size_t(i)]);
+    fs::remove(errors[size_t(i)]);
+    if (WEXITSTATUS(status) == 0) {
+      ++saved;
+    } else {
+      EXPECT_EQ(WEXITSTATUS(status), 1) << err;
+      EXPECT_NE(err.find("scene file " + scene + ": not saved: the file changed on disk"), std::string::npos) << err;
+      ++refused;
+    }
+  }
+  EXPECT_EQ(saved, 1);
+  EXPECT_EQ(refused, kRuns - 1);
+  EXPECT_NE(ReadFile(scene), text) << "saved with the run's values";
+  EXPECT_TRUE(json::accept(ReadFile(scene)));
+  EXPECT_EQ(FolderEntries(temp_.path()), (std::vector<std::string>{"s.json"}));
+}
+
 // The signals that end a program leave no fresh file of a save behind, and the scene
 // as it was.
 TEST_F(RunSafety, ASignalDuringASaveLeavesTheSceneAsItWasAndNoFreshFile) {

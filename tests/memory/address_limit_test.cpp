@@ -115,4 +115,45 @@ TEST_P(UnderAnAddressLimit, EveryLimitEndsTheRunWithItsResultOrOutOfMemoryWithin
 INSTANTIATE_TEST_SUITE_P(FromFoldersOfSeveralPathLengths, UnderAnAddressLimit, ::testing::Values(0, 100, 200),
                          memory_test::PathLengthName);
 
+// kvhost's start under every limit from the lowest at which the system's loader maps
+// the program up to a little above the lowest at which "info" answers, 8 KB apart: each
+// ends with the answer, with "kvhost: out of memory" or with a plug-in that cannot be
+// loaded, never by a signal. Below the floor the loader itself refuses (status 127).
+TEST(KvhostStartUnderAnAddressLimit, EveryLimitFromTheLoadersFloorUpEndsWithAnAnswerOrAClearLine) {
+  std::string why;
+  const std::string build = limited_child::UnsanitizedBuild(&why);
+  ASSERT_FALSE(build.empty()) << why;
+  limited_child::Launch launch;
+  launch.folder = build;
+  launch.argv = {build + "/bin/kvhost", "info", "--plugin", build + "/plugins/Kelvane.plm", "--home", build + "/home"};
+  launch.seconds = 0;
+  constexpr size_t kStep = 8 << 10;
+  const auto loaderRefused = [](const limited_child::Ending& e) {
+    return !e.signalled && e.status == 127 &&
+           (e.err.find("error while loading shared libraries") != std::string::npos ||
+            e.err.find("cannot allocate TLS") != std::string::npos);
+  };
+  const size_t answers = limited_child::SmallestLimitThatRuns(launch, size_t(256) << 20, kStep);
+  ASSERT_GT(answers, 0u) << "\"info\" does not answer even under 256 MB";
+  // The loader's floor: refused at `low`, past the loader at `high`.
+  size_t low = 0, high = answers;
+  while (high - low > kStep) {
+    launch.limit = low + (high - low) / 2;
+    (loaderRefused(limited_child::Run(launch)) ? low : high) = launch.limit;
+  }
+  int outOfMemory = 0;
+  for (size_t limit = low; limit <= answers + 8 * kStep; limit += kStep) {
+    SCOPED_TRACE("limit " + std::to_string(limit >> 10) + " KB");
+    launch.limit = limit;
+    const limited_child::Ending e = limited_child::Run(launch);
+    ASSERT_FALSE(e.signalled) << "ended by signal " << e.status << "\n" << e.err;
+    if (e.status == 0 || loaderRefused(e)) continue;
+    ASSERT_EQ(e.status, 1) << e.err;
+    const bool said = e.err == "kvhost: out of memory\n" || e.err.rfind("kvhost: cannot load plug-in ", 0) == 0;
+    EXPECT_TRUE(said) << e.err;
+    outOfMemory += e.err == "kvhost: out of memory\n";
+  }
+  EXPECT_GT(outOfMemory, 0) << "no limit of the walk ran out of memory inside kvhost";
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -71,7 +72,11 @@ Ending Run(const Launch& launch) {
   close(nullFd);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(launch.seconds);
   int wait = 0;
-  while (pid > 0 && waitpid(pid, &wait, WNOHANG) == 0) {
+  if (pid > 0 && launch.seconds == 0) {
+    while (waitpid(pid, &wait, 0) < 0 && errno == EINTR) {
+    }
+  }
+  while (pid > 0 && launch.seconds != 0 && waitpid(pid, &wait, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {
       kill(pid, SIGKILL);
       waitpid(pid, &wait, 0);

@@ -10,8 +10,16 @@ namespace {
 
 const KvPluginTable* g_plugin = nullptr;
 
-bool Run(PluginInfoRec*) {
+bool Run(PluginInfoRec* info) {
   g_plugin->debugLine("KV: the stub editor ran");
+  // For the tests of the preferences file: one setting read, then written, as the
+  // editor's font choice does.
+  if (std::getenv("KV_STUB_EDITOR_PREFS") != nullptr) {
+    static const unsigned char kLabel[] =
+        "\x0E"
+        "EditorFontSize";
+    g_plugin->prefsSetLong(info, kLabel, g_plugin->prefsGetLong(info, kLabel, 10) + 1);
+  }
   return false;
 }
 
