@@ -80,7 +80,5 @@ class TokenCache {
   std::vector<std::unique_ptr<ResolvedForm>> forms_;
 };
 
-// The cache for a text, from the few kept for the texts met last.
-TokenCache* tokenCacheFor(const char* text);
-// Forgets every kept text (module set-up and tests).
-void clearTokenCaches();
+// The cache `kept` holds for `text`: made afresh when it was made for another text.
+TokenCache* tokenCacheFor(std::unique_ptr<TokenCache>& kept, const char* text);
