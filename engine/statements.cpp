@@ -83,7 +83,7 @@ calcDataRec* enter(Level& level, calcDataRec* caller) {
   return c;
 }
 
-bool isTrue(const calcDataRec* c) { return c->result.getFloat() >= 0.5; }
+bool isTrue(const calcDataRec* c) { return conditionHolds(c->result.getFloat()); }
 
 bool scanExpecting(calcDataRec* c, t_operator wanted, ErrorId id) {
   t_operator tok = scan(c, wanted == operator_LPAR);
