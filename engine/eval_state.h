@@ -30,6 +30,7 @@ class calcDataRec {
   // Keyed by this record (one per instance) and its text; a kept look-up also by the
   // symbol tables' generations (scanner.h): never read by another instance's run.
   std::unique_ptr<TokenCache> keptTokens;
+  // Keyed by this record (one per instance) and the names of the run's sources.
   PassBinding binding;              // the pass's frame variables and sources (calc)
 
   calcDataRec() = default;

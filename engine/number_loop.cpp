@@ -201,6 +201,7 @@ NumberLoopOutcome runNumberFor(NumberLoop& loop, calcDataRec* c, uint32_t condit
   }
 
   const bool poll = !(c->CalcData && c->CalcData->IsCamera);
+  // Keyed by this run of the loop: the slots its parts left unwritten.
   SlotsAside aside;
   for (;;) {
     if (runNumbersAside(*condition->run, c, poll, condition->names, aside) == NumberRun::Outcome::kFailed)

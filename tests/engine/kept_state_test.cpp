@@ -101,31 +101,39 @@ TEST_F(KeptState, ReboundSourcesAreLookedUpAgain) {
 // Texts whose values come from what a stack slot held before: a string pushed into a
 // slot keeps the slot's number, its truth, and an empty expression reads the bottom
 // slot. On a kept record, after other frames and another instance, the same as new.
-class FreshRecord : public KeptState, public ::testing::WithParamInterface<const char*> {};
+struct SlotCase {
+  const char* text;
+  double written;  // into Ball.val, on a new record
+};
+void PrintTo(const SlotCase& c, std::ostream* os) { *os << c.text; }
+
+class FreshRecord : public KeptState, public ::testing::WithParamInterface<SlotCase> {};
 
 TEST_P(FreshRecord, EveryFrameGivesWhatANewRecordGives) {
-  const std::string text = GetParam();
+  const std::string text = GetParam().text;
   first_.sources = {{"Ball.val", 1, 0}};
   second_.sources = {{"Ball.val", 1, 0}};
   for (int32_t frame = 0; frame < 4; ++frame) {
-    const double expected = reference(first_, text, frame);
-    EXPECT_EQ(runAs(first_, text, frame), expected) << text << " frame " << frame;
+    EXPECT_EQ(reference(first_, text, frame), GetParam().written) << text << " frame " << frame;
+    EXPECT_EQ(runAs(first_, text, frame), GetParam().written) << text << " frame " << frame;
     // The other instance runs something else in between, on slots of its own.
-    runAs(second_, "q = 7 * 3 + 2; w = q - 1; r = \"t\";", frame);
+    runAs(second_, "q = 7 * 3 + 2; w = q - 1; r = \"t\"; if (1) { r = 5 * 5; }", frame);
   }
   // Started later, as a run from a later frame is.
   Instance late{first_.sources, nullptr};
-  EXPECT_EQ(runAs(late, text, 2), reference(first_, text, 2)) << text;
+  EXPECT_EQ(runAs(late, text, 2), GetParam().written) << text;
   late.state.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, FreshRecord,
-    ::testing::Values("s = \"abc\"; if (s) x = 1; else x = 0; Ball.val = x + 10;",
-                      "s = \"abc\"; n = 0; while (s) { s = 0; n = n + 1; } Ball.val = n;",
-                      "for (i = 0; i < 2; i++) { t = i + 5; } if (1) { s = \"abc\"; if (s) x = 1; else x = 0; } "
-                      "Ball.val = x;",
-                      "Ball.val = frame + 1; ; Ball.val = Ball.val + 1;"));
+    ::testing::Values(SlotCase{"s = \"abc\"; if (s) x = 1; else x = 0; Ball.val = x + 10;", 10},
+                      SlotCase{"s = \"abc\"; n = 0; while (s) { s = 0; n = n + 1; } Ball.val = n;", 0},
+                      // the working state of a statement level is as new too
+                      SlotCase{"if (1) { s = \"abc\"; if (s) x = 1; else x = 0; q = 3 + 4; } Ball.val = x;", 0},
+                      // a slot written earlier in the same frame gives its number
+                      SlotCase{"t = 5 + 3; s = \"abc\"; if (s) x = 1; else x = 0; Ball.val = x;", 1},
+                      SlotCase{"Ball.val = frame * 0 + 1; ; Ball.val = Ball.val + 1;", 2}));
 
 }  // namespace
 }  // namespace engine_test
