@@ -8,6 +8,7 @@
 #include "engine/escape_poll.h"
 #include "engine/evaluator.h"
 #include "engine/run_abort.h"
+#include "engine/run_context.h"
 #include "engine/symbol_tables.h"
 #include "engine/text_utils.h"
 
@@ -87,6 +88,18 @@ void restoreSource(value& v, const NamedValueRec& source) {
     case 1: v.floatval.x = x[0]; break;
     case 2: v.floatval = {x[0], x[1], x[2]}, v.floatval_a = 0; break;
     default: v.floatval = {x[0], x[1], x[2]}, v.floatval_a = x[3]; break;
+  }
+}
+
+// A frame runs as on a fresh record, also on one kept from an earlier frame or
+// instance: a string pushed into a slot keeps the number the slot held (its truth),
+// and an empty expression reads the bottom slot. Slots are written from the bottom up
+// and a written one always ends past offset 0, so the first that does not ends them.
+void freshenRecord(calcDataRec* d) {
+  d->result.makeFresh();
+  for (value& slot : d->v_stack) {
+    if (slot.posEnd == 0 && slot.tag == value_NONE) break;
+    slot.makeFresh();
   }
 }
 
@@ -237,9 +250,8 @@ bool calc(calcDataRec* data) {
   CalculatorDataRec* run = data->CalcData;
   if (!run) return false;
   data->scriptname[0] = 0;
-  // A state kept from an earlier frame: what an empty expression reads must be empty.
-  data->result.clear();
-  data->v_stack[0].clear();
+  freshenRecord(data);
+  for (const auto& level : runContext().statePool) freshenRecord(level.get());
   resetRunAbort();
   startEscapePolls();
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "records/calculator_data.h"
 #include "engine/operators.h"
@@ -26,6 +27,10 @@ class calcDataRec {
   CalculatorDataRec* CalcData = nullptr;
   char scriptname[kScriptNameSize] = {};
   TokenCache* tokens = nullptr;      // what scanning found in buf before, when kept
+  // Keyed by this record (one per instance) and its text; a kept look-up also by the
+  // symbol tables' generations (scanner.h): never read by another instance's run.
+  std::unique_ptr<TokenCache> keptTokens;
+  // Keyed by this record (one per instance) and the names of the run's sources.
   PassBinding binding;              // the pass's frame variables and sources (calc)
 
   calcDataRec() = default;

@@ -448,7 +448,7 @@ bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
     resetRunAbort();
     data->buf = expression;
     data->pos = 0;
-    data->tokens = runContext().scanningOnly ? nullptr : tokenCacheFor(expression);
+    data->tokens = runContext().scanningOnly ? nullptr : tokenCacheFor(data->keptTokens, expression);
   }
   Evaluation e{data, evaluate1};
   return e.run();

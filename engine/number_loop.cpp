@@ -201,11 +201,12 @@ NumberLoopOutcome runNumberFor(NumberLoop& loop, calcDataRec* c, uint32_t condit
   }
 
   const bool poll = !(c->CalcData && c->CalcData->IsCamera);
+  // Keyed by this run of the loop: the slots its parts left unwritten.
   SlotsAside aside;
   for (;;) {
     if (runNumbersAside(*condition->run, c, poll, condition->names, aside) == NumberRun::Outcome::kFailed)
       return NumberLoopOutcome::kFailed;
-    const bool holds = c->result.getFloat() >= 0.5;
+    const bool holds = conditionHolds(c->result.getFloat());
     if (loop.lastPush != -1) {
       aside.values[0] = loop.lastPush >= 0 ? last[0]->val.floatval.x : loop.number;
       aside.info[0] = &skipped;

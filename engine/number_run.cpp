@@ -622,8 +622,8 @@ NumberRun::Outcome execute(const NumberRun& run, calcDataRec* d, bool poll, symb
       case NumberRun::kBinary:
         if (!binaryNumbers(op, r)) return Machine{run, d, sym, r, pollsTaken, aside}.fail(op, ErrorId::DivisionByZero);
         break;
-      case NumberRun::kNegate: r[op.a] = -r[op.a]; break;
-      case NumberRun::kNot: r[op.a] = truncToInt32(r[op.a]) == 0 ? 1 : 0; break;
+      case NumberRun::kNegate: r[op.a] = negatedNumber(r[op.a]); break;
+      case NumberRun::kNot: r[op.a] = notOfNumber(r[op.a]); break;
       case NumberRun::kCallLoad: r[op.b] = sym[op.occ2]->val.floatval.x; [[fallthrough]];
       case NumberRun::kCall: r[op.a] = sym[op.occ]->function<FFunc1>()(r[op.b]); break;
       case NumberRun::kStore:
@@ -631,11 +631,9 @@ NumberRun::Outcome execute(const NumberRun& run, calcDataRec* d, bool poll, symb
         r[op.a] = r[op.b];
         break;
       case NumberRun::kStep: {
-        const bool up = op.op == operator_PREINC || op.op == operator_POSTINC;
-        const double stepped = r[op.a] + (up ? 1 : -1);
+        const double stepped = steppedNumber(op.op, r[op.a]);
         storeVariable(sym, op.occ, stepped);
-        // The postfix forms answer the old number as the rule computes it back.
-        r[op.a] = op.op == operator_POSTINC ? stepped - 1 : op.op == operator_POSTDEC ? stepped + 1 : stepped;
+        r[op.a] = stepAnswer(op.op, stepped);
         break;
       }
       case NumberRun::kResult:

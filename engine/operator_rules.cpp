@@ -169,7 +169,7 @@ bool memberSelection(calcDataRec* d, t_operator op) {
 
 bool prefixMinus(calcDataRec* d) {
   value& v = top(d);
-  if (isNumber(v)) v.setFloat(-v.getFloat());
+  if (isNumber(v)) v.setFloat(negatedNumber(v.getFloat()));
   else if (v.isVector()) v.setVector(v.getVector() * -1.0);
   else if (v.isVector4()) v.setVector4(v.getVector4() * -1.0);
   else if (v.isNone()) return overValue(d, v, ErrorId::Uninitialized);
@@ -180,7 +180,7 @@ bool prefixMinus(calcDataRec* d) {
 bool prefixNot(calcDataRec* d) {
   value& v = top(d);
   if (!isNumber(v)) return overValue(d, v, ErrorId::DoublesOnly);
-  v.setFloat(v.getInteger() == 0 ? 1 : 0);
+  v.setFloat(notOfNumber(v.getFloat()));
   return true;
 }
 
@@ -188,14 +188,12 @@ bool incrementOrDecrement(calcDataRec* d, t_operator op) {
   value& v = top(d);
   if (v.isNone()) return overValue(d, v, ErrorId::Uninitialized);
   if (!isNumber(v)) return overValue(d, v, ErrorId::IncrementDoublesOnly);
-  const bool up = op == operator_PREINC || op == operator_POSTINC;
-  v.setFloat(v.getFloat() + (up ? 1 : -1));
+  v.setFloat(steppedNumber(op, v.getFloat()));
   if (!v.var) return overValue(d, v, ErrorId::VariableExpected);
   v.var->val.assign_douplicate(&v, v.member);
   v.var->changed = true;
   // The postfix forms answer the old number; the variable keeps the new one.
-  if (op == operator_POSTINC) v.setFloat(v.getFloat() - 1);
-  else if (op == operator_POSTDEC) v.setFloat(v.getFloat() + 1);
+  if (op == operator_POSTINC || op == operator_POSTDEC) v.setFloat(stepAnswer(op, v.getFloat()));
   return true;
 }
 
@@ -218,8 +216,15 @@ bool computeBinary(calcDataRec* d, t_operator op) {
       break;
     case operator_MOD: ok = remainder(d, l, r); break;
     case operator_POW:
+    case operator_logicAND:
+    case operator_logicOR:
+      // Two numbers of any form: the rule of two plain numbers.
       ok = numbersOnly(d, l, r);
-      if (ok) l.setFloat(std::pow(l.getFloat(), r.getFloat()));
+      if (ok) {
+        double x = 0;
+        combinePlainNumbers(op, l.getFloat(), r.getFloat(), x);
+        l.setFloat(x);
+      }
       break;
     case operator_GT:
     case operator_GE:
@@ -227,14 +232,6 @@ bool computeBinary(calcDataRec* d, t_operator op) {
     case operator_LE: ok = order(d, op, l, r); break;
     case operator_EQ:
     case operator_NE: ok = equality(d, op, l, r); break;
-    case operator_logicAND:
-    case operator_logicOR:
-      ok = numbersOnly(d, l, r);
-      if (ok) {
-        bool a = l.getBoolean(), b = r.getBoolean();
-        l.setFloat((op == operator_logicAND ? (a && b) : (a || b)) ? 1 : 0);
-      }
-      break;
     default: return atLastChar(d, ErrorId::SyntaxError);
   }
   if (!ok) return false;

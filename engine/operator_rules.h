@@ -41,6 +41,20 @@ inline bool combinePlainNumbers(t_operator op, double a, double b, double& x) {
   }
 }
 
+// The number rules of the prefix and step operators: the general rules below and the
+// number operations of a kept form (number_run.h) compute with these, never apart.
+inline double negatedNumber(double x) { return -x; }
+inline double notOfNumber(double x) { return truncToInt32(x) == 0 ? 1 : 0; }
+// What "++" or "--" (any form) stores into its variable.
+inline double steppedNumber(t_operator op, double x) {
+  return x + (op == operator_PREINC || op == operator_POSTINC ? 1 : -1);
+}
+// What it answers, from the number stored: the postfix forms answer the old number,
+// computed back from the stored one.
+inline double stepAnswer(t_operator op, double stored) {
+  return op == operator_POSTINC ? stored - 1 : op == operator_POSTDEC ? stored + 1 : stored;
+}
+
 // Reduces `op` on the top slots; clears the result's binding except after a member
 // selection. False after reporting an error.
 bool applyOperator(calcDataRec* d, t_operator op);

@@ -60,6 +60,8 @@ struct ResolvedForm {
   // The stretches computed on numbers (number_run.h), made at the first replay; per
   // step, index + 1 of the stretch that starts there, 0 when none.
   bool runsMade = false;
+  // Keyed by the form (the text, the offset, the kind of evaluation) and the step
+  // each starts at; on every entry its names are looked up and checked again.
   std::vector<std::unique_ptr<NumberRun>> runs;
   std::vector<uint16_t> runAt;
 };

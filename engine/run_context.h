@@ -20,6 +20,8 @@ struct RunContext {
   int depth = 0;         // statement levels entered and not yet left
   // One working state per statement level, made once and reused: a loop inside a
   // loop enters its level every iteration, and a state is large.
+  // Keyed by the statement depth; shared by every instance, so calc puts each
+  // state's slots back to new ones before every frame.
   std::vector<std::unique_ptr<calcDataRec>> statePool;
   const EngineCoreLink* link = nullptr;  // null: no core (core_link.h)
   EscapePollFn escapePoll = nullptr;     // a test's own poll, asked at every token

@@ -83,7 +83,7 @@ calcDataRec* enter(Level& level, calcDataRec* caller) {
   return c;
 }
 
-bool isTrue(const calcDataRec* c) { return c->result.getFloat() >= 0.5; }
+bool isTrue(const calcDataRec* c) { return conditionHolds(c->result.getFloat()); }
 
 bool scanExpecting(calcDataRec* c, t_operator wanted, ErrorId id) {
   t_operator tok = scan(c, wanted == operator_LPAR);
@@ -169,6 +169,7 @@ bool _for(char* buf, uint32_t* pos, calcDataRec* data) {
   if (!scanExpecting(c, operator_LPAR, ErrorId::ParenExpected)) return false;
   if (!evaluate(c, nullptr, true)) return false;
   const uint32_t conditionStart = c->pos;
+  // Keyed by this loop statement's run and the offsets its parts start from.
   NumberLoop loop;
   for (;;) {
     c->pos = conditionStart;
@@ -206,6 +207,7 @@ bool _while(char* buf, uint32_t* pos, calcDataRec* data) {
   c->pos = *pos;
   if (!scanExpecting(c, operator_LPAR, ErrorId::ParenExpected)) return false;
   const uint32_t conditionStart = c->pos;
+  // Keyed by this loop statement's run and the offsets its parts start from.
   NumberLoop loop;
   for (;;) {
     c->pos = conditionStart;

@@ -73,14 +73,16 @@ class TokenCache {
  private:
   std::string text_;
   std::vector<int32_t> slot_;  // per offset: index + 1 into tokens_, 0 when none
+  // Keyed by the text and the offset a scan starts from; a name's look-up also by
+  // the symbol tables' generations (stillFound, scanner.h).
   std::vector<CachedToken> tokens_;
   // Per offset and kind of evaluation: index + 1 into forms_. A form is filled while
   // its run goes on, so each has a place of its own that others' growth leaves alone.
   std::vector<int32_t> formSlot_;
+  // Keyed by the text, the offset and the kind of evaluation; every step checks the
+  // state it was made in, and every name read by its kept look-up.
   std::vector<std::unique_ptr<ResolvedForm>> forms_;
 };
 
-// The cache for a text, from the few kept for the texts met last.
-TokenCache* tokenCacheFor(const char* text);
-// Forgets every kept text (module set-up and tests).
-void clearTokenCaches();
+// The cache `kept` holds for `text`: made afresh when it was made for another text.
+TokenCache* tokenCacheFor(std::unique_ptr<TokenCache>& kept, const char* text);

@@ -146,6 +146,20 @@ class value {
     member = 0;
   }
 
+  // What a newly made value holds, down to the components and the text that a value
+  // of another kind keeps unread.
+  void makeFresh() {
+    freeData();
+    var = nullptr;
+    pos = posEnd = member = 0;
+    floatval = {0, 0, 0};
+    floatval_a = 0;
+    string[0] = 0;
+    dataSize = 0;
+    dataTag = 0;
+    memSize = 0;
+  }
+
   // Accessors.
   double getFloat() const {
     switch (member) {

@@ -104,11 +104,12 @@ TEST_F(Differential, FramesThatTakeAnotherWay) {
 // that the runs held against it are held against scanning.
 TEST_F(Differential, TheReferenceKeepsNothing) {
   const std::string text = "s = 0; for (i = 0; i < 3; i++) { s = s + i; } s;";
-  clearTokenCaches();
+  state_.reset();
   runOnce(text, 1, true);
-  EXPECT_EQ(tokenCacheFor(text.c_str())->formAt(0, false), nullptr);
+  EXPECT_EQ(state_->keptTokens, nullptr);
   runOnce(text, 1, false);
-  const ResolvedForm* made = tokenCacheFor(text.c_str())->formAt(0, false);
+  ASSERT_NE(state_->keptTokens, nullptr);
+  const ResolvedForm* made = state_->keptTokens->formAt(0, false);
   ASSERT_NE(made, nullptr);
   EXPECT_TRUE(made->ready);
   EXPECT_EQ(runOnce(text, 1, true).state, runOnce(text, 1, false).state);

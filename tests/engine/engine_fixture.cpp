@@ -108,12 +108,13 @@ void EngineTest::TearDown() {
 
 bool EngineTest::run(const std::string& text, int32_t frame) {
   const Recorder before = rec();
+  state_.reset();
   const Outcome reference = runOnce(text, frame, true);
   // Made afresh, then replayed, then replayed from what a run at another frame made,
   // where the frame's values differ: each must match the reference.
   const char* const kPasses[] = {" (first)", " (replayed)", " (made at another frame)"};
   for (int pass = 0; pass < 3; ++pass) {
-    if (pass != 1) clearTokenCaches();
+    if (pass != 1) state_.reset();
     if (pass == 2) {
       runOnce(text, frame + 1, false);
     }
@@ -151,7 +152,8 @@ EngineTest::Outcome EngineTest::runOnce(const std::string& text, int32_t frame, 
 
 bool EngineTest::runFrame(const std::string& text, int32_t frame) {
   freeUserVars();
-  state_ = std::make_unique<calcDataRec>();
+  // The record stays from run to run, as an instance's does.
+  if (!state_) state_ = std::make_unique<calcDataRec>();
   textBuffer_ = text;
   records_.assign(sources_.size(), NamedValueRec{});
   channels_.assign(sources_.size(), ChannelRec{});

@@ -60,10 +60,10 @@ class EngineTest : public ::testing::Test {
 
   // Runs `text` as the driver would run one frame (the user table is emptied first).
   // Every run is made four times from the same start: read token by token with
-  // nothing kept, then the fast way: with nothing kept (it makes what it keeps), with
-  // what that kept (replayed), and with what a run at the next frame kept (replayed
-  // where the values differ). All must agree on the outcome and the callbacks; the
-  // state is the last one's.
+  // nothing kept on a new record, then the fast way: on a new record (it makes what it
+  // keeps), on that record again (replayed), and on a new record that ran the next
+  // frame first (replayed where the values differ). All must agree on the outcome and
+  // the callbacks; the state is the last one's.
   bool run(const std::string& text, int32_t frame = 0);
   // The value of the last completed expression.
   const value& result() const { return state_->result; }
@@ -89,6 +89,8 @@ class EngineTest : public ::testing::Test {
   };
   Outcome runOnce(const std::string& text, int32_t frame, bool scanningOnly);
   std::string describeState() const;
+  // Runs one frame on the kept record (a new one when there is none), as an
+  // instance's pass does.
   bool runFrame(const std::string& text, int32_t frame);
 
   std::vector<Source> sources_;

@@ -118,7 +118,7 @@ TEST_F(NumberRuns, TheEscapeCountEndsWhereTheStepsLeaveIt) {
       EXPECT_EQ(runContext().tokensUntilEscapeLook, reference) << text << " pass " << pass;
     }
     EXPECT_GT(runContext().numberRuns, before) << text;
-    clearTokenCaches();
+    state_.reset();
   }
 }
 

@@ -1,5 +1,6 @@
 // if, else, for and while with taken and untaken branches, the passing over of
 // statements that are not run, statement mode, nesting limits and Escape.
+#include <cstdio>
 #include <string>
 
 #include "engine/evaluator.h"
@@ -79,6 +80,47 @@ INSTANTIATE_TEST_SUITE_P(
                       BranchCase{"n = 0; while (0) for (;;) n = 1; m = 3;", "m", 3},
                       BranchCase{"n = 0; if (0) { for (i = 0; i < 3; i++) n = 1; } m = 3;", "m", 3},
                       BranchCase{"n = 0; for (i = 0; i < 2; i++) if (i == 1) n = 5; else n = 2;", "n", 5}));
+
+// Values computed inside loop bodies and conditions, exact to the sign of a zero: a
+// loop runs its parts many times, and each pass must compute as the first.
+class LoopValues : public Statements, public ::testing::WithParamInterface<BranchCase> {
+ protected:
+  void SetUp() override {
+    Statements::SetUp();
+    addSource({"v", 2, 1, 5, 9});
+  }
+};
+
+TEST_P(LoopValues, AreExact) {
+  const BranchCase& c = GetParam();
+  ASSERT_TRUE(run(c.text)) << c.text << ": " << (rec().errors.empty() ? "" : lastError().explanationString);
+  char got[40], want[40];
+  std::snprintf(got, sizeof(got), "%a", num(c.variable));
+  std::snprintf(want, sizeof(want), "%a", c.expected);
+  EXPECT_STREQ(got, want) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, LoopValues,
+    ::testing::Values(
+        // a post-decrement and a post-increment answer the old value
+        BranchCase{"s = 0; for (i = 0; i < 3; i++) { x = 5; s = s + x--; }", "s", 15},
+        BranchCase{"s = 0; for (i = 0; i < 3; i++) { x = 5; s = s + x--; }", "x", 4},
+        BranchCase{"s = 0; for (i = 0; i < 3; i++) { x = 5; s = s + x++; }", "s", 15},
+        BranchCase{"s = 0; for (i = 0; i < 3; i++) { x = 5; s = s + x++; }", "x", 6},
+        BranchCase{"s = 0; for (i = 0; i < 3; i++) { x = 5; s = s + --x; }", "s", 12},
+        BranchCase{"s = 0; for (i = 0; i < 3; i++) { x = 5; s = s + ++x; }", "s", 18},
+        // a vector read inside the body compares by its length
+        BranchCase{"n = 5; for (i = 0; i < 3; i++) n = v < 4;", "n", 0},
+        BranchCase{"n = 0; for (i = 0; i < 3; i++) n = v > 4;", "n", 1},
+        BranchCase{"n = 0; for (i = 0; i < 3; i++) n = v < 10.5;", "n", 1},
+        // a negated zero stays negative
+        BranchCase{"x = 0; for (i = 0; i < 3; i++) y = -x;", "y", -0.0},
+        BranchCase{"x = 0; i = 0; while (i < 3) { y = -x; i++; }", "y", -0.0},
+        // a condition of exactly 0.5 holds
+        BranchCase{"n = 0; for (x = 0; 0.5 * (x < 2) + (x < 1); x++) n = n + 1;", "n", 2},
+        BranchCase{"n = 0; x = 0; while (0.5 * (x < 2) + (x < 1)) { x++; n = n + 1; }", "n", 2},
+        BranchCase{"n = 0; for (x = 0; 0.49 * (x < 2) + (x < 1); x++) n = n + 1;", "n", 1}));
 
 TEST_F(Statements, HeaderErrors) {
   EXPECT_FALSE(run("a = 1; if a) x = 1;"));

@@ -1,0 +1,139 @@
+// What an instance keeps from frame to frame: another instance running the same text
+// never reads it, and a frame gives what it gives on a new record, whatever ran before.
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "engine_fixture.h"
+
+namespace engine_test {
+namespace {
+
+class KeptState : public EngineTest {
+ protected:
+  struct Instance {
+    std::vector<Source> sources;
+    std::unique_ptr<calcDataRec> state;
+  };
+
+  void TearDown() override {
+    // Their bound symbols go before the tables do.
+    first_.state.reset();
+    second_.state.reset();
+    EngineTest::TearDown();
+  }
+
+  // One frame as `in`, on its own record with its own sources; what the frame wrote
+  // into the first source, or NaN when the run failed.
+  double runAs(Instance& in, const std::string& text, int32_t frame) {
+    std::swap(sources_, in.sources);
+    std::swap(state_, in.state);
+    const bool ok = runFrame(text, frame);
+    const double written = ok && !records_.empty() ? records_[0].value[0] : NAN;
+    std::swap(sources_, in.sources);
+    std::swap(state_, in.state);
+    return written;
+  }
+
+  // The same frame read token by token on a new record.
+  double reference(Instance& in, const std::string& text, int32_t frame) {
+    Instance fresh{in.sources, nullptr};
+    runContext().scanningOnly = true;
+    const double written = runAs(fresh, text, frame);
+    runContext().scanningOnly = false;
+    fresh.state.reset();
+    return written;
+  }
+
+  Instance first_, second_;
+};
+
+struct SharedName {
+  const char* name;  // a system symbol that the second instance's source hides
+  double alone;      // what the first instance writes
+};
+void PrintTo(const SharedName& c, std::ostream* os) { *os << c.name; }
+
+class TwoInstances : public KeptState, public ::testing::WithParamInterface<SharedName> {};
+
+TEST_P(TwoInstances, NeverReadEachOthersLookUps) {
+  const SharedName& c = GetParam();
+  const std::string text = std::string("Ball.val = ") + c.name + " * 2;";
+  first_.sources = {{"Ball.val", 1, 0}};
+  second_.sources = {{"Ball.val", 1, 0}, {c.name, 1, 7}};
+  for (int32_t frame = 0; frame < 4; ++frame) {
+    EXPECT_DOUBLE_EQ(runAs(first_, text, frame), c.alone) << c.name << " frame " << frame;
+    EXPECT_DOUBLE_EQ(runAs(second_, text, frame), 14) << c.name << " frame " << frame;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SystemNames, TwoInstances,
+                         ::testing::Values(SharedName{"pi", 2 * M_PI}, SharedName{"true", 2},
+                                           SharedName{"earth_grav", 2 * 9.80665}));
+
+// A source named like a built-in function is a variable: calling it is an operand
+// followed by "(", in the instance that has it only.
+TEST_F(KeptState, ASourceHidesAFunctionOnlyInItsOwnInstance) {
+  const std::string text = "Ball.val = sin(90);";
+  first_.sources = {{"Ball.val", 1, 0}};
+  second_.sources = {{"Ball.val", 1, 0}, {"sin", 1, 7}};
+  for (int32_t frame = 0; frame < 3; ++frame) {
+    EXPECT_DOUBLE_EQ(runAs(first_, text, frame), 1) << "frame " << frame;
+    rec().errors.clear();
+    EXPECT_TRUE(std::isnan(runAs(second_, text, frame))) << "frame " << frame;
+    ASSERT_FALSE(rec().errors.empty());
+    EXPECT_EQ(lastError().ID, 8) << "frame " << frame;
+  }
+}
+
+// Binding other sources to an instance's record forgets what its names were found as.
+TEST_F(KeptState, ReboundSourcesAreLookedUpAgain) {
+  const std::string text = "Ball.val = pi * 2;";
+  first_.sources = {{"Ball.val", 1, 0}};
+  EXPECT_DOUBLE_EQ(runAs(first_, text, 0), 2 * M_PI);
+  EXPECT_DOUBLE_EQ(runAs(first_, text, 1), 2 * M_PI);
+  first_.sources.push_back({"pi", 1, 7});
+  EXPECT_DOUBLE_EQ(runAs(first_, text, 2), 14);
+  first_.sources.pop_back();
+  EXPECT_DOUBLE_EQ(runAs(first_, text, 3), 2 * M_PI);
+}
+
+// Texts whose values come from what a stack slot held before: a string pushed into a
+// slot keeps the slot's number, its truth, and an empty expression reads the bottom
+// slot. On a kept record, after other frames and another instance, the same as new.
+struct SlotCase {
+  const char* text;
+  double written;  // into Ball.val, on a new record
+};
+void PrintTo(const SlotCase& c, std::ostream* os) { *os << c.text; }
+
+class FreshRecord : public KeptState, public ::testing::WithParamInterface<SlotCase> {};
+
+TEST_P(FreshRecord, EveryFrameGivesWhatANewRecordGives) {
+  const std::string text = GetParam().text;
+  first_.sources = {{"Ball.val", 1, 0}};
+  second_.sources = {{"Ball.val", 1, 0}};
+  for (int32_t frame = 0; frame < 4; ++frame) {
+    EXPECT_EQ(reference(first_, text, frame), GetParam().written) << text << " frame " << frame;
+    EXPECT_EQ(runAs(first_, text, frame), GetParam().written) << text << " frame " << frame;
+    // The other instance runs something else in between, on slots of its own.
+    runAs(second_, "q = 7 * 3 + 2; w = q - 1; r = \"t\"; if (1) { r = 5 * 5; }", frame);
+  }
+  // Started later, as a run from a later frame is.
+  Instance late{first_.sources, nullptr};
+  EXPECT_EQ(runAs(late, text, 2), GetParam().written) << text;
+  late.state.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FreshRecord,
+    ::testing::Values(SlotCase{"s = \"abc\"; if (s) x = 1; else x = 0; Ball.val = x + 10;", 10},
+                      SlotCase{"s = \"abc\"; n = 0; while (s) { s = 0; n = n + 1; } Ball.val = n;", 0},
+                      // the working state of a statement level is as new too
+                      SlotCase{"if (1) { s = \"abc\"; if (s) x = 1; else x = 0; q = 3 + 4; } Ball.val = x;", 0},
+                      // a slot written earlier in the same frame gives its number
+                      SlotCase{"t = 5 + 3; s = \"abc\"; if (s) x = 1; else x = 0; Ball.val = x;", 1},
+                      SlotCase{"Ball.val = frame * 0 + 1; ; Ball.val = Ball.val + 1;", 2}));
+
+}  // namespace
+}  // namespace engine_test
