@@ -21,8 +21,6 @@
 #include "package/compiler_identity.h"
 #include "platform/spawn.h"
 
-extern char** environ;
-
 namespace kv_package {
 namespace {
 
@@ -36,7 +34,7 @@ constexpr int kVersionTimeOutMs = 10000;
 bool VersionText(const std::string& compiler, bool ownGroup, std::string* text, std::string* why) {
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) return *why = std::strerror(errno), false;
-  std::vector<std::string> environment = BuildEnvironment(environ);
+  std::vector<std::string> environment = BuildEnvironment(compiler);
   std::vector<char*> envp;
   for (std::string& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -166,21 +164,16 @@ std::vector<std::string> LinkArguments(const std::string& target, const std::str
   return {"-shared", "-fPIC", "-Wl,-z,defs", "-o", target, object};
 }
 
-std::vector<std::string> BuildEnvironment(const char* const* callerEnvironment) {
-  std::string path;
-  for (const char* const* e = callerEnvironment; e != nullptr && *e != nullptr; ++e) {
-    if (std::strncmp(*e, "PATH=", 5) != 0) continue;
-    const std::string entries = *e + 5;
-    for (size_t at = 0; at <= entries.size();) {
-      size_t colon = entries.find(':', at);
-      if (colon == std::string::npos) colon = entries.size();
-      const std::string folder = entries.substr(at, colon - at);
-      at = colon + 1;
-      if (!folder.empty() && folder[0] == '/') path += (path.empty() ? "" : ":") + folder;
-    }
-    break;
+std::vector<std::string> BuildEnvironment(const std::string& compiler) {
+  const size_t slash = compiler.rfind('/');
+  std::vector<std::string> folders = {"/usr/local/bin", "/usr/bin", "/bin"};
+  // A PATH entry cannot hold a colon: such a folder of the compiler's is left out.
+  if (slash != std::string::npos && slash > 0 && compiler[0] == '/' && compiler.find(':') == std::string::npos) {
+    const std::string own = compiler.substr(0, slash);
+    if (std::find(folders.begin(), folders.end(), own) == folders.end()) folders.insert(folders.begin(), own);
   }
-  if (path.empty()) path = "/usr/bin:/bin";
+  std::string path;
+  for (const std::string& folder : folders) path += (path.empty() ? "" : ":") + folder;
   return {"PATH=" + path, "LANG=C", "LC_ALL=C"};
 }
 
@@ -207,7 +200,7 @@ bool EnvironmentKey(const std::string& package, const std::string& compiler, con
   if (!FeedHeaders(&ctx, package, why)) return false;
   Feed(&ctx, "compiler " + compiler + "\n" + (stamp.empty() ? "unknown" : stamp) + "\n");
   Feed(&ctx, "version " + version + "\n");
-  FeedArguments(&ctx, "environment", BuildEnvironment(environ));
+  FeedArguments(&ctx, "environment", BuildEnvironment(compiler));
   FeedArguments(&ctx, "compile", compileArguments);
   FeedArguments(&ctx, "link", linkArguments);
   md5_finish(&ctx, key);

@@ -20,12 +20,13 @@ std::vector<std::string> CompileArguments(const std::string& package, const std:
                                           const std::string& object);
 std::vector<std::string> LinkArguments(const std::string& target, const std::string& object);
 
-// The environment every program of a build runs with, made from the caller's
-// environment: PATH with only its absolute entries ("/usr/bin:/bin" when it has
-// none) and the C locale, nothing else. No include, library or program paths, no
-// preloaded library and no language of the caller's reach the compiler, so nothing
-// outside the key can change what a library is.
-std::vector<std::string> BuildEnvironment(const char* const* callerEnvironment);
+// The environment every program of a build runs with, the same whatever the
+// caller's: PATH with the compiler's own folder, then /usr/local/bin, /usr/bin and
+// /bin (where the compiler finds its assembler and linker), and the C locale, nothing
+// else. No include, library or program paths, no preloaded library and no language
+// of the caller's reach the compiler, so nothing outside the key can change what a
+// library is, and a caller's other PATH builds nothing again.
+std::vector<std::string> BuildEnvironment(const std::string& compiler);
 
 // The MD5 of the package's run-time headers (every ".h" file under the package folder,
 // by name and bytes), the compiler's identity (its path, the file it is and what it

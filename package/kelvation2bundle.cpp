@@ -10,8 +10,8 @@
 // made in a fresh folder beside it and renamed into place, whether the build
 // succeeded or not. The compiler is the program named by the environment variable
 // KV_COMPILER, else "c++", by its absolute path; it runs with the build's own
-// environment (PATH's absolute entries and the C locale), whatever the caller's
-// holds. Exit code 0 only when the library is in place. SIGTERM, SIGHUP or SIGINT
+// environment (a PATH of the system's folders and the compiler's, and the C
+// locale), whatever the caller's holds. Exit code 0 only when the library is in place. SIGTERM, SIGHUP or SIGINT
 // stops the compiler and removes the unfinished folder.
 #include <fcntl.h>
 #include <signal.h>
@@ -36,8 +36,6 @@
 #include "package/bundle_paths.h"
 #include "platform/process_group.h"
 #include "platform/spawn.h"
-
-extern char** environ;
 
 namespace {
 
@@ -79,8 +77,8 @@ void CatchStopSignals() {
 }
 
 // From here on the tool and the steps it starts have the build's environment only.
-void UseBuildEnvironment() {
-  const std::vector<std::string> fixed = kv_package::BuildEnvironment(environ);
+void UseBuildEnvironment(const std::string& compiler) {
+  const std::vector<std::string> fixed = kv_package::BuildEnvironment(compiler);
   clearenv();
   for (const std::string& entry : fixed) {
     const size_t equals = entry.find('=');
@@ -287,7 +285,7 @@ int main(int argc, char** argv) {
 
   // The compiler sees the build's own environment only (plain ASCII logs, whatever the
   // user's language: the editor shows them as bytes).
-  UseBuildEnvironment();
+  UseBuildEnvironment(compiler);
   std::vector<std::string> compile = {compiler};
   for (std::string& a : kv_package::CompileArguments(package, unit, object)) compile.push_back(std::move(a));
   const bool compiled = RunStep(compile, compilerLog);

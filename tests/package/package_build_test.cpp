@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <string>
 #include <thread>
 #include <vector>
@@ -229,7 +231,7 @@ TEST_F(PackageBuild, TheEnvironmentKeyCoversHeadersCompilerAndEachArgument) {
   EXPECT_NE(key(package_, wrapper, compile, link), base) << "another path";
   std::ofstream(compiler) << "#!/bin/sh\necho 'fake c++ 1.1'\n";
   EXPECT_NE(key(package_, compiler, compile, link), base) << "another version";
-  // The PATH a build runs with: another absolute folder in it is another key.
+  // The build's PATH is its own: the caller's is no part of what makes a library.
   std::ofstream(compiler) << "#!/bin/sh\necho 'fake c++ 1.0'\n";
   const std::string withPath = key(package_, compiler, compile, link);
   const char* path = std::getenv("PATH");
@@ -237,35 +239,42 @@ TEST_F(PackageBuild, TheEnvironmentKeyCoversHeadersCompilerAndEachArgument) {
   setenv("PATH", (folder_ + ":" + oldPath).c_str(), 1);
   const std::string otherPath = key(package_, compiler, compile, link);
   setenv("PATH", oldPath.c_str(), 1);
-  EXPECT_NE(otherPath, withPath) << "another PATH";
+  EXPECT_EQ(otherPath, withPath) << "the caller's PATH changed the key";
   uint8_t k[16];
   EXPECT_FALSE(kv_package::EnvironmentKey(package_, "/bin/false", "", true, compile, link, k, &why));
   EXPECT_NE(why.find("--version failed"), std::string::npos) << why;
 }
 
-// A build runs with PATH's absolute folders and the C locale only: nothing else of
-// the caller's environment reaches the compiler.
-TEST(BuildEnvironment, KeepsOnlyPathsAbsoluteFoldersAndTheCLocale) {
+// A build runs with a PATH of the compiler's folder and the system's, and the C
+// locale, whoever calls it.
+TEST(BuildEnvironment, IsTheCompilersFolderTheSystemsAndTheCLocale) {
   struct Case {
-    const char* name;
-    std::vector<const char*> caller;
+    const char* compiler;
     std::string path;  // the PATH the build gets
   } cases[] = {
-      {"plain", {"PATH=/usr/bin:/bin"}, "/usr/bin:/bin"},
-      {"relative and empty entries dropped", {"PATH=.:/opt/cc/bin::bin:/usr/bin:"}, "/opt/cc/bin:/usr/bin"},
-      {"no absolute entry", {"PATH=.:"}, "/usr/bin:/bin"},
-      {"no PATH", {}, "/usr/bin:/bin"},
-      {"compiler variables and a language",
-       {"CPLUS_INCLUDE_PATH=/x", "CPATH=/x", "GCC_EXEC_PREFIX=/x/", "LIBRARY_PATH=/x", "COMPILER_PATH=/x",
-        "LD_PRELOAD=/x.so", "DEPENDENCIES_OUTPUT=/x.d", "LANG=de_DE.UTF-8", "LC_ALL=de_DE.UTF-8", "PATH=/usr/bin"},
-       "/usr/bin"},
+      {"/usr/bin/c++", "/usr/local/bin:/usr/bin:/bin"},
+      {"/opt/cc/bin/g++", "/opt/cc/bin:/usr/local/bin:/usr/bin:/bin"},
+      {"/c++", "/usr/local/bin:/usr/bin:/bin"},
+      {"/odd:folder/c++", "/usr/local/bin:/usr/bin:/bin"},
   };
+  // Whatever the caller's environment holds.
+  const std::vector<std::pair<const char*, const char*>> caller = {
+      {"PATH", ".:/elsewhere"},        {"CPLUS_INCLUDE_PATH", "/x"}, {"CPATH", "/x"}, {"GCC_EXEC_PREFIX", "/x/"},
+      {"LANG", "de_DE.UTF-8"},         {"LC_ALL", "de_DE.UTF-8"}};
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  for (const auto& [name, value] : caller) {
+    const char* old = std::getenv(name);
+    saved.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+    setenv(name, value, 1);
+  }
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<const char*> caller = c.caller;
-    caller.push_back(nullptr);
+    SCOPED_TRACE(c.compiler);
     const std::vector<std::string> expected = {"PATH=" + c.path, "LANG=C", "LC_ALL=C"};
-    EXPECT_EQ(kv_package::BuildEnvironment(caller.data()), expected);
+    EXPECT_EQ(kv_package::BuildEnvironment(c.compiler), expected);
+  }
+  for (const auto& [name, value] : saved) {
+    if (value) setenv(name.c_str(), value->c_str(), 1);
+    else unsetenv(name.c_str());
   }
 }
 

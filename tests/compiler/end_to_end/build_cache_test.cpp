@@ -396,8 +396,8 @@ TEST_F(BuildCache, AReusedLibraryStartsNoProgram) {
 }
 
 // The compiler runs with the build's own environment: include, library and program
-// paths, dependency output and the language of the caller never reach it, and PATH
-// keeps only its absolute folders.
+// paths, dependency output and the language of the caller never reach it, nor the
+// caller's PATH.
 TEST_F(BuildCache, TheBuildGetsNoneOfTheCallersCompilerVariables) {
   const std::string seen = root_ + "/environment";
   SavedVariable compiler("KV_COMPILER"), path("PATH");
@@ -414,7 +414,8 @@ TEST_F(BuildCache, TheBuildGetsNoneOfTheCallersCompilerVariables) {
   setenv("LANG", "de_DE.UTF-8", 1);
   setenv("LC_ALL", "de_DE.UTF-8", 1);
   const std::string oldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin";
-  setenv("PATH", (".::" + oldPath).c_str(), 1);
+  const std::string planted = root_ + "/planted-bin";
+  setenv("PATH", (".::" + planted + ":" + oldPath).c_str(), 1);
 
   const json report = Run(Scene());
   EXPECT_EQ(Evaluation(report), "compiled") << report.dump(1);
@@ -429,8 +430,10 @@ TEST_F(BuildCache, TheBuildGetsNoneOfTheCallersCompilerVariables) {
     }
     if (line.rfind("PATH=", 0) == 0) {
       std::istringstream entries(line.substr(5));
-      for (std::string entry; std::getline(entries, entry, ':');)
+      for (std::string entry; std::getline(entries, entry, ':');) {
         EXPECT_EQ(entry.rfind('/', 0), 0u) << "a relative or empty entry reached the compiler: " << line;
+        EXPECT_NE(entry, planted) << "the caller's PATH reached the compiler: " << line;
+      }
     }
   }
   EXPECT_FALSE(fs::exists(root_ + "/deps.d")) << "the compiler followed the caller's DEPENDENCIES_OUTPUT";
