@@ -4,10 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -112,7 +112,8 @@ bool ResolveFolderLinks(const std::string& path, bool make, std::string* resolve
       // Whoever may change a link, or the folder it lies in, chooses where the path
       // leads from then on.
       if (++links > kMostLinks) return *why = next + ": too many symbolic links", false;
-      if (st.st_uid != geteuid() && st.st_uid != 0) return *why = next + ": it is a symbolic link of another user", false;
+      if (st.st_uid != geteuid() && st.st_uid != 0)
+        return *why = next + ": it is a symbolic link of another user", false;
       if (const std::string bad = UntrustedAbove(done); !bad.empty())
         return *why = next + ": it is a symbolic link in a folder others may change (" + bad + ")", false;
       std::string target(size_t(st.st_size) + 1, '\0');

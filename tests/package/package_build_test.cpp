@@ -14,9 +14,9 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <utility>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "package/build_recipe.h"
@@ -259,8 +259,8 @@ TEST(BuildEnvironment, IsTheCompilersFolderTheSystemsAndTheCLocale) {
   };
   // Whatever the caller's environment holds.
   const std::vector<std::pair<const char*, const char*>> caller = {
-      {"PATH", ".:/elsewhere"},        {"CPLUS_INCLUDE_PATH", "/x"}, {"CPATH", "/x"}, {"GCC_EXEC_PREFIX", "/x/"},
-      {"LANG", "de_DE.UTF-8"},         {"LC_ALL", "de_DE.UTF-8"}};
+      {"PATH", ".:/elsewhere"},   {"CPLUS_INCLUDE_PATH", "/x"}, {"CPATH", "/x"},
+      {"GCC_EXEC_PREFIX", "/x/"}, {"LANG", "de_DE.UTF-8"},      {"LC_ALL", "de_DE.UTF-8"}};
   std::vector<std::pair<std::string, std::optional<std::string>>> saved;
   for (const auto& [name, value] : caller) {
     const char* old = std::getenv(name);
@@ -273,8 +273,10 @@ TEST(BuildEnvironment, IsTheCompilersFolderTheSystemsAndTheCLocale) {
     EXPECT_EQ(kv_package::BuildEnvironment(c.compiler), expected);
   }
   for (const auto& [name, value] : saved) {
-    if (value) setenv(name.c_str(), value->c_str(), 1);
-    else unsetenv(name.c_str());
+    if (value)
+      setenv(name.c_str(), value->c_str(), 1);
+    else
+      unsetenv(name.c_str());
   }
 }
 
@@ -328,7 +330,8 @@ TEST_F(PackageBuild, TheCompilerIsAskedAgainOnlyOnceItIsAnotherFile) {
       {"writable by others", [&] { chmod(remembered.c_str(), 0622); }},
       {"another user's", [&] { ASSERT_EQ(chown(remembered.c_str(), 4242, 4242), 0); }},
       {"a pipe", [&] { unlink(remembered.c_str()), mkfifo(remembered.c_str(), 0600); }},
-      {"a link to a remembered file", [&] {
+      {"a link to a remembered file",
+       [&] {
          std::filesystem::copy_file(remembered, folder_ + "elsewhere");
          unlink(remembered.c_str());
          symlink((folder_ + "elsewhere").c_str(), remembered.c_str());

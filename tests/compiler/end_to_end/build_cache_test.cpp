@@ -3,10 +3,10 @@
 // current folder supplies, a cache folder that others could change is refused, a
 // library is checked and loaded through one open file, the build lock is waited for a
 // bounded time, and a build asked to stop leaves nothing behind.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -402,8 +402,9 @@ TEST_F(BuildCache, TheBuildGetsNoneOfTheCallersCompilerVariables) {
   const std::string seen = root_ + "/environment";
   SavedVariable compiler("KV_COMPILER"), path("PATH");
   setenv("KV_COMPILER", Script("env-c++", "env >> '" + seen + "'\nexec c++ \"$@\"").c_str(), 1);
-  const std::vector<std::string> names = {"CPLUS_INCLUDE_PATH", "CPATH",       "C_INCLUDE_PATH",      "GCC_EXEC_PREFIX",
-                                          "LIBRARY_PATH",       "COMPILER_PATH", "DEPENDENCIES_OUTPUT", "LC_MESSAGES"};
+  const std::vector<std::string> names = {"CPLUS_INCLUDE_PATH",  "CPATH",        "C_INCLUDE_PATH",
+                                          "GCC_EXEC_PREFIX",     "LIBRARY_PATH", "COMPILER_PATH",
+                                          "DEPENDENCIES_OUTPUT", "LC_MESSAGES"};
   std::deque<SavedVariable> saved;
   for (const std::string& name : names) {
     saved.emplace_back(name.c_str());
@@ -450,8 +451,8 @@ TEST_F(BuildCache, LinksOnTheWayToTheCacheAreCheckedAndResolvedOnce) {
   const std::string real = root_ + "/real", links = root_ + "/links";
   struct Case {
     const char* name;
-    mode_t linksMode;  // of the folder the link lies in
-    bool otherOwner;   // of the link
+    mode_t linksMode;     // of the folder the link lies in
+    bool otherOwner;      // of the link
     std::string refusal;  // "" when the run compiles
   } cases[] = {
       {"own link in a private folder", 0700, false, ""},
