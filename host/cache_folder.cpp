@@ -4,8 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-
-#include "platform/files.h"
+#include <string>
 
 namespace host {
 namespace {
@@ -42,11 +41,6 @@ std::string SceneCacheFolder(const std::string& scenePath, std::string* why) {
     root = std::string(home) + "/.cache/kvhost";
   } else {
     *why = "neither XDG_CACHE_HOME nor HOME names an absolute folder";
-    return {};
-  }
-  std::string error;
-  if (!platform::MakePrivateFolder(root, &error)) {
-    *why = root + ": " + error;
     return {};
   }
   std::error_code ec;

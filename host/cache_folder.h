@@ -7,10 +7,11 @@
 
 namespace host {
 
-// $XDG_CACHE_HOME/kvhost (else ~/.cache/kvhost), made with mode 0700, and in it the
-// folder of the scene file at scenePath: its name and a hash of its absolute path.
-// The scene's folder itself is made (and checked) on first use. Empty, with why,
-// when there is no cache folder to be had.
+// $XDG_CACHE_HOME/kvhost (else ~/.cache/kvhost), and in it the folder of the scene
+// file at scenePath: its name and a hash of its absolute path. Nothing is made here:
+// the host takes the way to it on first use, through checked links only, makes what
+// is missing (mode 0700) and hands builds the folder it leads to. Empty, with why,
+// when neither variable names a cache folder.
 std::string SceneCacheFolder(const std::string& scenePath, std::string* why);
 
 }  // namespace host

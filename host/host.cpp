@@ -25,6 +25,25 @@ namespace {
 
 Host* g_current = nullptr;
 
+// Makes the folder at path (mode 0700) when it is missing; why it may not hold built
+// libraries, or "" when it may.
+std::string WhyNotPrivateFolder(const std::string& path) {
+  const bool made = mkdir(path.c_str(), 0700) == 0;
+  const int madeError = errno;
+  if (made) chmod(path.c_str(), 0700);
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0)
+    return std::string("it is missing and cannot be made: ") + std::strerror(made ? errno : madeError);
+  if (S_ISLNK(st.st_mode)) return "it is a symbolic link";
+  if (!S_ISDIR(st.st_mode)) return "it is no folder";
+  if (st.st_uid != geteuid()) return "it belongs to another user";
+  if ((st.st_mode & 0077) != 0) return "others may enter or change it";
+  // The folders above must be closed to others as well: who can write one can put
+  // another folder, and other code, in place of this one.
+  std::string above;
+  return platform::PrivateFolderChain(path, &above) ? "" : above;
+}
+
 std::string WithSlash(std::string path) {
   if (!path.empty() && path.back() != '/') path += '/';
   return path;
@@ -235,33 +254,25 @@ std::string Host::TemporaryFolder() {
   if (!temporaryChecked_) {
     // Built libraries are loaded from here: only a folder of our own, closed to others,
     // will do. One we make gets mode 0700; one that exists must be like that already.
-    const std::string path = folders_.temporary.substr(0, folders_.temporary.size() - 1);
-    std::string parentError;
-    platform::MakePrivateFolder(std::filesystem::path(path).parent_path().string(), &parentError);
-    const bool made = mkdir(path.c_str(), 0700) == 0;
-    const int madeError = errno;
-    if (made) chmod(path.c_str(), 0700);
-    struct stat st {};
-    std::string why;
-    if (lstat(path.c_str(), &st) != 0)
-      why = std::string("it is missing and cannot be made: ") + std::strerror(made ? errno : madeError);
-    else if (S_ISLNK(st.st_mode))
-      why = "it is a symbolic link";
-    else if (!S_ISDIR(st.st_mode))
-      why = "it is no folder";
-    else if (st.st_uid != geteuid())
-      why = "it belongs to another user";
-    else if ((st.st_mode & 0077) != 0)
-      why = "others may enter or change it";
-    // The folders above must be closed to others as well: who can write one can put
-    // another folder, and other code, in place of this one.
-    else if (std::string above; !platform::PrivateFolderChain(path, &above))
-      why = above;
+    // The way to it is taken once, through links that only this user or the system
+    // can change, and what the plug-in and its builds get is the folder it leads to.
+    std::error_code ec;
+    const std::filesystem::path given =
+        std::filesystem::absolute(folders_.temporary.substr(0, folders_.temporary.size() - 1), ec);
+    const std::string name = given.filename().string();
+    std::string parent, why;
+    if (name.empty() || name == "." || name == "..")
+      why = "it is no plain folder name";
+    else
+      platform::ResolveFolderLinks(given.parent_path().string(), true, &parent, &why);
+    const std::string path = why.empty() ? (parent == "/" ? "" : parent) + "/" + name : given.string();
+    if (why.empty()) why = WhyNotPrivateFolder(path);
     if (!why.empty()) {
       temporaryRefusal_ = "temporary folder " + folders_.temporary + " refused: " + why;
       Note(temporaryRefusal_);
       return {};
     }
+    folders_.temporary = WithSlash(path);
     temporaryChecked_ = true;
   }
   return folders_.temporary;

@@ -256,8 +256,16 @@ bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err) {
 }
 
 // The plug-in's diagnostic lines are for finding faults: shown only when asked for.
-std::function<void(const std::string&)> DebugSink(std::FILE* err) {
-  return [err](const std::string& line) { std::fprintf(err, "debug: %s\n", line.c_str()); };
+// One is always shown, as it comes: that the run waits for another's build, and for
+// whom, since the run seems to hang meanwhile.
+std::function<void(const std::string&)> DebugSink(std::FILE* err, bool debug) {
+  if (debug) return [err](const std::string& line) { std::fprintf(err, "debug: %s\n", line.c_str()); };
+  return [err](const std::string& line) {
+    static constexpr std::string_view kFrom = "KV: translateToCpp: ";
+    if (line.rfind(kFrom, 0) != 0 || line.compare(kFrom.size(), 8, "waiting ") != 0) return;
+    std::fprintf(err, "kvhost: %s\n", line.c_str() + kFrom.size());
+    std::fflush(err);
+  };
 }
 
 // What the user would have read in the plug-in's dialog: its title and visible texts.
@@ -336,7 +344,7 @@ int Run(const Options& options, std::FILE* out, std::FILE* err) {
   h.UseRealClock(true);
   h.SetKeySource([](int32_t key) { return key == kv_hooks::kKeyEscape && g_interrupted != 0; });
   // The run marks the lines of its passes with their frames.
-  if (options.debug) h.SetDebugSink(DebugSink(err));
+  h.SetDebugSink(DebugSink(err, options.debug));
   h.SetDialogSink([err](const DialogRun& run) { PrintDialog(run, err); });
   h.SetScene(std::move(scene));
 
@@ -412,7 +420,7 @@ int Edit(const Options& options, std::FILE* out, std::FILE* err) {
   h.UseRealClock(true);
   // The window's user stops a run with Escape and links first with Alt held.
   h.SetKeySource(DisplayKeySource());
-  if (options.debug) h.SetDebugSink(DebugSink(err));
+  h.SetDebugSink(DebugSink(err, options.debug));
   h.SetDialogSink([err](const DialogRun& run) { PrintDialog(run, err); });
   if (g_chooser) h.SetChooserHandler(g_chooser);
   nlohmann::ordered_json document;

@@ -18,9 +18,8 @@
 #include <sstream>
 
 #include "core/compile/md5.h"
+#include "package/compiler_identity.h"
 #include "platform/spawn.h"
-
-extern char** environ;
 
 namespace kv_package {
 namespace {
@@ -35,10 +34,7 @@ constexpr int kVersionTimeOutMs = 10000;
 bool VersionText(const std::string& compiler, bool ownGroup, std::string* text, std::string* why) {
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) return *why = std::strerror(errno), false;
-  std::vector<std::string> environment;
-  for (char** e = environ; *e != nullptr; ++e)
-    if (std::strncmp(*e, "LC_ALL=", 7) != 0) environment.emplace_back(*e);
-  environment.emplace_back("LC_ALL=C");
+  std::vector<std::string> environment = BuildEnvironment(compiler);
   std::vector<char*> envp;
   for (std::string& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -98,19 +94,6 @@ bool VersionText(const std::string& compiler, bool ownGroup, std::string* text, 
   return true;
 }
 
-// The file the compiler's path leads to, as the file system knows it: a changed or
-// replaced compiler is another file.
-std::string FileIdentity(const std::string& path) {
-  std::error_code ec;
-  const fs::path real = fs::canonical(path, ec);
-  struct stat st {};
-  if (ec || stat(real.c_str(), &st) != 0) return "unknown";
-  std::ostringstream text;
-  text << real.string() << ' ' << st.st_dev << ' ' << st.st_ino << ' ' << st.st_size << ' ' << st.st_mtim.tv_sec
-       << '.' << st.st_mtim.tv_nsec;
-  return text.str();
-}
-
 void Feed(md5_context* ctx, const std::string& text) {
   // Fed in pieces: md5_update takes a 32-bit length.
   for (size_t at = 0; at < text.size(); at += 1u << 30) {
@@ -142,6 +125,21 @@ bool FeedHeaders(md5_context* ctx, const std::string& package, std::string* why)
   return true;
 }
 
+// The MD5 of text as 32 lower-case hexadecimal digits.
+std::string HexDigest(const std::string& text) {
+  md5_context ctx;
+  md5_starts(&ctx);
+  Feed(&ctx, text);
+  uint8_t digest[16];
+  md5_finish(&ctx, digest);
+  std::string hex;
+  for (uint8_t b : digest) {
+    hex += "0123456789abcdef"[b >> 4];
+    hex += "0123456789abcdef"[b & 15];
+  }
+  return hex;
+}
+
 void FeedArguments(md5_context* ctx, const char* label, const std::vector<std::string>& args) {
   Feed(ctx, std::string(label) + " " + std::to_string(args.size()) + "\n");
   for (const std::string& a : args) Feed(ctx, a + '\0');
@@ -166,23 +164,43 @@ std::vector<std::string> LinkArguments(const std::string& target, const std::str
   return {"-shared", "-fPIC", "-Wl,-z,defs", "-o", target, object};
 }
 
-bool EnvironmentKey(const std::string& package, const std::string& compiler, bool ownGroup, uint8_t key[16],
-                    std::string* why) {
+std::vector<std::string> BuildEnvironment(const std::string& compiler) {
+  const size_t slash = compiler.rfind('/');
+  std::vector<std::string> folders = {"/usr/local/bin", "/usr/bin", "/bin"};
+  // A PATH entry cannot hold a colon: such a folder of the compiler's is left out.
+  if (slash != std::string::npos && slash > 0 && compiler[0] == '/' && compiler.find(':') == std::string::npos) {
+    const std::string own = compiler.substr(0, slash);
+    if (std::find(folders.begin(), folders.end(), own) == folders.end()) folders.insert(folders.begin(), own);
+  }
+  std::string path;
+  for (const std::string& folder : folders) path += (path.empty() ? "" : ":") + folder;
+  return {"PATH=" + path, "LANG=C", "LC_ALL=C"};
+}
+
+bool EnvironmentKey(const std::string& package, const std::string& compiler, const std::string& cacheFolder,
+                    bool ownGroup, uint8_t key[16], std::string* why) {
   // The generated paths stand as placeholders: only the options make the library.
-  return EnvironmentKey(package, compiler, ownGroup, CompileArguments(package, "UNIT", "OBJECT"),
+  return EnvironmentKey(package, compiler, cacheFolder, ownGroup, CompileArguments(package, "UNIT", "OBJECT"),
                         LinkArguments("TARGET", "OBJECT"), key, why);
 }
 
-bool EnvironmentKey(const std::string& package, const std::string& compiler, bool ownGroup,
-                    const std::vector<std::string>& compileArguments, const std::vector<std::string>& linkArguments,
-                    uint8_t key[16], std::string* why) {
-  std::string version;
-  if (!VersionText(compiler, ownGroup, &version, why)) return false;
+bool EnvironmentKey(const std::string& package, const std::string& compiler, const std::string& cacheFolder,
+                    bool ownGroup, const std::vector<std::string>& compileArguments,
+                    const std::vector<std::string>& linkArguments, uint8_t key[16], std::string* why) {
+  const std::string stamp = CompilerStamp(compiler);
+  std::string version = cacheFolder.empty() ? std::string() : RememberedVersion(cacheFolder, stamp);
+  if (version.empty()) {
+    std::string text;
+    if (!VersionText(compiler, ownGroup, &text, why)) return false;
+    version = HexDigest(text);
+    if (!cacheFolder.empty()) RememberVersion(cacheFolder, stamp, version);
+  }
   md5_context ctx;
   md5_starts(&ctx);
   if (!FeedHeaders(&ctx, package, why)) return false;
-  Feed(&ctx, "compiler " + compiler + "\n" + FileIdentity(compiler) + "\n");
-  Feed(&ctx, "version " + std::to_string(version.size()) + "\n" + version);
+  Feed(&ctx, "compiler " + compiler + "\n" + (stamp.empty() ? "unknown" : stamp) + "\n");
+  Feed(&ctx, "version " + version + "\n");
+  FeedArguments(&ctx, "environment", BuildEnvironment(compiler));
   FeedArguments(&ctx, "compile", compileArguments);
   FeedArguments(&ctx, "link", linkArguments);
   md5_finish(&ctx, key);

@@ -150,13 +150,19 @@ extern "C" __attribute__((visibility("default"))) int32_t callCompiler(int32_t v
 }
 
 // The key of what builds a library besides its generated files (the package's headers
-// in packageFolder, the compiler, its arguments), into key: a library is reused only
-// when it was built under the same key. 0 when the key is known.
-extern "C" __attribute__((visibility("default"))) int32_t compilerBuildKey(int32_t version, const char* packageFolder,
-                                                                           unsigned char* key) {
-  if (version != kCallVersion || packageFolder == nullptr || key == nullptr) return kBadArguments;
+// in packageFolder, the compiler, the build's environment, its arguments), into key: a
+// library is reused only when it was built under the same key. What the compiler says
+// of itself is remembered in cacheFolder, the folder the libraries are built in
+// (ending with its separator), so that while the compiler stays the same file no
+// program is started to know the key. 0 when the key is known.
+extern "C" __attribute__((visibility("default"))) int32_t compilerBuildKeyIn(int32_t version, const char* packageFolder,
+                                                                             const char* cacheFolder,
+                                                                             unsigned char* key) {
+  if (version != kCallVersion || packageFolder == nullptr || cacheFolder == nullptr || key == nullptr)
+    return kBadArguments;
   std::string why;
   const std::string compiler = kv_package::CompilerPath(&why);
-  if (compiler.empty() || !kv_package::EnvironmentKey(packageFolder, compiler, true, key, &why)) return kToolNotStarted;
+  if (compiler.empty() || !kv_package::EnvironmentKey(packageFolder, compiler, cacheFolder, true, key, &why))
+    return kToolNotStarted;
   return 0;
 }

@@ -6,11 +6,13 @@
 // compiler_output.txt) and linked (log linker_output.txt) into
 // FOLDER BASE.bundle/Contents/Windows/LIBRARY, with an export kelvation_build_key
 // that names the two files' bytes and everything else the library is made of (the
-// package's headers, the compiler and its arguments). The bundle is made in a fresh
-// folder beside it and renamed into place, whether the build succeeded or not. The
-// compiler is the program named by the environment variable KV_COMPILER, else "c++",
-// by its absolute path. Exit code 0 only when the library is in place. SIGTERM, SIGHUP
-// or SIGINT stops the compiler and removes the unfinished folder.
+// package's headers, the compiler, its environment and its arguments). The bundle is
+// made in a fresh folder beside it and renamed into place, whether the build
+// succeeded or not. The compiler is the program named by the environment variable
+// KV_COMPILER, else "c++", by its absolute path; it runs with the build's own
+// environment (a PATH of the system's folders and the compiler's, and the C
+// locale), whatever the caller's holds. Exit code 0 only when the library is in place. SIGTERM, SIGHUP or SIGINT
+// stops the compiler and removes the unfinished folder.
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
@@ -72,6 +74,16 @@ void CatchStopSignals() {
   signal(s, SIG_DFL);
   raise(s);
   _exit(128 + s);
+}
+
+// From here on the tool and the steps it starts have the build's environment only.
+void UseBuildEnvironment(const std::string& compiler) {
+  const std::vector<std::string> fixed = kv_package::BuildEnvironment(compiler);
+  clearenv();
+  for (const std::string& entry : fixed) {
+    const size_t equals = entry.find('=');
+    setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+  }
 }
 
 bool ReadFile(const std::string& path, std::string& text) {
@@ -254,7 +266,7 @@ int main(int argc, char** argv) {
   std::string why;
   const std::string compiler = kv_package::CompilerPath(&why);
   uint8_t environment[16];
-  if (compiler.empty() || !kv_package::EnvironmentKey(package, compiler, false, environment, &why)) {
+  if (compiler.empty() || !kv_package::EnvironmentKey(package, compiler, folder, false, environment, &why)) {
     WriteFile(compilerLog, "Not built: the compiler cannot be used: " + why + "\n");
     WriteFile(linkerLog, "Not linked: nothing was compiled.\n");
     return finish(1);
@@ -271,8 +283,9 @@ int main(int argc, char** argv) {
     return finish(1);
   }
 
-  // Plain ASCII logs, whatever the user's language: the editor shows them as bytes.
-  setenv("LC_ALL", "C", 1);
+  // The compiler sees the build's own environment only (plain ASCII logs, whatever the
+  // user's language: the editor shows them as bytes).
+  UseBuildEnvironment(compiler);
   std::vector<std::string> compile = {compiler};
   for (std::string& a : kv_package::CompileArguments(package, unit, object)) compile.push_back(std::move(a));
   const bool compiled = RunStep(compile, compilerLog);

@@ -4,14 +4,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace platform {
 namespace {
+
+// As many links as the system itself follows in one path.
+constexpr int kMostLinks = 40;
 
 bool PrivateEntry(const std::string& path) {
   struct stat st;
@@ -38,6 +43,30 @@ std::string UntrustedFolder(const struct stat& st, bool above) {
   return "";
 }
 
+// Why a folder above a private one, or the folder a link lies in, may not be trusted:
+// "<folder>: why" for the first such folder from folder up to the user's home folder
+// (up to "/" when folder lies outside it); "" when none. The system's folders (root's)
+// and sticky folders (such as /tmp, whose entries only their owners may change) pass.
+std::string UntrustedAbove(const std::filesystem::path& start) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path home;
+  if (const char* h = std::getenv("HOME"); h != nullptr && h[0] == '/') home = fs::canonical(h, ec);
+  if (ec) home.clear();
+  const auto inside = [](const fs::path& p, const fs::path& top) {
+    const auto [t, q] = std::mismatch(top.begin(), top.end(), p.begin(), p.end());
+    return t == top.end();
+  };
+  const bool underHome = !home.empty() && inside(start, home);
+  for (fs::path folder = start;; folder = folder.parent_path()) {
+    struct stat st {};
+    if (stat(folder.c_str(), &st) != 0) return folder.string() + ": " + std::strerror(errno);
+    if (std::string bad = UntrustedFolder(st, true); !bad.empty()) return folder.string() + ": " + bad;
+    if ((underHome && folder == home) || folder == folder.root_path()) break;
+  }
+  return "";
+}
+
 }  // namespace
 
 bool PrivateFolderChain(const std::string& path, std::string* why) {
@@ -49,19 +78,59 @@ bool PrivateFolderChain(const std::string& path, std::string* why) {
   std::error_code ec;
   const fs::path real = fs::canonical(path, ec);
   if (ec) return *why = path + ": " + ec.message(), false;
-  fs::path home;
-  if (const char* h = std::getenv("HOME"); h != nullptr && h[0] == '/') home = fs::canonical(h, ec);
-  if (ec) home.clear();
-  const auto inside = [](const fs::path& p, const fs::path& top) {
-    const auto [t, q] = std::mismatch(top.begin(), top.end(), p.begin(), p.end());
-    return t == top.end();
-  };
-  const bool underHome = !home.empty() && inside(real, home) && real != home;
-  for (fs::path folder = real.parent_path();; folder = folder.parent_path()) {
-    if (stat(folder.c_str(), &st) != 0) return *why = folder.string() + ": " + std::strerror(errno), false;
-    if (std::string bad = UntrustedFolder(st, true); !bad.empty()) return *why = folder.string() + ": " + bad, false;
-    if ((underHome && folder == home) || folder == folder.root_path()) break;
+  const std::string above = UntrustedAbove(real.parent_path());
+  return above.empty() ? true : (*why = above, false);
+}
+
+bool ResolveFolderLinks(const std::string& path, bool make, std::string* resolved, std::string* why) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(path, ec);
+  if (ec || path.empty()) return *why = path + ": no folder", false;
+  // The names still to walk, the next one last.
+  std::vector<std::string> pending;
+  for (const fs::path& part : absolute.relative_path()) pending.push_back(part.string());
+  std::reverse(pending.begin(), pending.end());
+  std::string done = "/";
+  int links = 0;
+  while (!pending.empty()) {
+    const std::string part = pending.back();
+    pending.pop_back();
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      done = fs::path(done).parent_path().string();
+      continue;
+    }
+    const std::string next = done + (done == "/" ? "" : "/") + part;
+    struct stat st {};
+    if (lstat(next.c_str(), &st) != 0) {
+      if (errno != ENOENT || !make) return *why = next + ": " + std::strerror(errno), false;
+      if (mkdir(next.c_str(), 0700) != 0 && errno != EEXIST) return *why = next + ": " + std::strerror(errno), false;
+      if (lstat(next.c_str(), &st) != 0) return *why = next + ": " + std::strerror(errno), false;
+    }
+    if (S_ISLNK(st.st_mode)) {
+      // Whoever may change a link, or the folder it lies in, chooses where the path
+      // leads from then on.
+      if (++links > kMostLinks) return *why = next + ": too many symbolic links", false;
+      if (st.st_uid != geteuid() && st.st_uid != 0)
+        return *why = next + ": it is a symbolic link of another user", false;
+      if (const std::string bad = UntrustedAbove(done); !bad.empty())
+        return *why = next + ": it is a symbolic link in a folder others may change (" + bad + ")", false;
+      std::string target(size_t(st.st_size) + 1, '\0');
+      const ssize_t n = readlink(next.c_str(), target.data(), target.size());
+      if (n <= 0 || size_t(n) >= target.size()) return *why = next + ": the link cannot be read", false;
+      target.resize(size_t(n));
+      const fs::path to(target);
+      if (to.is_absolute()) done = "/";
+      std::vector<std::string> parts;
+      for (const fs::path& p : to.relative_path()) parts.push_back(p.string());
+      pending.insert(pending.end(), parts.rbegin(), parts.rend());
+      continue;
+    }
+    if (!S_ISDIR(st.st_mode)) return *why = next + ": it is no folder", false;
+    done = next;
   }
+  *resolved = done;
   return true;
 }
 

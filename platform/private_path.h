@@ -19,6 +19,15 @@ bool PrivateToUser(const std::string& folder, const std::string& file);
 // false, with why naming the folder at fault.
 bool PrivateFolderChain(const std::string& path, std::string* why);
 
+// The folder at path (made absolute against the current folder) with every symbolic
+// link on the way resolved, one name at a time: each link must belong to this user or
+// to the system (root) and lie in a folder that passes the checks of the folders above
+// in PrivateFolderChain, else no one can say where the path leads tomorrow. With make,
+// the folders missing on the way are made (mode 0700) once the way to them has
+// passed. The path, free of links, in resolved; false with why (naming the link or
+// folder at fault) otherwise.
+bool ResolveFolderLinks(const std::string& path, bool make, std::string* resolved, std::string* why);
+
 // Opens file (inside folder) for reading with the same checks made on what is opened
 // rather than on the names: folder and each folder below it are opened one from the
 // other, never through a link, and each opened folder and the file itself must

@@ -83,13 +83,14 @@ bool CompileDLL(PluginInfoRec* theInfo, const char* folderPath, const char* base
   return false;
 }
 
-bool CompilerBuildKey(PluginDataRec* theData, uint8_t key[16]) {
-  using BuildKeyProc = int32_t (*)(int32_t, const char*, unsigned char*);
+bool CompilerBuildKey(PluginDataRec* theData, const char* folderPath, uint8_t key[16]) {
+  using BuildKeyProc = int32_t (*)(int32_t, const char*, const char*, unsigned char*);
   if (theData->compilerDLL == nullptr) return false;
-  const auto entry = reinterpret_cast<BuildKeyProc>(platform::LibrarySymbol(theData->compilerDLL, "compilerBuildKey"));
+  const auto entry =
+      reinterpret_cast<BuildKeyProc>(platform::LibrarySymbol(theData->compilerDLL, "compilerBuildKeyIn"));
   if (entry == nullptr) return false;
   const std::string package = PackageFolder(HomePath());
-  return entry(kCompilerCallVersion, package.c_str(), key) == 0;
+  return entry(kCompilerCallVersion, package.c_str(), folderPath, key) == 0;
 }
 
 void convertCygwinPath(const char* windowsPath, char* dest) {

@@ -18,8 +18,10 @@ void UnloadCompiler(PluginDataRec* theData);
 // the expression library; true when the build succeeded.
 bool CompileDLL(PluginInfoRec* theInfo, const char* folderPath, const char* baseName);
 // The package's key of what builds a library besides the generated files (its
-// headers, the compiler, its arguments), into key; false when the package cannot say.
-bool CompilerBuildKey(PluginDataRec* theData, uint8_t key[16]);
+// headers, the compiler, the build's environment, its arguments), into key; false when
+// the package cannot say. The package remembers what it learns of the compiler in
+// folderPath, where the libraries are built, so a key asked again starts no program.
+bool CompilerBuildKey(PluginDataRec* theData, const char* folderPath, uint8_t key[16]);
 // Appends the /cygdrive/ form of a drive-letter path to dest (1000 bytes, zero-filled):
 // blanks escaped with a backslash, backslashes turned into slashes, "X:" into
 // "/cygdrive/X". The package on this platform takes native paths, so CompileDLL

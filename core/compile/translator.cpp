@@ -197,7 +197,7 @@ bool translateToCpp(PluginInfoRec* theInfo, bool saveAs) {
   const std::string source = SourceFileText(translation.block, sources);
   // Without the package's key no library is reused: what built it is unknown.
   uint8_t environment[16] = {};
-  const bool environmentKnown = CompilerBuildKey(Data(theInfo), environment);
+  const bool environmentKnown = folder != nullptr && CompilerBuildKey(Data(theInfo), folderPath, environment);
   uint8_t key[16];
   BuildKey(header, source, environment, key);
 

@@ -12,7 +12,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "package/build_recipe.h"
 #include "package_fixture.h"
@@ -184,13 +189,13 @@ TEST_F(PackageBuild, TheEnvironmentKeyCoversHeadersCompilerAndEachArgument) {
   auto key = [&](const std::string& package, const std::string& c, const std::vector<std::string>& compileArgs,
                  const std::vector<std::string>& linkArgs) {
     uint8_t k[16] = {};
-    EXPECT_TRUE(kv_package::EnvironmentKey(package, c, true, compileArgs, linkArgs, k, &why)) << why;
+    EXPECT_TRUE(kv_package::EnvironmentKey(package, c, "", true, compileArgs, linkArgs, k, &why)) << why;
     return std::string(reinterpret_cast<char*>(k), 16);
   };
   const std::string base = key(package_, compiler, compile, link);
   EXPECT_EQ(key(package_, compiler, compile, link), base);
   uint8_t given[16];
-  ASSERT_TRUE(kv_package::EnvironmentKey(package_, compiler, true, given, &why)) << why;
+  ASSERT_TRUE(kv_package::EnvironmentKey(package_, compiler, "", true, given, &why)) << why;
   EXPECT_EQ(std::string(reinterpret_cast<char*>(given), 16), base) << "the package's own arguments";
   const std::string real = platform::ResolveProgramPath("c++", &why);
   ASSERT_FALSE(real.empty()) << why;
@@ -226,9 +231,122 @@ TEST_F(PackageBuild, TheEnvironmentKeyCoversHeadersCompilerAndEachArgument) {
   EXPECT_NE(key(package_, wrapper, compile, link), base) << "another path";
   std::ofstream(compiler) << "#!/bin/sh\necho 'fake c++ 1.1'\n";
   EXPECT_NE(key(package_, compiler, compile, link), base) << "another version";
+  // The build's PATH is its own: the caller's is no part of what makes a library.
+  std::ofstream(compiler) << "#!/bin/sh\necho 'fake c++ 1.0'\n";
+  const std::string withPath = key(package_, compiler, compile, link);
+  const char* path = std::getenv("PATH");
+  const std::string oldPath = path != nullptr ? path : "";
+  setenv("PATH", (folder_ + ":" + oldPath).c_str(), 1);
+  const std::string otherPath = key(package_, compiler, compile, link);
+  setenv("PATH", oldPath.c_str(), 1);
+  EXPECT_EQ(otherPath, withPath) << "the caller's PATH changed the key";
   uint8_t k[16];
-  EXPECT_FALSE(kv_package::EnvironmentKey(package_, "/bin/false", true, compile, link, k, &why));
+  EXPECT_FALSE(kv_package::EnvironmentKey(package_, "/bin/false", "", true, compile, link, k, &why));
   EXPECT_NE(why.find("--version failed"), std::string::npos) << why;
+}
+
+// A build runs with a PATH of the compiler's folder and the system's, and the C
+// locale, whoever calls it.
+TEST(BuildEnvironment, IsTheCompilersFolderTheSystemsAndTheCLocale) {
+  struct Case {
+    const char* compiler;
+    std::string path;  // the PATH the build gets
+  } cases[] = {
+      {"/usr/bin/c++", "/usr/local/bin:/usr/bin:/bin"},
+      {"/opt/cc/bin/g++", "/opt/cc/bin:/usr/local/bin:/usr/bin:/bin"},
+      {"/c++", "/usr/local/bin:/usr/bin:/bin"},
+      {"/odd:folder/c++", "/usr/local/bin:/usr/bin:/bin"},
+  };
+  // Whatever the caller's environment holds.
+  const std::vector<std::pair<const char*, const char*>> caller = {
+      {"PATH", ".:/elsewhere"},   {"CPLUS_INCLUDE_PATH", "/x"}, {"CPATH", "/x"},
+      {"GCC_EXEC_PREFIX", "/x/"}, {"LANG", "de_DE.UTF-8"},      {"LC_ALL", "de_DE.UTF-8"}};
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  for (const auto& [name, value] : caller) {
+    const char* old = std::getenv(name);
+    saved.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+    setenv(name, value, 1);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.compiler);
+    const std::vector<std::string> expected = {"PATH=" + c.path, "LANG=C", "LC_ALL=C"};
+    EXPECT_EQ(kv_package::BuildEnvironment(c.compiler), expected);
+  }
+  for (const auto& [name, value] : saved) {
+    if (value)
+      setenv(name.c_str(), value->c_str(), 1);
+    else
+      unsetenv(name.c_str());
+  }
+}
+
+// What the compiler says of itself is asked once per compiler file and remembered
+// beside the builds; a compiler rewritten in place is asked again even when its size
+// and times are set back, and a remembered file others could have written is not
+// believed.
+TEST_F(PackageBuild, TheCompilerIsAskedAgainOnlyOnceItIsAnotherFile) {
+  const std::string runs = folder_ + "runs", compiler = folder_ + "fake-c++", cache = folder_ + "cache/";
+  ASSERT_EQ(mkdir(cache.c_str(), 0700), 0);
+  const auto writeCompiler = [&](const char* version) {
+    std::ofstream(compiler) << "#!/bin/sh\necho run >> '" << runs << "'\necho 'fake c++ " << version << "'\n";
+    chmod(compiler.c_str(), 0700);
+  };
+  const auto asked = [&] {
+    std::ifstream in(runs);
+    int lines = 0;
+    for (std::string line; std::getline(in, line);) ++lines;
+    return lines;
+  };
+  const auto key = [&] {
+    uint8_t k[16] = {};
+    std::string why;
+    EXPECT_TRUE(kv_package::EnvironmentKey(package_, compiler, cache, true, k, &why)) << why;
+    return std::string(reinterpret_cast<char*>(k), 16);
+  };
+  writeCompiler("1.0");
+  const std::string first = key();
+  EXPECT_EQ(asked(), 1);
+  EXPECT_EQ(key(), first);
+  EXPECT_EQ(asked(), 1) << "an unchanged compiler was asked again";
+
+  // The same bytes but one, the same size, the old times.
+  struct stat before {};
+  ASSERT_EQ(stat(compiler.c_str(), &before), 0);
+  writeCompiler("1.1");
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, compiler.c_str(), times, 0), 0);
+  struct stat after {};
+  ASSERT_EQ(stat(compiler.c_str(), &after), 0);
+  ASSERT_EQ(after.st_size, before.st_size);
+  const std::string rewritten = key();
+  EXPECT_EQ(asked(), 2) << "a compiler rewritten in place was taken for the same";
+  EXPECT_NE(rewritten, first);
+
+  const std::string remembered = cache + ".compiler_versions";
+  struct Case {
+    const char* name;
+    std::function<void()> spoil;
+  } cases[] = {
+      {"writable by others", [&] { chmod(remembered.c_str(), 0622); }},
+      {"another user's", [&] { ASSERT_EQ(chown(remembered.c_str(), 4242, 4242), 0); }},
+      {"a pipe", [&] { unlink(remembered.c_str()), mkfifo(remembered.c_str(), 0600); }},
+      {"a link to a remembered file",
+       [&] {
+         std::filesystem::copy_file(remembered, folder_ + "elsewhere");
+         unlink(remembered.c_str());
+         symlink((folder_ + "elsewhere").c_str(), remembered.c_str());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.name) == "another user's" && geteuid() != 0) continue;
+    c.spoil();
+    const int before = asked();
+    EXPECT_EQ(key(), rewritten);
+    EXPECT_EQ(asked(), before + 1) << "the remembered file was believed";
+    EXPECT_EQ(key(), rewritten);
+    EXPECT_EQ(asked(), before + 1) << "nothing was remembered in its place";
+  }
 }
 
 // What a build leaves: its folders and library closed to others whatever the mask,

@@ -3,6 +3,7 @@
 // current folder supplies, a cache folder that others could change is refused, a
 // library is checked and loaded through one open file, the build lock is waited for a
 // bounded time, and a build asked to stop leaves nothing behind.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -10,12 +11,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -341,6 +345,155 @@ TEST_F(BuildCache, AFailedBuildKeepsTheCompileOptionOfTheSavedScene) {
   EXPECT_TRUE(found) << saved.dump(1);
 }
 
+// A run that reuses its library starts no program: neither the build tool nor the
+// compiler, not even to ask its version. A compiler rewritten in place, its size and
+// times set back, is known for another all the same, and the library is built again.
+TEST_F(BuildCache, AReusedLibraryStartsNoProgram) {
+  const std::string home = root_ + "/home", started = root_ + "/started";
+  fs::copy(home_, home, fs::copy_options::recursive);
+  home_ = home;
+  // The build tool and the compiler, each noting when it starts.
+  const std::string tool = home + "/KVcompiler.app/Contents/kelvation2bundle";
+  fs::rename(tool, tool + ".real");
+  Script("tool", "echo tool >> '" + started + "'\nexec '" + tool + ".real' \"$@\"");
+  fs::rename(root_ + "/tool", tool);
+  const auto compilerText = [&](const char* mark) {
+    return "# " + std::string(mark) + "\necho \"c++ $1\" >> '" + started + "'\nexec c++ \"$@\"";
+  };
+  SavedVariable compiler("KV_COMPILER");
+  setenv("KV_COMPILER", Script("logging-c++", compilerText("a")).c_str(), 1);
+  const auto starts = [&] {
+    std::ifstream in(started);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  };
+
+  const json built = Run(Scene());
+  ASSERT_EQ(Evaluation(built), "compiled") << built.dump(1);
+  const std::vector<std::string> building = starts();
+  EXPECT_EQ(std::count(building.begin(), building.end(), "tool"), 1);
+  EXPECT_EQ(std::count(building.begin(), building.end(), "c++ --version"), 1)
+      << "the build asked the compiler again what the run had asked";
+  MarkBundle(Temp());
+  for (int run = 0; run < 2; ++run) {
+    const json reused = Run(Scene());
+    EXPECT_EQ(Evaluation(reused), "compiled") << reused.dump(1);
+    EXPECT_TRUE(Marked(Temp())) << "the library was built again";
+    EXPECT_EQ(starts(), building) << "a run that reused its library started a program";
+  }
+
+  struct stat before {};
+  const std::string script = root_ + "/logging-c++";
+  ASSERT_EQ(stat(script.c_str(), &before), 0);
+  Script("logging-c++", compilerText("b"));
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, script.c_str(), times, 0), 0);
+  const json rebuilt = Run(Scene());
+  EXPECT_EQ(Evaluation(rebuilt), "compiled") << rebuilt.dump(1);
+  EXPECT_FALSE(Marked(Temp())) << "a compiler rewritten in place was taken for the same";
+  EXPECT_EQ(rebuilt["writes"], built["writes"]);
+}
+
+// The compiler runs with the build's own environment: include, library and program
+// paths, dependency output and the language of the caller never reach it, nor the
+// caller's PATH.
+TEST_F(BuildCache, TheBuildGetsNoneOfTheCallersCompilerVariables) {
+  const std::string seen = root_ + "/environment";
+  SavedVariable compiler("KV_COMPILER"), path("PATH");
+  setenv("KV_COMPILER", Script("env-c++", "env >> '" + seen + "'\nexec c++ \"$@\"").c_str(), 1);
+  const std::vector<std::string> names = {"CPLUS_INCLUDE_PATH",  "CPATH",        "C_INCLUDE_PATH",
+                                          "GCC_EXEC_PREFIX",     "LIBRARY_PATH", "COMPILER_PATH",
+                                          "DEPENDENCIES_OUTPUT", "LC_MESSAGES"};
+  std::deque<SavedVariable> saved;
+  for (const std::string& name : names) {
+    saved.emplace_back(name.c_str());
+    setenv(name.c_str(), name == "DEPENDENCIES_OUTPUT" ? (root_ + "/deps.d").c_str() : (root_ + "/planted").c_str(), 1);
+  }
+  saved.emplace_back("LANG");
+  saved.emplace_back("LC_ALL");
+  setenv("LANG", "de_DE.UTF-8", 1);
+  setenv("LC_ALL", "de_DE.UTF-8", 1);
+  const std::string oldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin";
+  const std::string planted = root_ + "/planted-bin";
+  setenv("PATH", (".::" + planted + ":" + oldPath).c_str(), 1);
+
+  const json report = Run(Scene());
+  EXPECT_EQ(Evaluation(report), "compiled") << report.dump(1);
+  std::ifstream in(seen);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_FALSE(lines.empty()) << "the compiler never ran";
+  for (const std::string& line : lines) {
+    for (const std::string& name : names) EXPECT_NE(line.rfind(name + "=", 0), 0u) << line;
+    if (line.rfind("LANG=", 0) == 0 || line.rfind("LC_ALL=", 0) == 0) {
+      EXPECT_EQ(line.substr(line.find('=')), "=C") << line;
+    }
+    if (line.rfind("PATH=", 0) == 0) {
+      std::istringstream entries(line.substr(5));
+      for (std::string entry; std::getline(entries, entry, ':');) {
+        EXPECT_EQ(entry.rfind('/', 0), 0u) << "a relative or empty entry reached the compiler: " << line;
+        EXPECT_NE(entry, planted) << "the caller's PATH reached the compiler: " << line;
+      }
+    }
+  }
+  EXPECT_FALSE(fs::exists(root_ + "/deps.d")) << "the compiler followed the caller's DEPENDENCIES_OUTPUT";
+}
+
+// The cache root reached through symbolic links: each link on the way must be the
+// user's own (or the system's) and lie in a folder no other user may change, else one
+// line refuses the folder and the run interprets; once taken, builds get the folder
+// the links lead to, never the links.
+TEST_F(BuildCache, LinksOnTheWayToTheCacheAreCheckedAndResolvedOnce) {
+  SavedVariable xdg("XDG_CACHE_HOME"), compilerVariable("KV_COMPILER");
+  const std::string args = root_ + "/compiler-arguments";
+  setenv("KV_COMPILER", Script("args-c++", "echo \"$*\" >> '" + args + "'\nexec c++ \"$@\"").c_str(), 1);
+  const std::string real = root_ + "/real", links = root_ + "/links";
+  struct Case {
+    const char* name;
+    mode_t linksMode;     // of the folder the link lies in
+    bool otherOwner;      // of the link
+    std::string refusal;  // "" when the run compiles
+  } cases[] = {
+      {"own link in a private folder", 0700, false, ""},
+      {"own link in a sticky folder open to all", 01777, false, ""},
+      {"another user's link in a sticky folder open to all", 01777, true,
+       links + "/kvhost: it is a symbolic link of another user"},
+      {"own link in a folder open to all", 0777, false,
+       links + "/kvhost: it is a symbolic link in a folder others may change (" + links + ": others may change it)"},
+      {"own link in a folder the group may write", 0770, false,
+       links + "/kvhost: it is a symbolic link in a folder others may change (" + links + ": others may change it)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.otherOwner && geteuid() != 0) continue;
+    fs::remove_all(real);
+    fs::remove_all(links);
+    fs::remove(args);
+    ASSERT_EQ(mkdir(real.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(links.c_str(), 0700), 0);
+    ASSERT_EQ(symlink(real.c_str(), (links + "/kvhost").c_str()), 0);
+    if (c.otherOwner) {
+      ASSERT_EQ(lchown((links + "/kvhost").c_str(), kOtherUser, kOtherUser), 0);
+    }
+    ASSERT_EQ(chmod(links.c_str(), c.linksMode), 0);
+    setenv("XDG_CACHE_HOME", links.c_str(), 1);
+    const json report = RunInCache(Scene());
+    EXPECT_EQ(Evaluation(report), c.refusal.empty() ? "compiled" : "interpreted") << report.dump(1) << errText_;
+    if (!c.refusal.empty()) {
+      EXPECT_NE(errText_.find("kvhost: temporary folder " + links + "/kvhost/"), std::string::npos) << errText_;
+      EXPECT_NE(errText_.find(" refused: " + c.refusal + "\n"), std::string::npos) << errText_;
+      EXPECT_TRUE(fs::is_empty(real)) << "something was made through a refused link";
+      continue;
+    }
+    EXPECT_EQ(errText_.find("refused"), std::string::npos) << errText_;
+    std::ifstream in(args);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(all.find(real + "/"), std::string::npos) << all;
+    EXPECT_EQ(all.find(links + "/"), std::string::npos) << "a build step was handed the link: " << all;
+  }
+}
+
 // The build lock of a library is waited for a bounded time, with a line that names
 // who holds it; a holder stopped with Ctrl-Z keeps no run waiting for ever.
 TEST_F(BuildCache, ARunWaitsForTheBuildLockOnlySoLong) {
@@ -368,6 +521,11 @@ TEST_F(BuildCache, ARunWaitsForTheBuildLockOnlySoLong) {
   EXPECT_TRUE(HasLine(waited, "KV: translateToCpp: waiting up to 1 seconds for " + who))
       << waited["diagnostics"].dump(1);
   EXPECT_TRUE(HasLine(waited, "KV: translateToCpp: " + who)) << waited["diagnostics"].dump(1);
+  // Without --debug the user reads one line saying whom the run waits for.
+  const std::string waitLine = "kvhost: waiting up to 1 seconds for " + who;
+  const size_t at = errText_.find(waitLine);
+  EXPECT_NE(at, std::string::npos) << errText_;
+  EXPECT_EQ(errText_.find("kvhost: waiting", at + 1), std::string::npos) << errText_;
   EXPECT_GE(seconds, 1.0);
   EXPECT_LT(seconds, 15.0);
 
