@@ -8,7 +8,7 @@
 
 #include "core/generation/calc_callbacks.h"
 #include "records/channel_data_record.h"
-#include "core/generation/channel_values.h"
+#include "core/scene/channel_values.h"
 #include "core/host_link/diagnostics.h"
 #include "core/host_link/host_call.h"
 #include "core/control_data/plugin_data.h"

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/generation/channel_values.h"
+#include "core/scene/channel_values.h"
 #include "records/control_data.h"
 #include "core/host_link/host_call.h"
-#include "core/commands/module_state.h"
+#include "core/base/module_state.h"
 #include "core/scene/object_cache.h"
 #include "core/control_data/plugin_data.h"
 #include "core/strings/cstrings.h"

@@ -1,4 +1,4 @@
-#include "core/generation/channel_values.h"
+#include "core/scene/channel_values.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/generation/channel_values.h"
+#include "core/scene/channel_values.h"
 
 #include <cmath>
 #include <cstring>
