@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/generation/calc_callbacks.h"
 #include "records/channel_data_record.h"
 #include "core/scene/channel_values.h"
 #include "core/host_link/diagnostics.h"
@@ -92,8 +91,9 @@ void UnloadDLL(PluginDataRec* theData) {
 bool CallDLL(PluginDataRec* theData, CalculatorDataRec* calcData) {
   if (theData->compiledKelvation == nullptr) return false;
   calcData->IndexedVariableDLL = IndexedVariableDLL;
-  calcData->AddLineDLL = AddLineCallback;
-  calcData->AddFacetDLL = AddFacetCallback;
+  // Compiled code draws through the same callbacks the pass gave the interpreter.
+  calcData->AddLineDLL = calcData->AddLineCallback;
+  calcData->AddFacetDLL = calcData->AddFacetCallback;
   calcData->forkOff = 0;
   calcData->result = -1;
   theData->compiledKelvation(calcData);
