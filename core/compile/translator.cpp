@@ -14,6 +14,7 @@
 #include "core/compile/expression_translation.h"
 #include "core/compile/md5.h"
 #include "core/compile/private_names.h"
+#include "records/channel_types.h"
 #include "records/control_data.h"
 #include "core/control_data/control_data_options.h"
 #include "core/host_link/diagnostics.h"
@@ -114,14 +115,7 @@ bool WriteGeneratedFile(const std::string& folderPath, const std::string& name, 
 }
 
 // The channel kinds compiled code holds: numbers, vectors and colours.
-bool HeldByCompiledCode(uint32_t type) {
-  switch (type) {
-    case fourcc("ARGB"): case fourcc("AHSV"): case fourcc("BOOL"): case fourcc("REAL"): case fourcc("SINT"):
-    case fourcc("UINT"): case fourcc("UREL"): case fourcc("CHSV"): case fourcc("CORD"): case fourcc("CRGB"):
-      return true;
-    default: return false;
-  }
-}
+bool HeldByCompiledCode(uint32_t type) { return ConvertsToDoubles(FindChannelType(type)); }
 
 std::vector<GateSource> GateSources(const std::vector<CppSource>& sources) {
   std::vector<GateSource> gate;

@@ -50,11 +50,10 @@ bool LimitValues(double* value, int n) {
 
 // Doubles compare by value: 0.0 and -0.0 are equal, a stored NaN never is. Any
 // element that differs stores them all.
-template <int N>
-bool StoreDoubles(unsigned char* stored, const double* value) {
+bool StoreDoubles(unsigned char* stored, const double* value, int n) {
   bool changed = false;
-  for (int i = 0; i < N; ++i) changed |= !(Load<double>(stored + i * sizeof(double)) == value[i]);
-  if (changed) std::memcpy(stored, value, N * sizeof(double));
+  for (int i = 0; i < n; ++i) changed |= !(Load<double>(stored + i * sizeof(double)) == value[i]);
+  if (changed) std::memcpy(stored, value, n * sizeof(double));
   return changed;
 }
 
@@ -80,118 +79,76 @@ bool StoreColorWords(unsigned char* stored, const double* value) {
   return StoreBytes(stored, fresh);
 }
 
+// The words of a colour: three (red, green, blue or hue, saturation, value), with
+// alpha first when there are four, which is the fourth double.
+void ReadColorWords(double* value, const unsigned char* p, int count) {
+  if (count == 4) {
+    value[3] = ReadColorWord(p);
+    p += sizeof(uint16_t);
+  }
+  for (int i = 0; i < 3; ++i, p += sizeof(uint16_t)) value[i] = ReadColorWord(p);
+}
+
 }  // namespace
 
 size_t ChannelDataSize(uint32_t dataType) {
-  switch (dataType) {
-    case kChannelREAL:
-    case kChannelUREL: return sizeof(double);
-    case kChannelCORD: return 3 * sizeof(double);
-    case kChannelBOOL: return 1;
-    case kChannelSINT:
-    case kChannelUINT: return sizeof(int32_t);
-    case kChannelCRGB:
-    case kChannelCHSV: return 3 * sizeof(uint16_t);
-    case kChannelARGB:
-    case kChannelAHSV: return 4 * sizeof(uint16_t);
-    default: return 0;
-  }
+  const ChannelTypeRec* type = FindChannelType(dataType);
+  return ConvertsToDoubles(type) ? type->size : 0;
 }
 
 size_t CopyChannelData(unsigned char* out, size_t capacity, const void* data, uint32_t dataType) {
   const auto* p = static_cast<const unsigned char*>(data);
-  switch (dataType) {
-    case kChannelREAL:
-    case kChannelUREL:
-    case kChannelARGB:
-    case kChannelAHSV: std::memcpy(out, p, 8); return 8;
-    case kChannelCORD: std::memcpy(out, p, 24); return 24;
-    case kChannelBOOL: out[0] = p[0]; return 1;
-    case kChannelSINT:
-    case kChannelUINT: std::memcpy(out, p, 4); return 4;
-    case kChannelCRGB:
-    case kChannelCHSV: std::memcpy(out, p, 6); return 6;
-    case kChannelPSTR: {
-      // A string channel's length byte and text: the only size the data tells itself.
-      size_t n = 1 + size_t(p[0]);
-      if (n > capacity) n = capacity;
-      std::memcpy(out, p, n);
-      return n;
-    }
-    default: return 0;
+  const ChannelTypeRec* type = FindChannelType(dataType);
+  if (type == nullptr) return 0;
+  if (type->layout == ChannelLayout::Text) {
+    // A string channel's length byte and text: the only size the data tells itself.
+    size_t n = 1 + size_t(p[0]);
+    if (n > capacity) n = capacity;
+    std::memcpy(out, p, n);
+    return n;
   }
+  std::memcpy(out, p, type->size);
+  return type->size;
 }
 
 void GetBufferValue(double* value, int8_t* kind, const void* data, uint32_t dataType) {
   const auto* p = static_cast<const unsigned char*>(data);
-  switch (dataType) {
-    case kChannelREAL:
-    case kChannelUREL:
-      value[0] = ReadDouble(p);
-      *kind = kChannelKindNumber;
-      return;
-    case kChannelCORD:
-      value[0] = ReadDouble(p);
-      value[1] = ReadDouble(p + 8);
-      value[2] = ReadDouble(p + 16);
-      *kind = kChannelKindVector;
-      return;
-    case kChannelBOOL:
-      value[0] = (p[0] == 1) ? 1.0 : 0.0;
-      *kind = kChannelKindNumber;
-      return;
-    case kChannelSINT:
-    case kChannelUINT:
-      value[0] = double(Load<int32_t>(p));
-      *kind = kChannelKindNumber;
-      return;
-    case kChannelCRGB:
-    case kChannelCHSV:
-      value[0] = ReadColorWord(p);
-      value[1] = ReadColorWord(p + 2);
-      value[2] = ReadColorWord(p + 4);
-      *kind = kChannelKindVector;
-      return;
-    case kChannelARGB:
-    case kChannelAHSV:
-      value[3] = ReadColorWord(p);
-      value[0] = ReadColorWord(p + 2);
-      value[1] = ReadColorWord(p + 4);
-      value[2] = ReadColorWord(p + 6);
-      *kind = kChannelKindColorAlpha;
-      return;
-    default:
-      return;
+  const ChannelTypeRec* type = FindChannelType(dataType);
+  if (!ConvertsToDoubles(type)) return;
+  switch (type->layout) {
+    case ChannelLayout::Doubles:
+      for (int i = 0; i < type->count; ++i) value[i] = ReadDouble(p + i * sizeof(double));
+      break;
+    case ChannelLayout::Byte: value[0] = (p[0] == 1) ? 1.0 : 0.0; break;
+    case ChannelLayout::Signed:
+    case ChannelLayout::Unsigned: value[0] = double(Load<int32_t>(p)); break;
+    case ChannelLayout::Words: ReadColorWords(value, p, type->count); break;
+    case ChannelLayout::Text: return;
   }
+  *kind = int8_t(type->kind);
 }
 
 bool SetBufferValue(void* data, uint32_t dataType, double* value) {
   auto* stored = static_cast<unsigned char*>(data);
-  switch (dataType) {
-    case kChannelREAL:
-    case kChannelUREL:
-      return StoreChannelDouble(stored, value);
-    case kChannelCORD:
-      return LimitValues(value, 3) && StoreDoubles<3>(stored, value);
-    case kChannelBOOL: {
-      if (!LimitValues(value, 1)) return false;
+  const ChannelTypeRec* type = FindChannelType(dataType);
+  if (!ConvertsToDoubles(type)) return false;
+  if (type->layout == ChannelLayout::Doubles && type->count == 1) return StoreChannelDouble(stored, value);
+  if (!LimitValues(value, type->count)) return false;
+  switch (type->layout) {
+    case ChannelLayout::Doubles: return StoreDoubles(stored, value, type->count);
+    case ChannelLayout::Byte: {
       const unsigned char fresh[1] = {static_cast<unsigned char>(value[0] >= 0.5 ? 1 : 0)};
       return StoreBytes(stored, fresh);
     }
-    case kChannelSINT:
-    case kChannelUINT: {
-      if (!LimitValues(value, 1)) return false;
+    case ChannelLayout::Signed:
+    case ChannelLayout::Unsigned: {
       unsigned char fresh[sizeof(int32_t)];
       Store(fresh, TruncatedInt32(value[0]));
       return StoreBytes(stored, fresh);
     }
-    case kChannelCRGB:
-    case kChannelCHSV:
-      return LimitValues(value, 3) && StoreColorWords<3>(stored, value);
-    case kChannelARGB:
-    case kChannelAHSV:
-      return LimitValues(value, 4) && StoreColorWords<4>(stored, value);
-    default:
-      return false;
+    case ChannelLayout::Words:
+      return type->count == 4 ? StoreColorWords<4>(stored, value) : StoreColorWords<3>(stored, value);
+    case ChannelLayout::Text: return false;
   }
+  return false;
 }

@@ -164,7 +164,7 @@ bool FindChannelByName(PluginInfoRec* theInfo, const unsigned char* variableName
   HostGetChannelNameRec nameRec;
   for (int32_t number = kFirstSceneChannel; number <= kLastSceneChannel; ++number) {
     AskChannelInfo(theInfo, object, number, &info);
-    if (info.theChannelType == 0 || info.theChannelType == kChannelLABL) continue;
+    if (info.theChannelType == 0 || info.theChannelType == kChannelGroupType) continue;
     AskChannelName(theInfo, object, ChannelReferenceFromNumber(number), &nameRec);
     if (PStrCompareParent(nameRec.theChannelName, channelName) != 0) continue;
     if (!CheckParents(theInfo, object, nameRec.theChannelNameParent, path, levels)) continue;
