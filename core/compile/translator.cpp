@@ -207,11 +207,11 @@ bool translateToCpp(PluginInfoRec* theInfo, bool saveAs) {
     } else if (environmentKnown && !Data(theInfo)->DoInterface && built &&
                LoadDLL(Data(theInfo), folderPath, baseName, key)) {
       loaded = true;
-    } else if ((!global_IsCamera ||
-                (DebugMessageFormat("%s", "KV: translateToCpp: Compiling expression in Camera."), true)) &&
-               WriteGeneratedFile(folderPath, std::string(baseName) + "_prefix", "h", header) &&
-               WriteGeneratedFile(folderPath, baseName, "cpp", source)) {
-      loaded = CompileDLL(theInfo, folderPath, baseName) && LoadDLL(Data(theInfo), folderPath, baseName, key);
+    } else {
+      if (global_IsCamera) DebugMessageFormat("%s", "KV: translateToCpp: Compiling expression in Camera.");
+      if (WriteGeneratedFile(folderPath, std::string(baseName) + "_prefix", "h", header) &&
+          WriteGeneratedFile(folderPath, baseName, "cpp", source))
+        loaded = CompileDLL(theInfo, folderPath, baseName) && LoadDLL(Data(theInfo), folderPath, baseName, key);
     }
     EI_DestroyDirectoryRef(folder);
   }
