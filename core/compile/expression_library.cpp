@@ -64,7 +64,7 @@ bool LoadDLL(PluginDataRec* theData, const char* folderPath, const char* baseNam
     UnloadDLL(theData);
     return false;
   }
-  // The loader hands back an image already loaded under this path (another renderer
+  // The loader hands back a library already loaded under this path (another renderer
   // instance's library, say) as it is: the digest tells whether it is ours.
   if (std::memcmp(md5, theData->expression_md5, kDigestSize) != 0) {
     DebugMessageFormat("%s", "KV: LoadDLL: Compiled DLL not for this expression.");
