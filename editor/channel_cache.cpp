@@ -10,6 +10,7 @@
 #include "core/scene/scene_lookup.h"
 #include "core/strings/names.h"
 #include "core/strings/pstrings.h"
+#include "records/channel_types.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void ProbeChannels(PluginInfoRec* theInfo, ObjectHandle object, bool animatableO
   while (c.number < kProbeEnd) {
     if (c.number % 1000 == 0) found = 0;
     if (KindStepsAt(c.number)) ++c.kind;
-    if (rec.theChannelType != 0 && rec.theChannelType != fourcc("LABL")) {
+    if (rec.theChannelType != 0 && rec.theChannelType != kChannelGroupType) {
       ++found;
       if (!animatableOnly || IsAnimatable(theInfo, &rec)) {
         if (!handle(c.kind, c.number, rec)) return;
@@ -120,15 +121,8 @@ bool ChannelKindShown(int32_t filter, int32_t kind) {
 
 int32_t TranslateExpression(PluginInfoRec* theInfo, unsigned char names[5][256], ObjectHandle object,
                             ChannelReference reference, uint32_t dataType) {
-  const char* markers = " ";
-  switch (dataType) {
-    case fourcc("CORD"): markers = " XYZ"; break;
-    case fourcc("CRGB"): markers = " RGB"; break;
-    case fourcc("CHSV"): markers = " HSV"; break;
-    case fourcc("ARGB"): markers = " ARGB"; break;
-    case fourcc("AHSV"): markers = " AHSV"; break;
-    default: break;
-  }
+  const ChannelTypeRec* type = FindChannelType(dataType);
+  const char* markers = type != nullptr ? type->markers : " ";
   const int32_t count = int32_t(std::strlen(markers));
   for (int32_t i = 0; i < count; ++i) {
     names[i][0] = 1;

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "core/host_link/diagnostics.h"
-#include "core/commands/module_state.h"
+#include "core/base/module_state.h"
 #include "core/control_data/plugin_data.h"
 #include "editor/control_ids.h"
 #include "editor/error_line_window.h"

@@ -13,7 +13,7 @@
 #include "core/host_link/host_exports.h"
 #include "core/control_data/plugin_data.h"
 #include "core/host_link/preferences.h"
-#include "core/strings/file_refs.h"
+#include "core/host_link/file_refs.h"
 #include "core/strings/pstrings.h"
 #include "editor/error_display.h"
 #include "editor/expression_files.h"

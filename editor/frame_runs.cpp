@@ -18,7 +18,7 @@
 #include "core/control_data/plugin_data.h"
 #include "core/editor_link/editor_application.h"
 #include "core/generation/generate_pass.h"
-#include "core/generation/host_sync.h"
+#include "core/scene/host_sync.h"
 #include "core/generation/linking.h"
 #include "core/host_link/host_exports.h"
 #include "core/scene/own_object.h"

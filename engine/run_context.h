@@ -29,7 +29,7 @@ struct RunContext {
   // Every text is read token by token, with nothing kept from earlier runs: the
   // reference that the faster paths are held against.
   bool scanningOnly = false;
-  // Stretches computed on numbers (number_run.h) that ran: how a test tells that the
+  // Straight-line runs of number code (number_run.h) that ran: how a test tells that the
   // faster way was taken.
   uint64_t numberRuns = 0;
 

@@ -7,45 +7,14 @@
 
 namespace host {
 
-namespace {
-
-constexpr ChannelType kChannelTypes[] = {
-    {fourcc("REAL"), ValueLayout::Doubles, 1},  {fourcc("UREL"), ValueLayout::Doubles, 1},
-    {fourcc("CORD"), ValueLayout::Doubles, 3},  {fourcc("BOOL"), ValueLayout::Byte, 1},
-    {fourcc("SINT"), ValueLayout::Signed, 1},   {fourcc("UINT"), ValueLayout::Unsigned, 1},
-    {fourcc("CRGB"), ValueLayout::Words, 3},    {fourcc("CHSV"), ValueLayout::Words, 3},
-    {fourcc("ARGB"), ValueLayout::Words, 4},    {fourcc("AHSV"), ValueLayout::Words, 4},
-    {fourcc("PSTR"), ValueLayout::Text, 1},
-};
-
-size_t ElementSize(ValueLayout layout) {
-  switch (layout) {
-    case ValueLayout::Doubles: return sizeof(double);
-    case ValueLayout::Byte: return 1;
-    case ValueLayout::Signed:
-    case ValueLayout::Unsigned: return 4;
-    case ValueLayout::Words: return 2;
-    case ValueLayout::Text: return 256;
-  }
-  return 0;
-}
-
-}  // namespace
-
-const ChannelType* FindChannelType(uint32_t dataType) {
-  for (const ChannelType& type : kChannelTypes)
-    if (type.code == dataType) return &type;
-  return nullptr;
-}
-
 size_t DataSize(uint32_t dataType) {
   const ChannelType* type = FindChannelType(dataType);
-  return type != nullptr ? ElementSize(type->layout) * type->count : 0;
+  return type != nullptr ? type->size : 0;
 }
 
 bool BlendsBetweenKeys(uint32_t dataType) {
   const ChannelType* type = FindChannelType(dataType);
-  return type != nullptr && type->layout == ValueLayout::Doubles;
+  return type != nullptr && type->blends;
 }
 
 bool ValuesBlend(uint32_t dataType, std::span<const uint8_t> a, std::span<const uint8_t> b) {

@@ -8,29 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "records/channel_types.h"
+
 namespace host {
 
 using Bytes = std::vector<uint8_t>;
 
-// How a value of a channel data type lies in its bytes: `count` elements of one kind.
-enum class ValueLayout : uint8_t {
-  Doubles,   // 8-byte doubles: a number, a position
-  Byte,      // one unsigned byte: a flag
-  Signed,    // a signed 32-bit integer
-  Unsigned,  // an unsigned 32-bit integer
-  Words,     // 16-bit words: the colour components
-  Text,      // a length byte and up to 255 characters, in 256 bytes
-};
-
-struct ChannelType {
-  uint32_t code;  // the data type code
-  ValueLayout layout;
-  uint8_t count;  // elements of the layout's kind
-};
-
-// The data type that carries a value, from the one table of them; null for types that
-// carry none (a "LABL" group or a code the host does not know).
-const ChannelType* FindChannelType(uint32_t dataType);
+// The channel data types are the records' table; the host names them as it always has.
+using ValueLayout = ChannelLayout;
+using ChannelType = ChannelTypeRec;
+using ::FindChannelType;
 
 // Bytes a value of the type occupies; 0 for types that carry no value.
 size_t DataSize(uint32_t dataType);

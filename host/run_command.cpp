@@ -267,103 +267,121 @@ void AddHint(const Host& h, const Instance& instance, InstanceOutcome& outcome) 
   if (!h.folders().home.empty()) outcome.page = ErrorPagePath(h.folders().home, outcome.error.ID);
 }
 
+// Per instance, what the run learns as it goes, in the order of h.instances().
+struct RunState {
+  std::vector<bool> active;          // still evaluated
+  std::vector<int32_t> initResults;  // the answer to "INIT"
+  std::vector<InstanceOutcome> outcomes;
+  std::vector<int32_t> commandResults;  // the first refusal of "SETM" or "GENM"
+  // An expression that failed in an earlier run stays switched off until its text is
+  // edited; the plug-in then generates nothing, which the report must say.
+  std::vector<bool> offBefore;
+  int64_t passFrame = -1;  // the frame of the pass under way; -1 between passes
+};
 
-}  // namespace
+// What a run changes in the host while it lasts, and how it stood before.
+struct Observing {
+  bool recording;    // the transcript was on
+  uint32_t creator;  // the host's creator code
+};
 
-Bytes ControlBlockOf(const Instance& instance) { return BlockOf(instance); }
-bool ControlBlockWasReset(const Bytes& before, const Bytes& after) { return WasReset(before, after); }
-
-RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_atomic_t* interrupted,
-                   std::FILE* err) {
-  RunReport report;
-  report.from = options.from.value_or(0);
-  report.to = options.to.value_or(h.scene().timing.frames - 1);
-  report.sceneFrames = h.scene().timing.frames;
-  const size_t dialogsBefore = h.dialogRuns().size();
-
-  std::set<uint32_t> before;
-  for (const Object& o : h.scene().objects) before.insert(o.handle);
-
-  // A long run would keep every callback; what is written is captured as it happens.
-  const bool recording = h.transcript().enabled();
+// Captures what is written as it happens (a long run would keep every callback in the
+// transcript), marks diagnostic lines with their pass, and plays the renderer.
+Observing BeginObserving(Host& h, const RunOptions& options, RunReport& report, WriteTargets& targets,
+                         RunState& state) {
+  const Observing before{h.transcript().enabled(), h.creator()};
   h.transcript().SetEnabled(false);
-  WriteTargets targets(report.targets);
   h.SetCallbackObserver([&h, &report, &targets](const Event& e) { Capture(h, e, report, targets); },
                         {fourcc("ACHF"), fourcc("ACHK"), fourcc("SCHK")}, false);
-
-  // -1 outside the passes: "INIT", "LCHN", "DESC", "FINI".
-  int64_t passFrame = -1;
+  // Outside the passes: "INIT", "LCHN", "DESC", "FINI".
   if (options.debug != nullptr)
-    h.SetDebugSink([&passFrame, out = options.debug](const std::string& line) {
-      if (passFrame >= 0) {
-        std::fprintf(out, "debug: pass of frame %lld: %s\n", static_cast<long long>(passFrame), line.c_str());
+    h.SetDebugSink([&state, out = options.debug](const std::string& line) {
+      if (state.passFrame >= 0) {
+        std::fprintf(out, "debug: pass of frame %lld: %s\n", static_cast<long long>(state.passFrame), line.c_str());
       } else {
         std::fprintf(out, "debug: %s\n", line.c_str());
       }
     });
-
   // The renderer is known by the host's creator code.
-  const uint32_t creator = h.creator();
   if (options.renderer) h.SetCreator(fourcc("EIAR"));
+  return before;
+}
 
+void EndObserving(Host& h, const RunOptions& options, const Observing& before) {
+  h.SetCreator(before.creator);
+  h.SetCallbackObserver(nullptr);
+  h.transcript().SetEnabled(before.recording);
+  if (options.debug != nullptr) h.SetDebugSink(nullptr);
+}
+
+// "INIT" for every instance, and "ICHN" for those that support it; once every instance
+// has started, each hears that its channels are loaded ("LCHN").
+void StartInstances(Host& h, RunState& state) {
   const auto& instances = h.instances();
-  std::vector<bool> active;
-  std::vector<int32_t> initResults;
-  std::vector<InstanceOutcome> outcomes(instances.size());
-  std::vector<int32_t> commandResults(instances.size(), 0);  // the first refusal of "SETM" or "GENM"
-  // An expression that failed in an earlier run stays switched off until its text is
-  // edited; the plug-in then generates nothing, which the report must say.
-  std::vector<bool> offBefore;
-  for (const auto& instance : instances) offBefore.push_back(PassFailed(*instance));
+  state.outcomes.resize(instances.size());
+  state.commandResults.assign(instances.size(), 0);
+  for (const auto& instance : instances) state.offBefore.push_back(PassFailed(*instance));
   for (size_t i = 0; i < instances.size(); ++i) {
     const Bytes before = BlockOf(*instances[i]);
     const size_t said = h.debugLines().size();
-    initResults.push_back(h.Send(*instances[i], fourcc("INIT")));
-    NoteRefusedBuild(h, *instances[i], outcomes[i]);
-    active.push_back(initResults.back() == 0);
-    if (initResults.back() == 0 && WasReset(before, BlockOf(*instances[i]))) {
-      outcomes[i].controlDataReset = true;
-      outcomes[i].said.assign(h.debugLines().begin() + std::ptrdiff_t(said), h.debugLines().end());
+    state.initResults.push_back(h.Send(*instances[i], fourcc("INIT")));
+    NoteRefusedBuild(h, *instances[i], state.outcomes[i]);
+    state.active.push_back(state.initResults.back() == 0);
+    if (state.initResults.back() == 0 && WasReset(before, BlockOf(*instances[i]))) {
+      state.outcomes[i].controlDataReset = true;
+      state.outcomes[i].said.assign(h.debugLines().begin() + std::ptrdiff_t(said), h.debugLines().end());
     }
     // A loaded instance declares its custom channels before they are used.
-    if (active.back() && Supports(h, *instances[i], fourcc("ICHN"))) h.Send(*instances[i], fourcc("ICHN"));
+    if (state.active.back() && Supports(h, *instances[i], fourcc("ICHN"))) h.Send(*instances[i], fourcc("ICHN"));
   }
-  // Once every instance has started, each hears that its channels are loaded.
   for (size_t i = 0; i < instances.size(); ++i) {
-    if (!active[i]) continue;
+    if (!state.active[i]) continue;
     h.Send(*instances[i], fourcc("LCHN"));
-    outcomes[i].compiledAtStart = h.CompiledLoaded(*instances[i]);
-    NoteRefusedBuild(h, *instances[i], outcomes[i]);
+    state.outcomes[i].compiledAtStart = h.CompiledLoaded(*instances[i]);
+    NoteRefusedBuild(h, *instances[i], state.outcomes[i]);
   }
+}
 
+// One frame's passes ("SETM", "GENM") for every instance still active. True when a
+// pass was sent and an instance is still active after them.
+bool RunFrame(Host& h, RunState& state, int64_t frame, int64_t firstFrame) {
+  const auto& instances = h.instances();
+  bool anyActive = false;
+  bool anySent = false;
+  for (size_t i = 0; i < instances.size(); ++i) {
+    if (!state.active[i]) continue;
+    Instance& instance = *instances[i];
+    // With the update-all-frames option one "GENM" evaluates the whole scene.
+    if (frame == firstFrame || !UpdatesAllFrames(instance)) {
+      const size_t said = h.debugLines().size();
+      state.passFrame = frame;
+      const int32_t setup = SendSetup(h, instance, int32_t(frame));
+      ++(h.CompiledLoaded(instance) ? state.outcomes[i].compiledPasses : state.outcomes[i].interpretedPasses);
+      for (const int32_t result : {setup, SendGenerate(h, instance)})
+        if (state.commandResults[i] == 0) state.commandResults[i] = result;
+      anySent = true;
+      state.passFrame = -1;
+      if (PassFailed(instance)) NoteFailedPass(h.debugLines(), said, int32_t(frame), state.outcomes[i]);
+    }
+    if (PassFailed(instance)) state.active[i] = false;
+    anyActive = anyActive || state.active[i];
+  }
+  // Instances that evaluate the whole scene at once leave the later frames nothing to do.
+  return anyActive && anySent;
+}
+
+// The frames of the report's range, until every instance has stopped or Ctrl-C; a
+// progress line on `err` each second once the run has taken one.
+void RunFrames(Host& h, RunState& state, RunReport& report, const volatile std::sig_atomic_t* interrupted,
+               std::FILE* err) {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   auto lastProgress = start;
   // Counted in 64 bits: a range that ends at the largest frame ends all the same.
   for (int64_t frame = report.from; frame <= report.to; ++frame) {
-    bool anyActive = false;
-    bool anySent = false;
-    for (size_t i = 0; i < instances.size(); ++i) {
-      if (!active[i]) continue;
-      Instance& instance = *instances[i];
-      // With the update-all-frames option one "GENM" evaluates the whole scene.
-      if (frame == report.from || !UpdatesAllFrames(instance)) {
-        const size_t said = h.debugLines().size();
-        passFrame = frame;
-        const int32_t setup = SendSetup(h, instance, int32_t(frame));
-        ++(h.CompiledLoaded(instance) ? outcomes[i].compiledPasses : outcomes[i].interpretedPasses);
-        for (const int32_t result : {setup, SendGenerate(h, instance)})
-          if (commandResults[i] == 0) commandResults[i] = result;
-        anySent = true;
-        passFrame = -1;
-        if (PassFailed(instance)) NoteFailedPass(h.debugLines(), said, int32_t(frame), outcomes[i]);
-      }
-      if (PassFailed(instance)) active[i] = false;
-      anyActive = anyActive || active[i];
-    }
+    const bool goOn = RunFrame(h, state, frame, report.from);
     if (interrupted != nullptr && *interrupted) report.interrupted = true;
-    // Instances that evaluate the whole scene at once leave the later frames nothing to do.
-    if (!anyActive || !anySent || report.interrupted) break;
+    if (!goOn || report.interrupted) break;
     const auto now = Clock::now();
     if (err != nullptr && now - start >= std::chrono::seconds(1) && now - lastProgress >= std::chrono::seconds(1)) {
       std::fprintf(err, "kvhost: frame %lld (frames %d to %d)\n", static_cast<long long>(frame), report.from,
@@ -372,48 +390,86 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
       lastProgress = now;
     }
   }
+}
 
-  for (size_t i = 0; i < instances.size(); ++i) {
-    Instance& instance = *instances[i];
-    InstanceOutcome& outcome = outcomes[i];
-    const InstanceReportRec plugin = ReportOf(h, instance);
-    outcome.buildLogs = FailedBuildLogs(instance, plugin);
-    outcome.expression = ExpressionText(instance);
-    outcome.name = h.InstanceName(instance);
-    outcome.object = instance.object;
-    if (plugin.hasPluginData) outcome.error = plugin.lastError;
-    AddHint(h, instance, outcome);
-    outcome.initResult = initResults[i];
-    outcome.result = outcome.initResult != 0 ? "error" : offBefore[i] ? "skipped" : OutcomeOf(instance, outcome.error);
-    if (outcome.result != "error" || outcome.initResult != 0 || outcome.error.ID != 0) {
-      outcome.failure.clear();
-      outcome.failureFrame = -1;
-    } else if (outcome.failure.empty()) {
-      outcome.failure = "the plug-in turned the instance off without saying why";
-    }
-    // A host asks for the text it shows: of the refused command, or of the failed pass.
-    const int32_t failure = outcome.initResult != 0 ? outcome.initResult
-                            : commandResults[i] != 0 ? commandResults[i]
-                            : outcome.result == "error" || outcome.result == "interrupted" ? kResultPassFailed
-                                                     : 0;
-    if (failure != 0) outcome.description = Describe(h, instance, failure);
-    report.instances.push_back(std::move(outcome));
+// A host asks for the text it shows: of the refused command, or of the failed pass;
+// 0 when there is none to show.
+int32_t ResultToDescribe(const InstanceOutcome& outcome, int32_t commandResult) {
+  if (outcome.initResult != 0) return outcome.initResult;
+  if (commandResult != 0) return commandResult;
+  if (outcome.result == "error" || outcome.result == "interrupted") return kResultPassFailed;
+  return 0;
+}
+
+// The result of one instance's run as the report gives it.
+void CompleteOutcome(Host& h, Instance& instance, const RunState& state, size_t i, InstanceOutcome& outcome) {
+  const InstanceReportRec plugin = ReportOf(h, instance);
+  outcome.buildLogs = FailedBuildLogs(instance, plugin);
+  outcome.expression = ExpressionText(instance);
+  outcome.name = h.InstanceName(instance);
+  outcome.object = instance.object;
+  if (plugin.hasPluginData) outcome.error = plugin.lastError;
+  AddHint(h, instance, outcome);
+  outcome.initResult = state.initResults[i];
+  if (outcome.initResult != 0)
+    outcome.result = "error";
+  else
+    outcome.result = state.offBefore[i] ? "skipped" : OutcomeOf(instance, outcome.error);
+  if (outcome.result != "error" || outcome.initResult != 0 || outcome.error.ID != 0) {
+    outcome.failure.clear();
+    outcome.failureFrame = -1;
+  } else if (outcome.failure.empty()) {
+    outcome.failure = "the plug-in turned the instance off without saying why";
   }
+  const int32_t failure = ResultToDescribe(outcome, state.commandResults[i]);
+  if (failure != 0) outcome.description = Describe(h, instance, failure);
+}
+
+// "FCHN" for every instance that started, then "FINI" for all.
+void FinishInstances(Host& h, const RunState& state) {
+  const auto& instances = h.instances();
   for (size_t i = 0; i < instances.size(); ++i)
-    if (initResults[i] == 0) h.Send(*instances[i], fourcc("FCHN"));
+    if (state.initResults[i] == 0) h.Send(*instances[i], fourcc("FCHN"));
   for (const auto& instance : instances) h.Send(*instance, fourcc("FINI"));
-  h.SetCreator(creator);
+}
 
-  h.SetCallbackObserver(nullptr);
-  h.transcript().SetEnabled(recording);
-  if (options.debug != nullptr) h.SetDebugSink(nullptr);
-
+// The objects the run made: every handle the scene did not hold before.
+void NoteCreatedObjects(const Host& h, const std::set<uint32_t>& before, RunReport& report) {
   for (const Object& o : h.scene().objects) {
     if (before.count(o.handle)) continue;
     const Object* parent = o.parent ? h.scene().Find(o.parent) : nullptr;
     report.created.push_back(
         Record<json>("object", o.name, "type", FourccText(o.type), "parent", parent ? json(parent->name) : json(nullptr)));
   }
+}
+
+}  // namespace
+
+Bytes ControlBlockOf(const Instance& instance) { return BlockOf(instance); }
+bool ControlBlockWasReset(const Bytes& before, const Bytes& after) { return WasReset(before, after); }
+
+RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_atomic_t* interrupted, std::FILE* err) {
+  RunReport report;
+  report.from = options.from.value_or(0);
+  report.to = options.to.value_or(h.scene().timing.frames - 1);
+  report.sceneFrames = h.scene().timing.frames;
+  const size_t dialogsBefore = h.dialogRuns().size();
+  std::set<uint32_t> before;
+  for (const Object& o : h.scene().objects) before.insert(o.handle);
+
+  RunState state;
+  WriteTargets targets(report.targets);
+  const Observing observing = BeginObserving(h, options, report, targets, state);
+  StartInstances(h, state);
+  RunFrames(h, state, report, interrupted, err);
+  for (size_t i = 0; i < h.instances().size(); ++i) {
+    CompleteOutcome(h, *h.instances()[i], state, i, state.outcomes[i]);
+    report.instances.push_back(std::move(state.outcomes[i]));
+  }
+  FinishInstances(h, state);
+  EndObserving(h, options, observing);
+
+  NoteCreatedObjects(h, before, report);
   report.diagnostics = h.debugLines();
   report.dialogs.assign(h.dialogRuns().begin() + std::ptrdiff_t(dialogsBefore), h.dialogRuns().end());
   return report;

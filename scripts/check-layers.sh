@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Fails when two top folders of the tree include each other, directly or round a
-# longer circle, when the records folder includes anything of ours but itself, or
-# when the host reaches into the plug-in or its editor: it learns about them only
-# through the records and the plug-in's answers.
+# longer circle, when two sub-folders of core/ do, when the records folder includes
+# anything of ours but itself, or when the host reaches into the plug-in or its
+# editor: it learns about them only through the records and the plug-in's answers.
 # Tests sit above everything and are left out. `make test` runs it on the tree; the
 # optional argument names another tree (the check's own test gives it a circle).
 set -euo pipefail
@@ -17,6 +17,20 @@ edges=$(
       sed -E 's/.*"([a-z_]+)\/$/\1/' | sort -u |
       while read -r to; do
         [ "$to" != "$from" ] && [ -d "$to" ] && printf '%s %s\n' "$from" "$to"
+      done
+  done
+)
+
+# core/'s sub-folders are layers of their own: "core/<from>/" including "core/<to>/".
+core_edges=$(
+  for dir in core/*/; do
+    [ -d "$dir" ] || continue
+    from=$(basename "$dir")
+    (grep -rhoE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"core/[a-z_]+/' "$dir" \
+        --include='*.h' --include='*.cpp' --include='*.inc' || true) |
+      sed -E 's/.*"core\/([a-z_]+)\/$/\1/' | sort -u |
+      while read -r to; do
+        if [ "$to" != "$from" ] && [ -d "core/$to" ]; then printf '%s %s\n' "$from" "$to"; fi
       done
   done
 )
@@ -38,5 +52,10 @@ if ! out=$(tsort <<<"$edges" 2>&1 >/dev/null) || [ -n "$out" ]; then
   sed 's/^/  /' <<<"$out" >&2
   status=1
 fi
-[ $status -eq 0 ] && echo "layers: no circle between folders"
+if ! out=$(tsort <<<"$core_edges" 2>&1 >/dev/null) || [ -n "$out" ]; then
+  echo "core's sub-folders that include each other (a circle of includes):" >&2
+  sed 's/^/  /' <<<"$out" >&2
+  status=1
+fi
+[ $status -eq 0 ] && echo "layers: no circle between folders or between core's sub-folders"
 exit $status

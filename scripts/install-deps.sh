@@ -13,6 +13,7 @@ packages=(
   nlohmann-json3-dev
   xvfb xauth imagemagick xdotool fonts-liberation fonts-dejavu-core
   locales
+  git clang-format
 )
 if [ "${1:-}" = "--fuzz" ]; then packages+=(clang libclang-rt-14-dev); fi
 if [ "${1:-}" = "--bench" ]; then packages+=(libmuparser-dev liblua5.4-dev lua5.4); fi

@@ -2,9 +2,9 @@
 
 #include "core/commands/command_handlers.h"
 #include "records/control_data.h"
-#include "core/control_data/control_data_check.h"
+#include "core/commands/control_data_check.h"
 #include "core/host_link/host_exports.h"
-#include "core/commands/module_state.h"
+#include "core/base/module_state.h"
 #include "core/control_data/plugin_data.h"
 
 void StopAutoUpdateTimer(PluginDataRec* theData) {

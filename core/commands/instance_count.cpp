@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/commands/module_state.h"
+#include "core/base/module_state.h"
 
 namespace {
 

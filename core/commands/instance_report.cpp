@@ -5,7 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "core/commands/entry_guard.h"
+#include "core/base/entry_guard.h"
 #include "core/compile/build_refusal.h"
 #include "core/control_data/plugin_data.h"
 #include "core/host_link/diagnostics.h"

@@ -1,7 +1,7 @@
 // The lazy object cache option: module-wide, so it lives here beside the module's
 // state rather than with the stateless option bits that the editor module compiles too.
 #include "core/control_data/control_data_options.h"
-#include "core/commands/module_state.h"
+#include "core/base/module_state.h"
 
 void Options_SetLazyObjectCache(ControlDataRec* theControl, bool yes) {
   global_LazyObjectCache = yes;

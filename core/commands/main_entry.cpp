@@ -3,10 +3,10 @@
 
 #include "core/commands/command_handlers.h"
 #include "core/host_link/diagnostics.h"
-#include "core/commands/entry_guard.h"
+#include "core/base/entry_guard.h"
 #include "records/host_records.h"
 #include "core/commands/module_setup.h"
-#include "core/commands/module_state.h"
+#include "core/base/module_state.h"
 #include "platform/module_handle.h"
 
 extern "C" __attribute__((visibility("default"))) int32_t Main(uint32_t theCommand,

@@ -2,8 +2,8 @@
 
 #include "core/generation/engine_link.h"
 #include "core/commands/instance_count.h"
-#include "core/commands/instance_registry.h"
-#include "core/commands/module_state.h"
+#include "core/scene/instance_registry.h"
+#include "core/base/module_state.h"
 #include "core/scene/object_cache.h"
 #include "core/generation/object_creation.h"
 #include "core/generation/pass_state.h"

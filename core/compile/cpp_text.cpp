@@ -8,6 +8,7 @@
 
 #include "records/control_data.h"
 #include "core/compile/private_names.h"
+#include "records/channel_types.h"
 #include "records/kv_types.h"
 
 namespace {
@@ -82,18 +83,13 @@ void _object::print(std::string& out, int depth) const {
     out += group + " " + member + ";" + CR + CR;
     return;
   }
-  switch (type) {
-    case fourcc("ARGB"):
-    case fourcc("AHSV"): out += "indexed_vec4 "; break;
-    case fourcc("BOOL"):
-    case fourcc("REAL"):
-    case fourcc("SINT"):
-    case fourcc("UINT"):
-    case fourcc("UREL"): out += "indexed_double "; break;
-    case fourcc("CHSV"):
-    case fourcc("CORD"):
-    case fourcc("CRGB"): out += "indexed_vec "; break;
-    default: {
+  const ChannelTypeRec* channelType = FindChannelType(type);
+  switch (channelType != nullptr ? channelType->kind : ChannelValueKind::None) {
+    case ChannelValueKind::ColorAlpha: out += "indexed_vec4 "; break;
+    case ChannelValueKind::Number: out += "indexed_double "; break;
+    case ChannelValueKind::Vector: out += "indexed_vec "; break;
+    case ChannelValueKind::Text:
+    case ChannelValueKind::None: {
       // The type code as text, most significant byte first, up to its first zero byte.
       out += "indexed_";
       for (int shift = 24; shift >= 0; shift -= 8) {

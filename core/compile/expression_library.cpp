@@ -6,9 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/generation/calc_callbacks.h"
 #include "records/channel_data_record.h"
-#include "core/generation/channel_values.h"
+#include "core/scene/channel_values.h"
 #include "core/host_link/diagnostics.h"
 #include "core/host_link/host_call.h"
 #include "core/control_data/plugin_data.h"
@@ -65,7 +64,7 @@ bool LoadDLL(PluginDataRec* theData, const char* folderPath, const char* baseNam
     UnloadDLL(theData);
     return false;
   }
-  // The loader hands back an image already loaded under this path (another renderer
+  // The loader hands back a library already loaded under this path (another renderer
   // instance's library, say) as it is: the digest tells whether it is ours.
   if (std::memcmp(md5, theData->expression_md5, kDigestSize) != 0) {
     DebugMessageFormat("%s", "KV: LoadDLL: Compiled DLL not for this expression.");
@@ -92,8 +91,9 @@ void UnloadDLL(PluginDataRec* theData) {
 bool CallDLL(PluginDataRec* theData, CalculatorDataRec* calcData) {
   if (theData->compiledKelvation == nullptr) return false;
   calcData->IndexedVariableDLL = IndexedVariableDLL;
-  calcData->AddLineDLL = AddLineCallback;
-  calcData->AddFacetDLL = AddFacetCallback;
+  // Compiled code draws through the same callbacks the pass gave the interpreter.
+  calcData->AddLineDLL = calcData->AddLineCallback;
+  calcData->AddFacetDLL = calcData->AddFacetCallback;
   calcData->forkOff = 0;
   calcData->result = -1;
   theData->compiledKelvation(calcData);

@@ -10,6 +10,7 @@
 
 #include "core/compile/private_names.h"
 #include "engine/builtins/registry.h"
+#include "records/channel_types.h"
 #include "records/kv_types.h"
 #include "engine/operators.h"
 #include "engine/runtime_names.h"
@@ -22,14 +23,15 @@ enum class Kind { kNumber, kVector, kVector4, kString, kUnheld };
 const char* KindType(Kind k) { return k == Kind::kNumber ? "number" : k == Kind::kVector ? "vec" : "vec4"; }
 
 Kind SourceKind(uint32_t type) {
-  switch (type) {
-    case fourcc("BOOL"): case fourcc("REAL"): case fourcc("SINT"): case fourcc("UINT"): case fourcc("UREL"):
-      return Kind::kNumber;
-    case fourcc("CHSV"): case fourcc("CORD"): case fourcc("CRGB"): return Kind::kVector;
-    case fourcc("ARGB"): case fourcc("AHSV"): return Kind::kVector4;
-    case fourcc("PSTR"): return Kind::kString;
-    default: return Kind::kUnheld;
+  const ChannelTypeRec* channelType = FindChannelType(type);
+  switch (channelType != nullptr ? channelType->kind : ChannelValueKind::None) {
+    case ChannelValueKind::Number: return Kind::kNumber;
+    case ChannelValueKind::Vector: return Kind::kVector;
+    case ChannelValueKind::ColorAlpha: return Kind::kVector4;
+    case ChannelValueKind::Text: return Kind::kString;
+    case ChannelValueKind::None: return Kind::kUnheld;
   }
+  return Kind::kUnheld;
 }
 
 struct Token {

@@ -14,16 +14,17 @@
 #include "core/compile/expression_translation.h"
 #include "core/compile/md5.h"
 #include "core/compile/private_names.h"
+#include "records/channel_types.h"
 #include "records/control_data.h"
 #include "core/control_data/control_data_options.h"
 #include "core/host_link/diagnostics.h"
 #include "core/host_link/host_exports.h"
 #include "core/host_link/host_memory.h"
-#include "core/commands/module_state.h"
+#include "core/base/module_state.h"
 #include "core/scene/own_object.h"
 #include "core/control_data/plugin_data.h"
 #include "core/scene/scene_lookup.h"
-#include "core/strings/file_refs.h"
+#include "core/host_link/file_refs.h"
 #include "core/strings/lines.h"
 #include "engine/text_gate.h"
 #include "platform/file_status.h"
@@ -114,14 +115,7 @@ bool WriteGeneratedFile(const std::string& folderPath, const std::string& name, 
 }
 
 // The channel kinds compiled code holds: numbers, vectors and colours.
-bool HeldByCompiledCode(uint32_t type) {
-  switch (type) {
-    case fourcc("ARGB"): case fourcc("AHSV"): case fourcc("BOOL"): case fourcc("REAL"): case fourcc("SINT"):
-    case fourcc("UINT"): case fourcc("UREL"): case fourcc("CHSV"): case fourcc("CORD"): case fourcc("CRGB"):
-      return true;
-    default: return false;
-  }
-}
+bool HeldByCompiledCode(uint32_t type) { return ConvertsToDoubles(FindChannelType(type)); }
 
 std::vector<GateSource> GateSources(const std::vector<CppSource>& sources) {
   std::vector<GateSource> gate;
@@ -213,11 +207,11 @@ bool translateToCpp(PluginInfoRec* theInfo, bool saveAs) {
     } else if (environmentKnown && !Data(theInfo)->DoInterface && built &&
                LoadDLL(Data(theInfo), folderPath, baseName, key)) {
       loaded = true;
-    } else if ((!global_IsCamera ||
-                (DebugMessageFormat("%s", "KV: translateToCpp: Compiling expression in Camera."), true)) &&
-               WriteGeneratedFile(folderPath, std::string(baseName) + "_prefix", "h", header) &&
-               WriteGeneratedFile(folderPath, baseName, "cpp", source)) {
-      loaded = CompileDLL(theInfo, folderPath, baseName) && LoadDLL(Data(theInfo), folderPath, baseName, key);
+    } else {
+      if (global_IsCamera) DebugMessageFormat("%s", "KV: translateToCpp: Compiling expression in Camera.");
+      if (WriteGeneratedFile(folderPath, std::string(baseName) + "_prefix", "h", header) &&
+          WriteGeneratedFile(folderPath, baseName, "cpp", source))
+        loaded = CompileDLL(theInfo, folderPath, baseName) && LoadDLL(Data(theInfo), folderPath, baseName, key);
     }
     EI_DestroyDirectoryRef(folder);
   }

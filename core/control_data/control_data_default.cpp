@@ -1,7 +1,7 @@
 // A fresh control data block: the current version with no channels and an empty text.
 #include "records/control_data.h"
 #include "core/control_data/control_data_options.h"
-#include "core/commands/module_state.h"
+#include "core/base/module_state.h"
 
 void DefaultControl(ControlDataRec* theControlRec) {
   theControlRec->ownerType = kControlOwnerType;

@@ -5,11 +5,11 @@
 
 #include "core/generation/calc_callbacks.h"
 #include "records/channel_data_record.h"
-#include "core/generation/channel_values.h"
+#include "core/scene/channel_values.h"
 #include "core/host_link/diagnostics.h"
 #include "core/generation/failed_reads.h"
 #include "core/host_link/host_call.h"
-#include "core/generation/host_sync.h"
+#include "core/scene/host_sync.h"
 #include "core/control_data/plugin_data.h"
 #include "engine/eval_state.h"
 #include "engine/expression_error.h"

@@ -1,6 +1,6 @@
 #include "core/generation/engine_link.h"
 
-#include "core/generation/channel_values.h"
+#include "core/scene/channel_values.h"
 #include "records/control_data.h"
 #include "core/control_data/control_data_options.h"
 #include "core/host_link/diagnostics.h"

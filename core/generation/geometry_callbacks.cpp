@@ -10,7 +10,7 @@
 
 #include "core/generation/calc_callbacks.h"
 #include "records/channel_data_record.h"
-#include "core/generation/channel_values.h"
+#include "core/scene/channel_values.h"
 #include "records/control_data.h"
 #include "core/control_data/control_data_options.h"
 #include "core/host_link/diagnostics.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/generation/channel_values.h"
+#include "core/scene/channel_values.h"
 #include "core/host_link/host_call.h"
 #include "core/scene/object_cache.h"
 #include "core/scene/scene_lookup.h"

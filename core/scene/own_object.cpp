@@ -1,6 +1,6 @@
 #include "core/scene/own_object.h"
 
-#include "core/commands/module_state.h"
+#include "core/base/module_state.h"
 #include "core/control_data/plugin_data.h"
 #include "core/strings/pstrings.h"
 #include "core/strings/scratch_ring.h"

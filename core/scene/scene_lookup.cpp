@@ -3,10 +3,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/generation/channel_values.h"
+#include "core/scene/channel_values.h"
 #include "records/control_data.h"
 #include "core/host_link/host_call.h"
-#include "core/commands/module_state.h"
+#include "core/base/module_state.h"
 #include "core/scene/object_cache.h"
 #include "core/control_data/plugin_data.h"
 #include "core/strings/cstrings.h"
@@ -164,7 +164,7 @@ bool FindChannelByName(PluginInfoRec* theInfo, const unsigned char* variableName
   HostGetChannelNameRec nameRec;
   for (int32_t number = kFirstSceneChannel; number <= kLastSceneChannel; ++number) {
     AskChannelInfo(theInfo, object, number, &info);
-    if (info.theChannelType == 0 || info.theChannelType == kChannelLABL) continue;
+    if (info.theChannelType == 0 || info.theChannelType == kChannelGroupType) continue;
     AskChannelName(theInfo, object, ChannelReferenceFromNumber(number), &nameRec);
     if (PStrCompareParent(nameRec.theChannelName, channelName) != 0) continue;
     if (!CheckParents(theInfo, object, nameRec.theChannelNameParent, path, levels)) continue;

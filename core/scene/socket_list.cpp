@@ -3,6 +3,7 @@
 #include "core/host_link/host_call.h"
 #include "core/control_data/plugin_data.h"
 #include "core/scene/temp_channels.h"
+#include "records/channel_types.h"
 
 namespace {
 constexpr int32_t kFirstCustomChannel = 2000;
@@ -10,14 +11,8 @@ constexpr int32_t kCustomChannelSlots = 200;
 }  // namespace
 
 const char* SocketTypeSuffix(uint32_t dataType) {
-  switch (dataType) {
-    case fourcc("REAL"): return " (double)";
-    case fourcc("CORD"): return " (vec)";
-    case fourcc("PSTR"): return " (string)";
-    case fourcc("CRGB"): return " (RGB)";
-    case fourcc("ARGB"): return " (RGBA)";
-    default: return " (unknown type)";
-  }
+  const ChannelTypeRec* type = FindChannelType(dataType);
+  return type != nullptr && type->socketSuffix != nullptr ? type->socketSuffix : " (unknown type)";
 }
 
 std::vector<std::string> SocketListRows(PluginInfoRec* theInfo) {

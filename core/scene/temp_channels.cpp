@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/generation/channel_values.h"
+#include "core/scene/channel_values.h"
 #include "core/control_data/control_data_resize.h"
 #include "core/host_link/host_call.h"
 #include "core/control_data/plugin_data.h"

@@ -142,10 +142,16 @@ extern "C" void FakeKelvation(CalculatorDataRec* calcData) {
   calcData->result = g_resultToSet;
 }
 
+extern "C" void FakeAddLine(PluginInfoRec*, addLineRec*) {}
+extern "C" void FakeAddFacet(PluginInfoRec*, addFacetRec*) {}
+
+// Compiled code draws through the callbacks the pass gave the record.
 TEST(CallDLL, HandsTheCallbacksOverAndDropsALibraryThatFails) {
   test_capture::CaptureScope capture;
   auto data = std::make_unique<PluginDataRec>();
   CalculatorDataRec run{};
+  run.AddLineCallback = FakeAddLine;
+  run.AddFacetCallback = FakeAddFacet;
   g_calls = 0;
 
   // Nothing loaded: nothing is called.
@@ -157,8 +163,8 @@ TEST(CallDLL, HandsTheCallbacksOverAndDropsALibraryThatFails) {
   g_resultToSet = 0;
   EXPECT_TRUE(CallDLL(data.get(), &run));
   EXPECT_EQ(g_onEntry.IndexedVariableDLL, &IndexedVariableDLL);
-  EXPECT_NE(g_onEntry.AddLineDLL, nullptr);
-  EXPECT_NE(g_onEntry.AddFacetDLL, nullptr);
+  EXPECT_EQ(g_onEntry.AddLineDLL, &FakeAddLine);
+  EXPECT_EQ(g_onEntry.AddFacetDLL, &FakeAddFacet);
   EXPECT_EQ(g_onEntry.forkOff, 0);
   EXPECT_EQ(g_onEntry.result, -1);
   EXPECT_EQ(data->compiledKelvation, &FakeKelvation);

@@ -1,4 +1,5 @@
-#include "core/generation/channel_values.h"
+#include "core/scene/channel_values.h"
+#include "core/scene/socket_list.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,18 @@ TEST(ChannelDataSize, MatchesTheHostFormats) {
                {kChannelSINT, 4}, {kChannelUINT, 4}, {kChannelCRGB, 6},  {kChannelCHSV, 6},
                {kChannelARGB, 8}, {kChannelAHSV, 8}, {kChannelPSTR, 0},  {kChannelLABL, 0}};
   for (const auto& c : cases) EXPECT_EQ(c.size, ChannelDataSize(c.type)) << std::hex << c.type;
+}
+
+// The socket list names five types as it always has; the others, a group and an
+// unknown code read as unknown.
+TEST(SocketTypeSuffix, NamesFiveTypesAndTheRestUnknown) {
+  const struct {
+    uint32_t type;
+    const char* suffix;
+  } cases[] = {{kChannelREAL, " (double)"},       {kChannelCORD, " (vec)"},          {kChannelPSTR, " (string)"},
+               {kChannelCRGB, " (RGB)"},          {kChannelARGB, " (RGBA)"},         {kChannelUREL, " (unknown type)"},
+               {kChannelCHSV, " (unknown type)"}, {kChannelLABL, " (unknown type)"}, {0, " (unknown type)"}};
+  for (const auto& c : cases) EXPECT_STREQ(c.suffix, SocketTypeSuffix(c.type)) << std::hex << c.type;
 }
 
 // ---------------------------------------------------------------------------

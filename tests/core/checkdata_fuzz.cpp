@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/control_data/control_data_check.h"
+#include "core/commands/control_data_check.h"
 #include "core/control_data/control_data_v11.h"
 #include "core/control_data/expression_text.h"
 #include "core/commands/instance_count.h"
-#include "core/commands/instance_registry.h"
-#include "core/commands/module_state.h"
+#include "core/scene/instance_registry.h"
+#include "core/base/module_state.h"
 #include "core/control_data/plugin_data.h"
 #include "tests/core/block_host.h"
 

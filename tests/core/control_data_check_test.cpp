@@ -2,7 +2,7 @@
 // is asked for on the way.
 #include <gtest/gtest.h>
 
-#include "core/control_data/control_data_check.h"
+#include "core/commands/control_data_check.h"
 #include "core/control_data/control_data_options.h"
 #include "core/control_data/plugin_data.h"
 #include "tests/core/control_data_fixture.h"

@@ -1,7 +1,7 @@
 // Version 11 blocks, the doubling of "&" and "|", and the cleaning of the text.
 #include <gtest/gtest.h>
 
-#include "core/control_data/control_data_check.h"
+#include "core/commands/control_data_check.h"
 #include "core/control_data/control_data_options.h"
 #include "core/control_data/control_data_v11.h"
 #include "core/control_data/expression_text.h"

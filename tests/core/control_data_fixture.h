@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/commands/instance_count.h"
-#include "core/commands/instance_registry.h"
-#include "core/commands/module_state.h"
+#include "core/scene/instance_registry.h"
+#include "core/base/module_state.h"
 #include "tests/core/block_host.h"
 #include "tests/core/control_data_builders.h"
 #include "tests/core/platform_capture.h"

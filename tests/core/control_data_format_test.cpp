@@ -3,7 +3,7 @@
 
 #include "records/control_data.h"
 #include "core/control_data/control_data_options.h"
-#include "core/commands/module_state.h"
+#include "core/base/module_state.h"
 #include "tests/core/control_data_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/commands/command_handlers.h"
-#include "core/control_data/control_data_check.h"
+#include "core/commands/control_data_check.h"
 #include "core/control_data/plugin_data.h"
 #include "core/scene/temp_channels.h"
 #include "tests/core/control_data_fixture.h"

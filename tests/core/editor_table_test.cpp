@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "core/editor_link/editor_boundary.h"
-#include "core/editor_link/editor_module.h"
+#include "core/commands/editor_module.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "core/generation/calc_callbacks.h"
-#include "core/generation/channel_values.h"
+#include "core/scene/channel_values.h"
 #include "records/control_data.h"
 #include "core/generation/frame_filter.h"
 #include "core/generation/glyph_facets.h"
-#include "core/generation/host_sync.h"
+#include "core/scene/host_sync.h"
 #include "core/generation/matrix4.h"
 #include "core/control_data/plugin_data.h"
 #include "engine/eval_state.h"

@@ -9,7 +9,7 @@
 
 #include "core/host_link/host_export_binding.h"
 #include "core/host_link/resource_file.h"
-#include "core/strings/file_refs.h"
+#include "core/host_link/file_refs.h"
 #include "records/kv_types.h"
 #include "tests/core/platform_capture.h"
 

@@ -6,12 +6,12 @@
 #include <limits>
 
 #include "core/commands/command_handlers.h"
-#include "core/control_data/control_data_check.h"
+#include "core/commands/control_data_check.h"
 #include "core/control_data/control_data_options.h"
 #include "core/generation/frame_rate.h"
-#include "core/commands/instance_registry.h"
+#include "core/scene/instance_registry.h"
 #include "core/commands/module_setup.h"
-#include "core/commands/module_state.h"
+#include "core/base/module_state.h"
 #include "core/scene/object_cache.h"
 #include "core/control_data/plugin_data.h"
 #include "core/control_data/reset_notices.h"

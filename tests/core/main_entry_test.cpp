@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "core/editor_link/editor_boundary.h"
-#include "core/editor_link/editor_module.h"
+#include "core/commands/editor_module.h"
 #include "core/host_link/host_memory.h"
 #include "records/host_records.h"
-#include "core/commands/instance_registry.h"
+#include "core/scene/instance_registry.h"
 #include "core/commands/module_setup.h"
-#include "core/commands/module_state.h"
+#include "core/base/module_state.h"
 #include "core/scene/object_cache.h"
 #include "engine/symbol_tables.h"
 #include "platform/module_handle.h"

@@ -8,7 +8,7 @@
 
 #include "core/host_link/host_exports.h"
 #include "core/host_link/resource_file.h"
-#include "core/strings/file_refs.h"
+#include "core/host_link/file_refs.h"
 #include "records/kv_types.h"
 #include "host/host.h"
 #include "tests/build_paths.h"

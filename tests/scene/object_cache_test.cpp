@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/control_data/control_data_options.h"
-#include "core/commands/module_state.h"
+#include "core/base/module_state.h"
 #include "core/scene/object_cache.h"
 #include "core/scene/scene_lookup.h"
 #include "host/host_codes.h"

@@ -1,4 +1,4 @@
-#include "core/commands/instance_registry.h"
+#include "core/scene/instance_registry.h"
 
 #include "core/host_link/diagnostics.h"
 #include "core/scene/own_object.h"

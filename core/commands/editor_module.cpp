@@ -1,4 +1,4 @@
-#include "core/editor_link/editor_module.h"
+#include "core/commands/editor_module.h"
 
 #include <string>
 #include <vector>
@@ -12,15 +12,15 @@
 #include "core/editor_link/dropped_sources.h"
 #include "core/editor_link/editor_application.h"
 #include "core/editor_link/editor_hooks.h"
-#include "core/commands/entry_guard.h"
+#include "core/base/entry_guard.h"
 #include "core/control_data/expression_text.h"
 #include "core/generation/generate_pass.h"
 #include "core/host_link/host_call.h"
 #include "core/host_link/host_exports.h"
 #include "core/host_link/host_memory.h"
-#include "core/generation/host_sync.h"
+#include "core/scene/host_sync.h"
 #include "core/generation/linking.h"
-#include "core/commands/module_state.h"
+#include "core/base/module_state.h"
 #include "core/scene/object_cache.h"
 #include "core/scene/own_object.h"
 #include "core/host_link/preferences.h"
@@ -28,7 +28,7 @@
 #include "core/scene/scene_lookup.h"
 #include "core/scene/socket_list.h"
 #include "core/editor_link/source_buffer.h"
-#include "core/strings/file_refs.h"
+#include "core/host_link/file_refs.h"
 #include "core/strings/lines.h"
 #include "core/scene/temp_channels.h"
 #include "platform/dynamic_library.h"

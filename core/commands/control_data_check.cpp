@@ -1,4 +1,4 @@
-#include "core/control_data/control_data_check.h"
+#include "core/commands/control_data_check.h"
 
 #include <cstring>
 
@@ -10,8 +10,8 @@
 #include "core/host_link/host_memory.h"
 #include "core/commands/instance_count.h"
 #include "core/commands/instance_holdings.h"
-#include "core/commands/instance_registry.h"
-#include "core/commands/module_state.h"
+#include "core/scene/instance_registry.h"
+#include "core/base/module_state.h"
 #include "core/scene/own_object.h"
 #include "core/host_link/host_exports.h"
 #include "core/control_data/plugin_data.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/commands/auto_update_timer.h"
-#include "core/control_data/control_data_check.h"
+#include "core/commands/control_data_check.h"
 #include "core/commands/command_handlers.h"
 #include "records/control_data.h"
 #include "core/control_data/control_data_options.h"
@@ -13,9 +13,9 @@
 #include "core/generation/generate_pass.h"
 #include "core/host_link/host_call.h"
 #include "records/host_records.h"
-#include "core/generation/host_sync.h"
+#include "core/scene/host_sync.h"
 #include "core/scene/own_object.h"
-#include "core/commands/module_state.h"
+#include "core/base/module_state.h"
 #include "core/scene/object_cache.h"
 #include "core/control_data/plugin_data.h"
 #include "platform/platform.h"

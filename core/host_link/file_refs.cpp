@@ -1,4 +1,4 @@
-#include "core/strings/file_refs.h"
+#include "core/host_link/file_refs.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "core/commands/module_state.h"
+#include "core/base/module_state.h"
 
 uint32_t globalValidation1 = 0;
 uint32_t globalValidation2 = 0;

@@ -1,4 +1,4 @@
-#include "core/generation/host_sync.h"
+#include "core/scene/host_sync.h"
 
 #include "core/host_link/host_call.h"
 #include "core/host_link/host_exports.h"

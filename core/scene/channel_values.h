@@ -8,29 +8,30 @@
 #include <cstdint>
 #include <cstring>
 
+#include "records/channel_types.h"
 #include "records/kv_types.h"
 
-// Channel data type codes: the host's formats of channel values.
-constexpr uint32_t kChannelREAL = fourcc("REAL");  // one double
-constexpr uint32_t kChannelUREL = fourcc("UREL");  // one double
-constexpr uint32_t kChannelCORD = fourcc("CORD");  // three doubles x, y, z
-constexpr uint32_t kChannelBOOL = fourcc("BOOL");  // one byte
-constexpr uint32_t kChannelSINT = fourcc("SINT");  // signed 32-bit integer
-constexpr uint32_t kChannelUINT = fourcc("UINT");  // 32-bit integer, read as signed
-constexpr uint32_t kChannelCRGB = fourcc("CRGB");  // three 16-bit words red, green, blue
-constexpr uint32_t kChannelCHSV = fourcc("CHSV");  // three 16-bit words hue, saturation, value
-constexpr uint32_t kChannelARGB = fourcc("ARGB");  // four 16-bit words alpha, red, green, blue
-constexpr uint32_t kChannelAHSV = fourcc("AHSV");  // four 16-bit words alpha, hue, saturation, value
-// Not converted, but named by callers.
-constexpr uint32_t kChannelPSTR = fourcc("PSTR");  // a string channel
-constexpr uint32_t kChannelLABL = fourcc("LABL");  // a channel group
+// Channel data type codes: the host's formats of channel values, each a row of the
+// table in records/channel_types.h.
+constexpr uint32_t kChannelREAL = fourcc("REAL");
+constexpr uint32_t kChannelUREL = fourcc("UREL");
+constexpr uint32_t kChannelCORD = fourcc("CORD");
+constexpr uint32_t kChannelBOOL = fourcc("BOOL");
+constexpr uint32_t kChannelSINT = fourcc("SINT");
+constexpr uint32_t kChannelUINT = fourcc("UINT");
+constexpr uint32_t kChannelCRGB = fourcc("CRGB");
+constexpr uint32_t kChannelCHSV = fourcc("CHSV");
+constexpr uint32_t kChannelARGB = fourcc("ARGB");
+constexpr uint32_t kChannelAHSV = fourcc("AHSV");
+constexpr uint32_t kChannelPSTR = fourcc("PSTR");
+constexpr uint32_t kChannelLABL = kChannelGroupType;
 
 // Kind of a converted value: 1 number, 2 vector or colour, 3 colour with alpha, 0 none.
 enum : int8_t {
-  kChannelKindNone = 0,
-  kChannelKindNumber = 1,
-  kChannelKindVector = 2,
-  kChannelKindColorAlpha = 3,
+  kChannelKindNone = int8_t(ChannelValueKind::None),
+  kChannelKindNumber = int8_t(ChannelValueKind::Number),
+  kChannelKindVector = int8_t(ChannelValueKind::Vector),
+  kChannelKindColorAlpha = int8_t(ChannelValueKind::ColorAlpha),
 };
 
 // Bytes of host data for a convertible data type; 0 for any other code.
