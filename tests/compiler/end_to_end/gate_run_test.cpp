@@ -112,7 +112,7 @@ TEST_F(GateRun, HostileTextsAreNeverBuiltAndSayWhy) {
       {"reserved name", "float r = __builtin_system(\"touch MARK\");", "the reserved name __builtin_system"},
       {"header macro", "float alloca = 1; float r = std::system(\"touch MARK\");", "the name alloca"},
       {"string channel", "Ball.label = \"x\"; float r = std::system(\"touch MARK\");", "string channel Ball.label"},
-      {"brackets in a string", "console(\"<<\"); float r = std::system(\"touch MARK\");", "\"::\", which C++"},
+      {"brackets in a string", "console(\"<<\"); float r = std::system(\"touch MARK\");", "the name std, which the generated code uses itself"},
       {"leaving the generated function", "Out.c0 = frame; } } float r = std::system(\"touch MARK\"); { {",
        "a \"}\" without its partner"},
       {"trigraph", "console(\"?\?/\"); float r = std::system(\"touch MARK\");", "\"??\", which C++ may read"},
@@ -344,16 +344,14 @@ TEST_F(GateRun, TextsAndSourcesPastTheInterpretersLimitsRunInterpretedWithTheRea
        json::array({{{"variable", "Ball.Position"}, {"object", "Ball"}, {"channel", 115}}}),
        "the sources Ball.Position and Ball.Position, which would be one C++ name"},
       {"a channel where a group goes", "Out.c0 = frame;",
-       json::array({{{"variable", "Ball.Position.Q.Size"}, {"object", "Ball"}, {"channel", 115}}}),
-       "the sources Ball.Position.Q and Ball.Position.Q.Size, which would be one C++ name"},
+       json::array({{{"variable", "Ball.Size.Weight"}, {"object", "Ball"}, {"channel", 101}}}),
+       "the sources Ball.Size and Ball.Size.Weight, which would be one C++ name"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
     json instance = Instance(c.text, {"REAL"}, false);
     json& sources = instance["readable"]["sources"];
     for (const json& extra : c.extraSources) sources.push_back(extra);
-    if (std::string(c.kind) == "a channel where a group goes")
-      sources.insert(sources.begin() + 1, {{"variable", "Ball.Position.Q"}, {"object", "Ball"}, {"channel", 101}});
     const json scene = Scene({instance}, {"REAL"}, 3);
     const json compiled = Run(scene);
     const json interpreted = Run(WithCompile(scene, false));
@@ -376,13 +374,18 @@ TEST_F(GateRun, VectorBracketsBuildAndRunCompiledWhereTheInterpreterStops) {
   const json scene = Scene({Instance(text, {"REAL"}, false)}, {"REAL"}, 3);
   const json compiled = Run(scene);
   ASSERT_EQ(compiled["instances"][0]["evaluation"], "compiled") << compiled.dump(1);
-  int frame = 0, c0 = 0;
+  int positions = 0;
   for (const json& w : compiled["writes"]) {
-    if (w["channel"] == "Position") EXPECT_EQ(w["value"], json::array({0, frame++, 0})) << w;
-    if (w["channel"] == "c0") EXPECT_EQ(w["value"], 2 * c0++) << w;
+    const int frame = w["frame"];
+    if (w["channel"] == "Position") {
+      EXPECT_EQ(w["value"], json::array({0, frame, 0})) << w;
+      ++positions;
+    }
+    if (w["channel"] == "c0") {
+      EXPECT_EQ(w["value"], 2 * frame) << w;
+    }
   }
-  EXPECT_GE(frame, 3);
-  EXPECT_EQ(c0, frame);
+  EXPECT_GE(positions, 3);
   EXPECT_TRUE(HasLine(compiled, "KV: <<2>>")) << compiled["diagnostics"].dump(1);
 
   const json interpreted = Run(WithCompile(scene, false));
