@@ -305,6 +305,10 @@ class Translator {
     if (nesting > kMostNestedOperations) Refuse("operations nested deeper than compiled code takes");
     return nesting;
   }
+  // An operand that is a value only: no variable, source or constant.
+  static Operand Computed(std::string code, Span span, int nesting) {
+    return {std::move(code), false, false, false, span, nesting};
+  }
   static std::string PlaceOf(Span s) { return std::to_string(s.start) + ", " + std::to_string(s.end); }
 
   // A name the text may declare: a plain name that is none of the language's own.
@@ -364,7 +368,8 @@ class Translator {
       Refuse("the name " + std::string(name) + ", which is no declared variable, built-in or source");
     }
     if (InScope(name)) return {VariableSpelling(name), true, false, false, {}, 0};
-    if (IsFrameVariable(name)) return {runtime_names::kFrameVariablePrefix + std::string(name), true, false, false, {}, 0};
+    if (IsFrameVariable(name))
+      return {runtime_names::kFrameVariablePrefix + std::string(name), true, false, false, {}, 0};
     if (IsConstant(name)) return {runtime_names::kConstantPrefix + std::string(name), false, false, true, {}, 0};
     if (IsInterpreterOnly(name)) Refuse("the built-in " + std::string(name) + ", which runs only interpreted");
     if (declared_.count(std::string(name)) != 0)
@@ -391,26 +396,26 @@ class Translator {
         const int nesting = Nesting({left.nesting, right.nesting});
         if (op == operator_SET) {
           // The assignment's value stands for the variable's text.
-          left = {"kvSet(" + std::move(left.code) + ", kvVal(" + right.code + "))", false, false, false, left.span, nesting};
+          left = Computed("kvSet(" + std::move(left.code) + ", kvVal(" + right.code + "))", left.span, nesting);
         } else {
           const Span both{left.span.start, right.span.end};
-          left = {"kvSetC(" + left.code + ", " + Operation(op, both, left.code, right.code) + ")", false, false, false,
-                  both, nesting};
+          left =
+              Computed("kvSetC(" + left.code + ", " + Operation(op, both, left.code, right.code) + ")", both, nesting);
         }
         continue;
       }
       const Operand right = Expression(lpr[op]);
       const Span both{left.span.start, right.span.end};
       const int nesting = Nesting({left.nesting, right.nesting});
-      left = {Operation(op, both, left.code, right.code), false, false, false, both, nesting};
+      left = Computed(Operation(op, both, left.code, right.code), both, nesting);
     }
   }
 
   // A binary operation; those that may fail (a division by zero) say where.
   static std::string Operation(t_operator op, Span place, const std::string& left, const std::string& right) {
     const bool mayFail = op == operator_DIV || op == operator_MOD || op == operator_SETDIV || op == operator_SETMOD;
-    return std::string(mayFail ? "kvCallAt(" + PlaceOf(place) + ", " : "kvCall(") + OperationOf(op) + ", kvArgs{kvVal(" +
-           left + "), kvVal(" + right + ")})";
+    return std::string(mayFail ? "kvCallAt(" + PlaceOf(place) + ", " : "kvCall(") + OperationOf(op) +
+           ", kvArgs{kvVal(" + left + "), kvVal(" + right + ")})";
   }
 
   Operand Unary() {
@@ -427,29 +432,29 @@ class Translator {
         const Pending held(*this, operators_, 1);
         const Operand operand = Expression(lpr[operator_MINUS]);
         const char* op = p == "-" ? "kvO_neg" : p == "+" ? "kvO_pos" : "kvO_not";
-        return Postfix({std::string(op) + "(kvVal(" + operand.code + "))", false, false, false, operand.span,
-                        Nesting({operand.nesting})});
+        return Postfix(
+            Computed(std::string(op) + "(kvVal(" + operand.code + "))", operand.span, Nesting({operand.nesting})));
       }
       if (p == "++" || p == "--") {
         Take();
         const Pending held(*this, operators_, 1);
         const Operand operand = Expression(lpr[operator_PREINC]);
         if (!operand.assignable) Refuse(std::string("\"") + std::string(p) + "\" on no variable");
-        return Postfix({std::string(p == "++" ? "kvPreInc(" : "kvPreDec(") + operand.code + ")", false, false, false,
-                        operand.span, Nesting({operand.nesting})});
+        return Postfix(Computed(std::string(p == "++" ? "kvPreInc(" : "kvPreDec(") + operand.code + ")", operand.span,
+                                Nesting({operand.nesting})));
       }
       if (p == "(") {
         Take();
         const Pending held(*this, operators_, 1);
         const Operand inner = Expression(lpr[operator_LPAR]);
         Expect(")", "a \"(\" without its \")\"");
-        return Postfix({"(" + inner.code + ")", false, false, false, inner.span, Nesting({inner.nesting})});
+        return Postfix(Computed("(" + inner.code + ")", inner.span, Nesting({inner.nesting})));
       }
       RefuseToken("an operand expected");
     }
     if (t.kind == Lexeme::kNumber) {
       Take();
-      return Postfix({NumberLiteral(t.number), false, false, false, {t.start, t.end}, 0});
+      return Postfix(Computed(NumberLiteral(t.number), {t.start, t.end}, 0));
     }
     if (t.kind == Lexeme::kString && !t.closed) Refuse("a string without its closing quote");
     if (t.kind == Lexeme::kString) Refuse("a string outside a console() argument, which compiled code cannot hold");
@@ -474,14 +479,14 @@ class Translator {
       if (t.kind != Lexeme::kPunctuation) return operand;
       if (t.text == "++" || t.text == "--") {
         if (!operand.assignable) Refuse(std::string("\"") + std::string(t.text) + "\" on no variable");
-        operand = {std::string(t.text == "++" ? "kvPostInc(" : "kvPostDec(") + operand.code + ")", false, false, false,
-                   operand.span, Nesting({operand.nesting})};
+        operand = Computed(std::string(t.text == "++" ? "kvPostInc(" : "kvPostDec(") + operand.code + ")", operand.span,
+                           Nesting({operand.nesting}));
         Take();
       } else if (t.text.size() == 2 && t.text[0] == '.') {
         const int component = ComponentOf(t.text[1]);
         if (component < 0) Refuse("the member " + std::string(t.text));
-        operand = {"kvM<" + std::to_string(component) + ">(kvVal(" + operand.code + "))", false, false, false,
-                   operand.span, Nesting({operand.nesting})};
+        operand = Computed("kvM<" + std::to_string(component) + ">(kvVal(" + operand.code + "))", operand.span,
+                           Nesting({operand.nesting}));
         Take();
       } else if (t.text == "[") {
         if (!operand.wholeSource) Refuse("a \"[\" after no source variable");
@@ -491,8 +496,12 @@ class Translator {
         if (!PeekIs("]")) RefuseToken("a \"[\" without its \"]\"");
         // A frame before 0 is reported over the index.
         const Span whole{operand.span.start, Take().end};
-        operand = {"kvAt(" + PlaceOf(index.span) + ", " + operand.code + ", kvVal(" + index.code + "))", false, false,
-                   false, whole, Nesting({operand.nesting, index.nesting})};
+        operand = {"kvAt(" + PlaceOf(index.span) + ", " + operand.code + ", kvVal(" + index.code + "))",
+                   false,
+                   false,
+                   false,
+                   whole,
+                   Nesting({operand.nesting, index.nesting})};
       } else {
         return operand;
       }
@@ -514,8 +523,9 @@ class Translator {
     std::vector<std::string> arguments;
     Span last{start, start};
     int nesting = 0;
-    if (atEnd()) Refuse(brackets ? std::string("a vector's brackets without components")
-                                 : "the call of " + std::string(name) + " without arguments");
+    if (atEnd())
+      Refuse(brackets ? std::string("a vector's brackets without components")
+                      : "the call of " + std::string(name) + " without arguments");
     for (;;) {
       if (f->arguments == runtime_names::Arguments::kConsole && Peek().kind == Lexeme::kString &&
           (Peek(1).text == "," || Peek(1).text == ")")) {
@@ -553,11 +563,11 @@ class Translator {
     const Span whole{start, end};
     const std::string object = runtime_names::kFunctionPrefix + std::string(name);
     if (f->arguments == runtime_names::Arguments::kSource)
-      return {"kvSampleAt(" + PlaceOf({start, last.end}) + ", " + object + ", " + arguments[0] + ")", false, false,
-              false, whole, Nesting({nesting})};
+      return Computed("kvSampleAt(" + PlaceOf({start, last.end}) + ", " + object + ", " + arguments[0] + ")", whole,
+                      Nesting({nesting}));
     std::string code = "kvCall(" + object + ", kvArgs{";
     for (size_t i = 0; i < arguments.size(); ++i) code += (i ? ", " : "") + arguments[i];
-    return {code + "})", false, false, false, whole, Nesting({nesting})};
+    return Computed(code + "})", whole, Nesting({nesting}));
   }
 
   // --- statements, read as the interpreter's statements read them
@@ -681,7 +691,7 @@ class Translator {
   std::map<std::string_view, const CppSource*, std::less<>> sourceByName_;  // the first of each name
   std::vector<Token> tokens_;
   size_t at_ = 0;
-  std::vector<std::vector<std::string>> scopes_;  // the names each open scope declared
+  std::vector<std::vector<std::string>> scopes_;     // the names each open scope declared
   std::map<std::string, int, std::less<>> inScope_;  // how many open scopes declare each name
   std::map<std::string, Kind> declared_;
   std::string body_;

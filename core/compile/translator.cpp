@@ -70,8 +70,8 @@ bool CheckedCppNames(PluginInfoRec* theInfo, std::vector<std::string>* names) {
       return false;
     }
     const auto other = [&](uint16_t j) {
-      RefuseBuild(theInfo, "the sources " + StoredVariableName(sources[j]) + " and " +
-                               StoredVariableName(sources[i]) + ", which would be one C++ name");
+      RefuseBuild(theInfo, "the sources " + StoredVariableName(sources[j]) + " and " + StoredVariableName(sources[i]) +
+                               ", which would be one C++ name");
       return false;
     };
     if (const auto same = channels.find(name); same != channels.end()) return other(same->second);

@@ -150,14 +150,15 @@ TEST(ExpressionTranslation, TheWatchIsAskedAndStopsALongTranslation) {
   std::string text;
   for (int i = 0; i < 20000; ++i) text += "ball.size = 1;\r\n";
   int asked = 0;
-  const ExpressionTranslation goesOn = TranslateExpression(text.data(), uint32_t(text.size()), kSources, [&]() -> const char* {
-    ++asked;
-    return nullptr;
-  });
+  const ExpressionTranslation goesOn =
+      TranslateExpression(text.data(), uint32_t(text.size()), kSources, [&]() -> const char* {
+        ++asked;
+        return nullptr;
+      });
   EXPECT_TRUE(goesOn.built) << goesOn.reason;
   EXPECT_GT(asked, 1);
-  const ExpressionTranslation stopped = TranslateExpression(
-      text.data(), uint32_t(text.size()), kSources, [] { return "the translation, interrupted by Escape"; });
+  const ExpressionTranslation stopped = TranslateExpression(text.data(), uint32_t(text.size()), kSources,
+                                                            [] { return "the translation, interrupted by Escape"; });
   EXPECT_FALSE(stopped.built);
   EXPECT_EQ(stopped.reason.rfind("the translation, interrupted by Escape at line ", 0), 0u) << stopped.reason;
 }
@@ -174,7 +175,8 @@ TEST(ExpressionTranslation, VectorBracketsAreAVectorFromTokens) {
        "kvVal(kvL(0x0p+0))})))"},
       {"ball.size = <<1, 2 > 1, 3>>.Y;", "kvM<1>(kvVal(kvCall(kvF_vec, kvArgs{kvVal(kvL(0x1p+0)), kvVal(kvCall(kvO_gt"},
       {"ball.size = <<1,2,3>> > 1;", "kvCall(kvO_gt, kvArgs{kvVal(kvCall(kvF_vec, "},
-      {"console(\"<<1>>\"); // <<2>>\r\nball.size = 1; /* >> */", "kvCall(kvF_console, kvArgs{\"\\074\\074\\061\\076\\076\"})"},
+      {"console(\"<<1>>\"); // <<2>>\r\nball.size = 1; /* >> */",
+       "kvCall(kvF_console, kvArgs{\"\\074\\074\\061\\076\\076\"})"},
   };
   for (const auto& c : cases) {
     const ExpressionTranslation t = Translate(c.text);
