@@ -23,6 +23,25 @@ ExpressionTranslation Translate(const std::string& text) {
   return TranslateExpression(text.data(), uint32_t(text.size()), kSources);
 }
 
+// A text that builds, and a piece its block must hold.
+struct Written {
+  const char* text;
+  const char* written;
+};
+
+// Each text builds and its block holds the piece; returns the blocks.
+template <size_t N>
+std::vector<std::string> ExpectWritten(const Written (&cases)[N]) {
+  std::vector<std::string> blocks;
+  for (const Written& c : cases) {
+    const ExpressionTranslation t = Translate(c.text);
+    EXPECT_TRUE(t.built) << c.text << ": " << t.reason;
+    EXPECT_NE(t.block.find(c.written), std::string::npos) << c.text << ":\n" << t.block;
+    blocks.push_back(t.block);
+  }
+  return blocks;
+}
+
 struct Refused {
   const char* text;
   const char* reason;  // a part of the reason
@@ -166,10 +185,7 @@ TEST(ExpressionTranslation, TheWatchIsAskedAndStopsALongTranslation) {
 // "<<" and ">>" are a vector's brackets where they stand as tokens, and nothing else:
 // never a shift, and never inside a string or a comment.
 TEST(ExpressionTranslation, VectorBracketsAreAVectorFromTokens) {
-  const struct {
-    const char* text;
-    const char* written;
-  } cases[] = {
+  const Written cases[] = {
       {"ball.position = <<0,frame,0>>;",
        "kvSet(kvS_ball.kvS_position, kvVal(kvCall(kvF_vec, kvArgs{kvVal(kvL(0x0p+0)), kvVal(kvV_frame), "
        "kvVal(kvL(0x0p+0))})))"},
@@ -178,12 +194,9 @@ TEST(ExpressionTranslation, VectorBracketsAreAVectorFromTokens) {
       {"console(\"<<1>>\"); // <<2>>\r\nball.size = 1; /* >> */",
        "kvCall(kvF_console, kvArgs{\"\\074\\074\\061\\076\\076\"})"},
   };
-  for (const auto& c : cases) {
-    const ExpressionTranslation t = Translate(c.text);
-    ASSERT_TRUE(t.built) << c.text << ": " << t.reason;
-    EXPECT_NE(t.block.find(c.written), std::string::npos) << c.text << ":\n" << t.block;
-    EXPECT_EQ(t.block.find("<<"), std::string::npos) << t.block;
-    EXPECT_EQ(t.block.find(">>"), std::string::npos) << t.block;
+  for (const std::string& block : ExpectWritten(cases)) {
+    EXPECT_EQ(block.find("<<"), std::string::npos) << block;
+    EXPECT_EQ(block.find(">>"), std::string::npos) << block;
   }
   EXPECT_EQ(Translate("console(\"<<1>>\"); // <<2>>").block.find("kvF_vec"), std::string::npos);
 }
@@ -192,10 +205,7 @@ TEST(ExpressionTranslation, VectorBracketsAreAVectorFromTokens) {
 // both operands (without parentheses or a prefix sign), an index, or a sampling call
 // from its name to the end of its argument; a component a name ends in is left out.
 TEST(ExpressionTranslation, OperationsThatMayFailCarryTheInterpretersSpan) {
-  const struct {
-    const char* text;
-    const char* written;
-  } cases[] = {
+  const Written cases[] = {
       {"ball.size = 1 / frame;", "kvCallAt(12, 21, kvO_div, "},
       {"ball.size = (1 + 2) % -(frame);", "kvCallAt(13, 29, kvO_mod, "},
       {"ball.size /= frame;", "kvCallAt(0, 18, kvO_div, "},
@@ -205,11 +215,7 @@ TEST(ExpressionTranslation, OperationsThatMayFailCarryTheInterpretersSpan) {
       {"float a;\r\n  a = 2 / (ball.size[1] / 0);",
        "kvCallAt(16, 37, kvO_div, kvArgs{kvVal(kvL(0x1p+1)), kvVal((kvCallAt(21, 37, kvO_div, "},
   };
-  for (const auto& c : cases) {
-    const ExpressionTranslation t = Translate(c.text);
-    ASSERT_TRUE(t.built) << c.text << ": " << t.reason;
-    EXPECT_NE(t.block.find(c.written), std::string::npos) << c.text << ":\n" << t.block;
-  }
+  ExpectWritten(cases);
 }
 
 TEST(ExpressionTranslation, TextsThatCannotAgreeAreNotBuiltAndSayWhy) {
@@ -242,10 +248,7 @@ TEST(ExpressionTranslation, LiteralsAreTheScannersExactDoubles) {
 // The evaluator's priorities: "^" above the multiplication and below the prefix
 // minus, assignments to the right, every operator through the run-time's objects.
 TEST(ExpressionTranslation, OperatorsFollowTheEvaluatorsPriorities) {
-  const struct {
-    const char* text;
-    const char* written;
-  } cases[] = {
+  const Written cases[] = {
       {"ball.size = -2^2;", "kvCall(kvO_pow, kvArgs{kvVal(kvO_neg(kvVal(kvL(0x1p+1)))), kvVal(kvL(0x1p+1))})"},
       {"ball.size = 2*3^2;",
        "kvCall(kvO_mul, kvArgs{kvVal(kvL(0x1p+1)), kvVal(kvCall(kvO_pow, kvArgs{kvVal(kvL(0x1.8p+1)), "
@@ -264,11 +267,7 @@ TEST(ExpressionTranslation, OperatorsFollowTheEvaluatorsPriorities) {
       {"console(\"a<b\", 1);", "kvCall(kvF_console, kvArgs{\"\\141\\074\\142\", kvVal(kvL(0x1p+0))})"},
       {"ball.size = speed(ball.size);", "kvSampleAt(12, 27, kvF_speed, kvS_ball.kvS_size)"},
   };
-  for (const auto& c : cases) {
-    const ExpressionTranslation t = Translate(c.text);
-    ASSERT_TRUE(t.built) << c.text << ": " << t.reason;
-    EXPECT_NE(t.block.find(c.written), std::string::npos) << c.text << ":\n" << t.block;
-  }
+  ExpectWritten(cases);
 }
 
 // Whatever a text names, the block names only private spellings and the few words
