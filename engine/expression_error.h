@@ -16,5 +16,9 @@ inline void error(calcDataRec* data, uint32_t start, uint32_t end, ErrorId id) {
   error(data, start, end, errorText(id), id);
 }
 
+// Fills the record's span of text: the offsets (bounded by the text), the line of the
+// start and the pieces of that line before, in and after the span.
+void placeExpressionError(ExpressionErrorRec* rec, const char* text, uint32_t start, uint32_t end);
+
 // The cleared record: ID 0, frame -1, everything else 0 or empty.
 void clearExpressionErrorRec(ExpressionErrorRec* rec);

@@ -28,7 +28,6 @@ constexpr RefusalRow kRefusals[] = {
     {GateRefusal::kForeignToken, "\"%s\", no token of the language"},
     {GateRefusal::kDollarName, "the name %s, whose \"$\" only the interpreter replaces"},
     {GateRefusal::kGluedLiteral, "a literal that C++ reads on into \"%s\""},
-    {GateRefusal::kShiftInString, "\"<<\" or \">>\" inside a string, which the translation would rewrite"},
     {GateRefusal::kStringOutsideConsole, "a string outside a console() argument, which compiled code cannot hold"},
     {GateRefusal::kStringType, "the type %s, which compiled code cannot hold"},
     {GateRefusal::kCppKeyword, "the C++ keyword %s"},
@@ -197,8 +196,6 @@ GateVerdict CheckTokens(Reader& r) {
           return r.Refuse(GateRefusal::kGluedLiteral, l.end, std::string(1, char(after)));
         break;
       case Lexeme::kString: {
-        if (t.find("<<") != std::string_view::npos || t.find(">>") != std::string_view::npos)
-          return r.Refuse(GateRefusal::kShiftInString, l.start);
         if (IsNameByte(after) || after == '$' || after == '"')
           return r.Refuse(GateRefusal::kGluedLiteral, l.end, std::string(1, char(after)));
         if (l.start > 0 && (IsNameByte(uint8_t(r.text[l.start - 1])) || r.text[l.start - 1] == '$'))

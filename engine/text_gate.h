@@ -27,7 +27,6 @@ enum class GateRefusal : uint8_t {
   kForeignToken,
   kDollarName,
   kGluedLiteral,
-  kShiftInString,
   kStringOutsideConsole,
   kStringType,
   kCppKeyword,

@@ -50,6 +50,15 @@ inline auto kvCall(const F& f, kvArgs<T...>&& args) {
   return std::apply(f, std::move(args.values));
 }
 
+// An operation that may fail, at its span of the text: its operands are computed
+// (and their own places set) before it notes its own.
+inline void kvPlaceAt(uint32_t start, uint32_t end) { kvFailingPlace = {start, end, true}; }
+template <class F, class... T>
+inline auto kvCallAt(uint32_t start, uint32_t end, const F& f, kvArgs<T...>&& args) {
+  kvPlaceAt(start, end);
+  return std::apply(f, std::move(args.values));
+}
+
 // ---------------------------------------------------------------------------
 // Components: X, R, H are the first; Y, G, S the second; Z, B, V the third; A the
 // fourth, which only a four-component vector has.
@@ -186,10 +195,22 @@ inline number kvPostDec(L&& l) {
   return kvStep(l, -1, true);
 }
 
-// A source at another frame.
-inline number kvAt(const indexed_double& s, const number& frame) { return s[double(frame)]; }
-inline vec kvAt(const indexed_vec& s, const number& frame) { return s[double(frame)]; }
-inline vec4 kvAt(const indexed_vec4& s, const number& frame) { return s[double(frame)]; }
+// A source at another frame; a frame before 0 fails over the index's span.
+inline number kvAt(uint32_t start, uint32_t end, const indexed_double& s, const number& frame) {
+  return kvPlaceAt(start, end), s[double(frame)];
+}
+inline vec kvAt(uint32_t start, uint32_t end, const indexed_vec& s, const number& frame) {
+  return kvPlaceAt(start, end), s[double(frame)];
+}
+inline vec4 kvAt(uint32_t start, uint32_t end, const indexed_vec4& s, const number& frame) {
+  return kvPlaceAt(start, end), s[double(frame)];
+}
+// A built-in that samples a source at the previous frame, which fails before frame 1.
+template <class F, class Source>
+inline auto kvSampleAt(uint32_t start, uint32_t end, const F& f, const Source& s) {
+  kvPlaceAt(start, end);
+  return f(s);
+}
 
 // A condition (if, while, for) holds from 0.5 up.
 inline bool kvTrue(const number& n) { return double(n) >= 0.5; }
@@ -354,7 +375,8 @@ inline void kvPoll() {
   if (current == nullptr || current->IsCamera != 0) return;
   using KeyDownFn = int32_t (*)(int32_t);
   static const auto hook = reinterpret_cast<KeyDownFn>(dlsym(RTLD_DEFAULT, "KVHostKeyDown"));
-  if (hook != nullptr && hook(0) != 0) fail(kInterrupted);
+  // Escape stops the frame wherever it is, at no operation of the text.
+  if (hook != nullptr && hook(0) != 0) throw failure{kInterrupted, {}};
 }
 
 }  // namespace kv_run

@@ -10,6 +10,7 @@ namespace kv_run {
 // The per-frame entry. The generated text after this header is its body.
 extern "C" KV_EXPORT void kelvation(CalculatorDataRec* kelvation_data) {
   current = kelvation_data;
+  kvFailingPlace = {};
   pollsUntilLook = 0;
   kvk::reseedForFrame(nextrandom, kelvation_data->frame);
   // The per-frame variables, assignable as in the interpreter.

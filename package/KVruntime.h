@@ -19,6 +19,7 @@
 #include <type_traits>
 
 #include "records/calculator_data.h"
+#include "records/expression_error_record.h"
 #include "engine/kernels/math_kernels.h"
 #include "engine/kernels/noise_kernels.h"
 #include "engine/kernels/number_text.h"
@@ -36,11 +37,34 @@ namespace kv_run {
 static CalculatorDataRec* current = nullptr;
 static uint32_t nextrandom = 1;
 
-// A run-time error ends the frame; `kelvation` reports its id as the result.
+// Where the operation that may fail next stands in the text: the span the
+// interpreter reports its error over, set right before the operation runs.
+struct kvPlace {
+  uint32_t start = 0, end = 0;
+  bool known = false;
+};
+static kvPlace kvFailingPlace;
+
+// A run-time error ends the frame; `kelvation` reports its id as the result, and
+// where it happened through the run's error callback.
 struct failure {
   int32_t id;
+  kvPlace at;
 };
-[[noreturn]] inline void fail(int32_t id) { throw failure{id}; }
+[[noreturn]] inline void fail(int32_t id) { throw failure{id, kvFailingPlace}; }
+
+// The error's id and span in the record the interpreter reports errors in; the
+// plug-in adds the text and the line.
+inline void kvReportPlace(CalculatorDataRec* data, const failure& f) {
+  if (!f.at.known || data->ErrorCallback == nullptr) return;
+  ExpressionErrorRec record;
+  std::memset(&record, 0, sizeof record);
+  record.ID = f.id;
+  record.textStartOfs = f.at.start;
+  record.textEndOfs = f.at.end;
+  record.frame = data->frame;
+  data->ErrorCallback(data->theInfo, &record);
+}
 
 constexpr int32_t kDivisionByZero = 10;
 constexpr int32_t kIndexBeforeFrame0 = 46;
@@ -51,6 +75,8 @@ constexpr int32_t kIndexBeforeFrame0 = 46;
 
 struct vec;
 struct vec4;
+template <class... T>
+concept numbers = (std::is_convertible_v<const T&, double> && ...);
 // The number of an argument where a number goes: a vector's x.
 inline double numberOf(double d) { return d; }
 inline double numberOf(const vec& v);
@@ -75,7 +101,9 @@ struct vec {
   vec() : X(0), Y(0), Z(0) {}
   // Any three numbers, also comparisons and source variables: the expression's
   // vec(...) is built with braces, where a plain double parameter would refuse them.
+  // A vector is no component, as in the interpreter: a text that gives one is not built.
   template <class A, class B, class C>
+    requires numbers<A, B, C>
   vec(const A& x, const B& y, const C& z) : X(numberOf(x)), Y(numberOf(y)), Z(numberOf(z)) {}
   vec(DCoordinate c) : X(c.x), Y(c.y), Z(c.z) {}
   DCoordinate dc() const { return {X, Y, Z}; }
@@ -107,6 +135,7 @@ struct vec4 {
   double A;
   vec4() : X(0), Y(0), Z(0), A(0) {}
   template <class P, class Q, class R, class T>
+    requires numbers<P, Q, R, T>
   vec4(const P& x, const Q& y, const R& z, const T& a)
       : X(numberOf(x)), Y(numberOf(y)), Z(numberOf(z)), A(numberOf(a)) {}
 

@@ -96,17 +96,30 @@ bool CallDLL(PluginDataRec* theData, CalculatorDataRec* calcData) {
   calcData->AddFacetDLL = calcData->AddFacetCallback;
   calcData->forkOff = 0;
   calcData->result = -1;
+  // The library tells where an error of the language happened through the error
+  // callback (its id and span): an id there afterwards comes from this call.
+  ExpressionErrorRec& e = theData->lastCalculatorError;
+  const int32_t idBefore = e.ID;
+  e.ID = 0;
   theData->compiledKelvation(calcData);
-  if (calcData->result == 0) return true;
+  if (calcData->result == 0) {
+    e.ID = idBefore;
+    return true;
+  }
   DebugMessageFormat("KV: CallDLL: compiled expression returned %" PRId32, calcData->result);
   // A run-time error of the language is reported as the interpreter reports it: its
-  // id and text (the pass adds the frame); compiled code knows no place in the text.
+  // id, text and place (the pass adds the frame); without a place, line 0.
   if (calcData->result > 0 && errorText(ErrorId(calcData->result))[0] != '\0') {
-    ExpressionErrorRec& e = theData->lastCalculatorError;
-    e.ID = calcData->result;
-    e.textStartOfs = e.textEndOfs = e.textLineNum = 0;
-    e.textExpressionBefore[0] = e.textExpressionMiddle[0] = e.textExpressionAfter[0] = 0;
+    if (e.ID == calcData->result) {
+      placeExpressionError(&e, calcData->formel, e.textStartOfs, e.textEndOfs);
+    } else {
+      e.ID = calcData->result;
+      e.textStartOfs = e.textEndOfs = e.textLineNum = 0;
+      e.textExpressionBefore[0] = e.textExpressionMiddle[0] = e.textExpressionAfter[0] = 0;
+    }
     std::snprintf(e.explanationString, sizeof e.explanationString, "%s", errorText(ErrorId(calcData->result)));
+  } else {
+    e.ID = idBefore;
   }
   UnloadDLL(theData);
   return false;

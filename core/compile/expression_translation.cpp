@@ -1,5 +1,6 @@
 #include "core/compile/expression_translation.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -39,6 +40,7 @@ struct Token {
   std::string_view text;
   double number = 0;
   uint32_t line = 1;
+  uint32_t start = 0, end = 0;  // byte offsets in the text
   bool closed = true;  // a string that has its closing quote
 };
 
@@ -48,12 +50,21 @@ struct Refusal {
   uint32_t line;
 };
 
+// The part of the text an operand's value stands for, as the interpreter keeps it
+// (and reports an error over it): from its first token to its last, without the
+// parentheses around it or a prefix operator before it.
+struct Span {
+  uint32_t start = 0, end = 0;
+};
+
 // A translated operand: its C++ text, and what it may be used as.
 struct Operand {
   std::string code;
   bool assignable = false;  // a variable, a source or a component of one
   bool wholeSource = false;  // a source variable itself, as indexing and speed() take it
   bool constant = false;
+  Span span;
+  int nesting = 0;  // how deeply its C++ text nests operations
 };
 
 // The component letters and the component each selects.
@@ -158,10 +169,20 @@ std::string StringLiteral(std::string_view inside) {
 // code never computes what the interpreter stops with an overflow.
 constexpr int kMostPending = 40;
 constexpr int kMostNestedStatements = 60;
+// Blocks, which the interpreter nests without limit, and operations whose C++ text
+// nests (a long chain of operators nests one deeper per operator) are bounded too: the
+// translation recurses per block and the compiler per nested operation, and neither
+// may run out of stack or past the build's time limit.
+constexpr int kMostNestedBlocks = 200;
+constexpr int kMostNestedOperations = 256;
+// The watch is asked once every so many tokens.
+constexpr size_t kTokensPerWatch = 4096;
 
 class Translator {
  public:
-  Translator(const char* text, const std::vector<CppSource>& sources) : sources_(sources) {
+  Translator(const char* text, const std::vector<CppSource>& sources, const TranslationWatch& watch)
+      : sources_(sources), watch_(watch) {
+    for (const CppSource& s : sources_) sourceByName_.emplace(s.name, &s);
     uint32_t line = 1, counted = 0;
     for (Lexeme l = lexemeAt(text, 0);; l = lexemeAt(text, l.end)) {
       for (; counted < l.start; ++counted)
@@ -171,13 +192,23 @@ class Translator {
       t.text = std::string_view(text + l.start, l.end - l.start);
       t.number = l.number;
       t.line = line;
+      t.start = l.start;
+      t.end = l.end;
       if (l.kind == Lexeme::kString) t.closed = t.text.size() >= 2 && t.text.back() == '"';
       tokens_.push_back(t);
       if (l.kind == Lexeme::kEnd) break;
+      if (tokens_.size() % kTokensPerWatch == 0) Watch();
     }
   }
 
   std::string Translate() {
+    // The interpreter reads every name of the text, also in a branch not taken, and
+    // stops at one longer than it holds.
+    for (at_ = 0; !AtEnd(); ++at_)
+      if (Peek().kind == Lexeme::kName && Peek().text.size() > size_t(kMaxNameLength))
+        Refuse("the name " + std::string(Peek().text.substr(0, 40)) + "..., longer than the " +
+               std::to_string(kMaxNameLength) + " characters a name may have");
+    at_ = 0;
     scopes_.emplace_back();
     while (!AtEnd()) Statement();
     std::string block = "{";
@@ -197,7 +228,24 @@ class Translator {
   bool PeekIs(std::string_view text) const {
     return (Peek().kind == Lexeme::kPunctuation || Peek().kind == Lexeme::kName) && Peek().text == text;
   }
-  const Token& Take() { return tokens_[at_ < tokens_.size() - 1 ? at_++ : at_]; }
+  const Token& Take() {
+    if (at_ % kTokensPerWatch == kTokensPerWatch - 1) Watch();
+    return tokens_[at_ < tokens_.size() - 1 ? at_++ : at_];
+  }
+  // The user's Escape or the build's time limit ends the translation.
+  void Watch() const {
+    if (!watch_) return;
+    if (const char* why = watch_()) Refuse(why);
+  }
+
+  // "<<" and ">>", the compiled language's brackets of a vector: two "<" (">") tokens
+  // with nothing between them.
+  bool AtPair(std::string_view sign) const {
+    return Peek().kind == Lexeme::kPunctuation && Peek().text == sign && Peek(1).kind == Lexeme::kPunctuation &&
+           Peek(1).text == sign && Peek(1).start == Peek().end;
+  }
+  bool AtVectorOpen() const { return AtPair("<"); }
+  bool AtVectorClose() const { return AtPair(">"); }
 
   [[noreturn]] void Refuse(const std::string& why) const { throw Refusal{why, Peek().line}; }
   [[noreturn]] void RefuseToken(const char* what) const {
@@ -214,13 +262,17 @@ class Translator {
     for (; line_ < line; ++line_) body_ += "\r\n";
   }
 
-  // Counts what the interpreter would hold pending while a part is read.
+  // Counts what the interpreter would hold pending while a part is read, and the
+  // blocks the translation is inside.
   class Pending {
    public:
     Pending(const Translator& t, int& count, int by) : count_(count), by_(by) {
       count_ += by_;
-      if (&count_ == &t.statements_ ? count_ > kMostNestedStatements : count_ > kMostPending)
+      if (&count_ == &t.blocks_) {
+        if (count_ > kMostNestedBlocks) t.Refuse("blocks nested deeper than compiled code takes");
+      } else if (&count_ == &t.statements_ ? count_ > kMostNestedStatements : count_ > kMostPending) {
         t.Refuse("a text nested too deeply for the interpreter's stacks");
+      }
     }
     ~Pending() { count_ -= by_; }
     Pending(const Pending&) = delete;
@@ -234,17 +286,32 @@ class Translator {
   // --- names
 
   bool InScope(std::string_view name) const {
-    for (const auto& scope : scopes_)
-      for (const std::string& n : scope)
-        if (n == name) return true;
-    return false;
+    const auto found = inScope_.find(name);
+    return found != inScope_.end() && found->second > 0;
+  }
+  void OpenScope() { scopes_.emplace_back(); }
+  void CloseScope() {
+    for (const std::string& name : scopes_.back()) --inScope_.find(name)->second;
+    scopes_.pop_back();
   }
 
   const CppSource* Source(std::string_view name) const {
-    for (const CppSource& s : sources_)
-      if (s.name == name) return &s;
-    return nullptr;
+    const auto found = sourceByName_.find(name);
+    return found != sourceByName_.end() ? found->second : nullptr;
   }
+
+  // The nesting of an operation over these operands; a text whose operations nest
+  // deeper than compiled code takes is not built.
+  int Nesting(std::initializer_list<int> operands) const {
+    const int nesting = std::max(operands) + 1;
+    if (nesting > kMostNestedOperations) Refuse("operations nested deeper than compiled code takes");
+    return nesting;
+  }
+  // An operand that is a value only: no variable, source or constant.
+  static Operand Computed(std::string code, Span span, int nesting) {
+    return {std::move(code), false, false, false, span, nesting};
+  }
+  static std::string PlaceOf(Span s) { return std::to_string(s.start) + ", " + std::to_string(s.end); }
 
   // A name the text may declare: a plain name that is none of the language's own.
   void Declare(std::string_view name, Kind kind) {
@@ -258,13 +325,14 @@ class Translator {
       Refuse("the variable " + std::string(name) + ", declared as two kinds");
     declared_[std::string(name)] = kind;
     scopes_.back().push_back(std::string(name));
+    ++inScope_[std::string(name)];
   }
 
   Operand Member(const std::string& owner, Kind kind, char letter, std::string_view whole) const {
     const int component = ComponentOf(letter);
     if (component < 0 || kind == Kind::kNumber || (component == 3 && kind != Kind::kVector4))
       Refuse("the member " + std::string(whole));
-    return {"kvM<" + std::to_string(component) + ">(" + owner + ")", true, false, false};
+    return {"kvM<" + std::to_string(component) + ">(" + owner + ")", true, false, false, {}, 0};
   }
 
   Operand SourceOperand(const CppSource& s, std::string_view shown) const {
@@ -272,12 +340,20 @@ class Translator {
     if (kind == Kind::kString) Refuse("string channel " + s.name);
     if (kind == Kind::kUnheld) Refuse("channel " + s.name + ", whose values compiled code cannot hold");
     (void)shown;
-    return {SourceSpelling(s.name), true, true, false};
+    return {SourceSpelling(s.name), true, true, false, {}, 0};
   }
 
   // A name read as an operand: a source (or a component of one), a declared variable
-  // in scope (or a component), a per-frame variable or a constant.
-  Operand Name(std::string_view name) const {
+  // in scope (or a component), a per-frame variable or a constant. A component the
+  // name ends in stands for the name without it, as the interpreter reads it again.
+  Operand Name(const Token& t) const {
+    const std::string_view name = t.text;
+    Operand o = NameOperand(name);
+    o.span = {t.start, t.end};
+    if (Source(name) == nullptr && o.code.rfind("kvM<", 0) == 0) o.span.end = t.start + uint32_t(name.rfind('.'));
+    return o;
+  }
+  Operand NameOperand(std::string_view name) const {
     if (name.find_first_of("$#") != std::string_view::npos)
       Refuse("the name " + std::string(name) + ", which only the interpreter reads");
     if (const CppSource* s = Source(name)) return SourceOperand(*s, name);
@@ -293,9 +369,10 @@ class Translator {
       }
       Refuse("the name " + std::string(name) + ", which is no declared variable, built-in or source");
     }
-    if (InScope(name)) return {VariableSpelling(name), true, false, false};
-    if (IsFrameVariable(name)) return {runtime_names::kFrameVariablePrefix + std::string(name), true, false, false};
-    if (IsConstant(name)) return {runtime_names::kConstantPrefix + std::string(name), false, false, true};
+    if (InScope(name)) return {VariableSpelling(name), true, false, false, {}, 0};
+    if (IsFrameVariable(name))
+      return {runtime_names::kFrameVariablePrefix + std::string(name), true, false, false, {}, 0};
+    if (IsConstant(name)) return {runtime_names::kConstantPrefix + std::string(name), false, false, true, {}, 0};
     if (IsInterpreterOnly(name)) Refuse("the built-in " + std::string(name) + ", which runs only interpreted");
     if (declared_.count(std::string(name)) != 0)
       Refuse("the name " + std::string(name) + " outside the block that declares it, or before its declaration");
@@ -304,11 +381,13 @@ class Translator {
 
   // --- expressions, read with the evaluator's priorities: an operator takes the
   // operand to its right while the next operator's right priority is above `limit`.
+  // An operation that may fail carries the span the interpreter reports it over.
 
   Operand Expression(int32_t limit) {
     Operand left = Unary();
     for (;;) {
-      if (Peek().kind != Lexeme::kPunctuation) return left;
+      if (Peek().kind != Lexeme::kPunctuation || AtVectorClose()) return left;
+      if (AtVectorOpen()) Refuse("a \"<<\" where an operator goes");
       const t_operator op = BinaryOperator(Peek().text);
       if (op == operator_ERROR || rpr[op] <= limit) return left;
       Take();
@@ -316,49 +395,68 @@ class Translator {
       if (IsAssignment(op)) {
         if (!left.assignable) Refuse(left.constant ? "an assignment to a constant" : "an assignment to no variable");
         const Operand right = Expression(lpr[op]);
+        const int nesting = Nesting({left.nesting, right.nesting});
         if (op == operator_SET) {
-          left = {"kvSet(" + left.code + ", kvVal(" + right.code + "))"};
+          // The assignment's value stands for the variable's text.
+          left = Computed("kvSet(" + std::move(left.code) + ", kvVal(" + right.code + "))", left.span, nesting);
         } else {
-          left = {"kvSetC(" + left.code + ", kvCall(" + OperationOf(op) + ", kvArgs{kvVal(" + left.code + "), kvVal(" +
-                  right.code + ")}))"};
+          const Span both{left.span.start, right.span.end};
+          left =
+              Computed("kvSetC(" + left.code + ", " + Operation(op, both, left.code, right.code) + ")", both, nesting);
         }
         continue;
       }
       const Operand right = Expression(lpr[op]);
-      left = {"kvCall(" + std::string(OperationOf(op)) + ", kvArgs{kvVal(" + left.code + "), kvVal(" + right.code + ")})"};
+      const Span both{left.span.start, right.span.end};
+      const int nesting = Nesting({left.nesting, right.nesting});
+      left = Computed(Operation(op, both, left.code, right.code), both, nesting);
     }
+  }
+
+  // A binary operation; those that may fail (a division by zero) say where.
+  static std::string Operation(t_operator op, Span place, const std::string& left, const std::string& right) {
+    const bool mayFail = op == operator_DIV || op == operator_MOD || op == operator_SETDIV || op == operator_SETMOD;
+    return std::string(mayFail ? "kvCallAt(" + PlaceOf(place) + ", " : "kvCall(") + OperationOf(op) +
+           ", kvArgs{kvVal(" + left + "), kvVal(" + right + ")})";
   }
 
   Operand Unary() {
     const Token& t = Peek();
     if (t.kind == Lexeme::kPunctuation) {
       const std::string_view p = t.text;
+      if (AtVectorOpen()) {
+        const uint32_t start = t.start;
+        Take(), Take();
+        return Postfix(Call("vec", start, true));
+      }
       if (p == "-" || p == "+" || p == "!") {
         Take();
         const Pending held(*this, operators_, 1);
         const Operand operand = Expression(lpr[operator_MINUS]);
         const char* op = p == "-" ? "kvO_neg" : p == "+" ? "kvO_pos" : "kvO_not";
-        return Postfix({std::string(op) + "(kvVal(" + operand.code + "))"});
+        return Postfix(
+            Computed(std::string(op) + "(kvVal(" + operand.code + "))", operand.span, Nesting({operand.nesting})));
       }
       if (p == "++" || p == "--") {
         Take();
         const Pending held(*this, operators_, 1);
         const Operand operand = Expression(lpr[operator_PREINC]);
         if (!operand.assignable) Refuse(std::string("\"") + std::string(p) + "\" on no variable");
-        return Postfix({std::string(p == "++" ? "kvPreInc(" : "kvPreDec(") + operand.code + ")"});
+        return Postfix(Computed(std::string(p == "++" ? "kvPreInc(" : "kvPreDec(") + operand.code + ")", operand.span,
+                                Nesting({operand.nesting})));
       }
       if (p == "(") {
         Take();
         const Pending held(*this, operators_, 1);
         const Operand inner = Expression(lpr[operator_LPAR]);
         Expect(")", "a \"(\" without its \")\"");
-        return Postfix({"(" + inner.code + ")"});
+        return Postfix(Computed("(" + inner.code + ")", inner.span, Nesting({inner.nesting})));
       }
       RefuseToken("an operand expected");
     }
     if (t.kind == Lexeme::kNumber) {
       Take();
-      return Postfix({NumberLiteral(t.number)});
+      return Postfix(Computed(NumberLiteral(t.number), {t.start, t.end}, 0));
     }
     if (t.kind == Lexeme::kString && !t.closed) Refuse("a string without its closing quote");
     if (t.kind == Lexeme::kString) Refuse("a string outside a console() argument, which compiled code cannot hold");
@@ -367,12 +465,13 @@ class Translator {
     if (IsStatementWord(name)) Refuse("the statement " + std::string(name) + " inside an expression");
     if (Peek(1).kind == Lexeme::kPunctuation && Peek(1).text == "(" && name.find('.') == std::string_view::npos) {
       Take();
-      return Postfix(Call(name));
+      Expect("(", "a call without its \"(\"");
+      return Postfix(Call(name, t.start));
     }
     if (IsTypeWord(name) || name == "string" || name == "data")
       Refuse("the declaration " + std::string(name) + " inside an expression");
     Take();
-    return Postfix(Name(name));
+    return Postfix(Name(t));
   }
 
   // "++", "--", components and indexing after an operand, in the order written.
@@ -382,48 +481,65 @@ class Translator {
       if (t.kind != Lexeme::kPunctuation) return operand;
       if (t.text == "++" || t.text == "--") {
         if (!operand.assignable) Refuse(std::string("\"") + std::string(t.text) + "\" on no variable");
-        operand = {std::string(t.text == "++" ? "kvPostInc(" : "kvPostDec(") + operand.code + ")"};
+        operand = Computed(std::string(t.text == "++" ? "kvPostInc(" : "kvPostDec(") + operand.code + ")", operand.span,
+                           Nesting({operand.nesting}));
         Take();
       } else if (t.text.size() == 2 && t.text[0] == '.') {
         const int component = ComponentOf(t.text[1]);
         if (component < 0) Refuse("the member " + std::string(t.text));
-        operand = {"kvM<" + std::to_string(component) + ">(kvVal(" + operand.code + "))"};
+        operand = Computed("kvM<" + std::to_string(component) + ">(kvVal(" + operand.code + "))", operand.span,
+                           Nesting({operand.nesting}));
         Take();
       } else if (t.text == "[") {
         if (!operand.wholeSource) Refuse("a \"[\" after no source variable");
         Take();
         const Pending heldOperand(*this, operands_, 1), heldOperator(*this, operators_, 1);
         const Operand index = Expression(lpr[operator_IDXLPAR]);
-        Expect("]", "a \"[\" without its \"]\"");
-        operand = {"kvAt(" + operand.code + ", kvVal(" + index.code + "))"};
+        if (!PeekIs("]")) RefuseToken("a \"[\" without its \"]\"");
+        // A frame before 0 is reported over the index.
+        const Span whole{operand.span.start, Take().end};
+        operand = {"kvAt(" + PlaceOf(index.span) + ", " + operand.code + ", kvVal(" + index.code + "))",
+                   false,
+                   false,
+                   false,
+                   whole,
+                   Nesting({operand.nesting, index.nesting})};
       } else {
         return operand;
       }
     }
   }
 
-  // A call of a built-in: its arguments from left to right, as many as the
-  // interpreter's registry allows.
-  Operand Call(std::string_view name) {
+  // A call of a built-in after its "(", or a vector's brackets after the "<<" (as
+  // vec(...)): its arguments from left to right, as many as the interpreter's registry
+  // allows. `start` is where its name (or the "<<") stands.
+  Operand Call(std::string_view name, uint32_t start, bool brackets = false) {
+    const auto atEnd = [&] { return brackets ? AtVectorClose() : PeekIs(")"); };
     const runtime_names::Function* f = RuntimeFunction(name);
     if (f == nullptr) {
       if (IsInterpreterOnly(name)) Refuse("the built-in " + std::string(name) + ", which runs only interpreted");
       Refuse("the call of " + std::string(name) + ", which is no built-in");
     }
-    Expect("(", "a call without its \"(\"");
     const Pending call(*this, operators_, 2);
     std::vector<std::unique_ptr<Pending>> held;
     std::vector<std::string> arguments;
-    if (PeekIs(")")) Refuse("the call of " + std::string(name) + " without arguments");
+    Span last{start, start};
+    int nesting = 0;
+    if (atEnd())
+      Refuse(brackets ? std::string("a vector's brackets without components")
+                      : "the call of " + std::string(name) + " without arguments");
     for (;;) {
       if (f->arguments == runtime_names::Arguments::kConsole && Peek().kind == Lexeme::kString &&
           (Peek(1).text == "," || Peek(1).text == ")")) {
         if (!Peek().closed) Refuse("a string without its closing quote");
         const std::string_view inside = Peek().text.substr(1, Peek().text.size() - 2);
         arguments.push_back(StringLiteral(inside));
+        last = {Peek().start, Peek().end};
         Take();
       } else {
         const Operand a = Expression(lpr[operator_COMMA]);
+        last = a.span;
+        nesting = std::max(nesting, a.nesting);
         if (f->arguments == runtime_names::Arguments::kSource) {
           if (!a.wholeSource) Refuse(std::string(name) + "() of something that is no source variable");
           arguments.push_back(a.code);
@@ -431,23 +547,29 @@ class Translator {
           arguments.push_back("kvVal(" + a.code + ")");
         }
       }
-      if (PeekIs(")")) break;
-      Expect(",", "a call's arguments without their \")\"");
+      if (atEnd()) break;
+      Expect(",", brackets ? "a vector's components without their \">>\"" : "a call's arguments without their \")\"");
       held.push_back(std::make_unique<Pending>(*this, operands_, 1));
       held.push_back(std::make_unique<Pending>(*this, operators_, 1));
     }
-    Take();
+    uint32_t end = Take().end;
+    if (brackets) end = Take().end;
     for (const BuiltinEntry& e : builtinFunctionEntries()) {
       if (name != e.name) continue;
       const int n = int(arguments.size());
       if (n < e.arguments.least || (e.arguments.most != ArgumentCount::kUnlimited && n > e.arguments.most))
         Refuse(std::string(name) + "() with " + std::to_string(n) + " arguments");
     }
+    // The call stands for its text up to the ")"; a frame it may not sample is
+    // reported from its name to the end of its last argument.
+    const Span whole{start, end};
     const std::string object = runtime_names::kFunctionPrefix + std::string(name);
-    if (f->arguments == runtime_names::Arguments::kSource) return {object + "(" + arguments[0] + ")"};
+    if (f->arguments == runtime_names::Arguments::kSource)
+      return Computed("kvSampleAt(" + PlaceOf({start, last.end}) + ", " + object + ", " + arguments[0] + ")", whole,
+                      Nesting({nesting}));
     std::string code = "kvCall(" + object + ", kvArgs{";
     for (size_t i = 0; i < arguments.size(); ++i) code += (i ? ", " : "") + arguments[i];
-    return {code + "})"};
+    return Computed(code + "})", whole, Nesting({nesting}));
   }
 
   // --- statements, read as the interpreter's statements read them
@@ -492,11 +614,11 @@ class Translator {
   // A statement's body has a scope of its own, as a block does.
   void Body() {
     if (AtEnd()) Refuse("a statement without its body");
-    scopes_.emplace_back();
+    OpenScope();
     body_ += "{ ";
     Statement();
     body_ += " }";
-    scopes_.pop_back();
+    CloseScope();
   }
 
   void Statement() {
@@ -509,7 +631,8 @@ class Translator {
     }
     if (t.kind == Lexeme::kPunctuation && t.text == "{") {
       Take();
-      scopes_.emplace_back();
+      const Pending block(*this, blocks_, 1);
+      OpenScope();
       body_ += "{ ";
       while (!PeekIs("}")) {
         if (AtEnd()) Refuse("a \"{\" without its \"}\"");
@@ -518,7 +641,7 @@ class Translator {
       SyncLine(Peek().line);
       Take();
       body_ += " }";
-      scopes_.pop_back();
+      CloseScope();
       return;
     }
     if (t.kind == Lexeme::kName && IsStatementWord(t.text)) {
@@ -542,7 +665,7 @@ class Translator {
       }
       // for (first; condition; step) body
       Expect("(", "a \"(\" expected");
-      scopes_.emplace_back();
+      OpenScope();
       const std::string first = AtDeclaration() ? Declaration() : Expression(lpr[operator_LPAR]).code;
       Expect(";", "a \";\" expected in for");
       const Operand condition = Expression(lpr[operator_LPAR]);
@@ -552,7 +675,7 @@ class Translator {
       body_ += "{ " + first + "; while (kvPoll(), kvTrue(kvVal(" + condition.code + "))) { ";
       Body();
       body_ += " " + step.code + "; } }";
-      scopes_.pop_back();
+      CloseScope();
       return;
     }
     if (t.kind == Lexeme::kPunctuation && t.text == "}") Refuse("a \"}\" without its \"{\"");
@@ -566,23 +689,27 @@ class Translator {
   }
 
   const std::vector<CppSource>& sources_;
+  const TranslationWatch& watch_;
+  std::map<std::string_view, const CppSource*, std::less<>> sourceByName_;  // the first of each name
   std::vector<Token> tokens_;
   size_t at_ = 0;
-  std::vector<std::vector<std::string>> scopes_;
+  std::vector<std::vector<std::string>> scopes_;     // the names each open scope declared
+  std::map<std::string, int, std::less<>> inScope_;  // how many open scopes declare each name
   std::map<std::string, Kind> declared_;
   std::string body_;
   uint32_t line_ = 1;
-  int operands_ = 0, operators_ = 0, statements_ = 0;
+  int operands_ = 0, operators_ = 0, statements_ = 0, blocks_ = 0;
 };
 
 }  // namespace
 
-ExpressionTranslation TranslateExpression(const char* text, uint32_t size, const std::vector<CppSource>& sources) {
+ExpressionTranslation TranslateExpression(const char* text, uint32_t size, const std::vector<CppSource>& sources,
+                                          const TranslationWatch& watch) {
   // The scanner reads up to the first NUL: a copy that always has one.
   const std::string copy(text, size);
-  Translator translator(copy.c_str(), sources);
   ExpressionTranslation result;
   try {
+    Translator translator(copy.c_str(), sources, watch);
     result.block = translator.Translate();
     result.built = true;
   } catch (const Refusal& r) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,5 +23,11 @@ struct ExpressionTranslation {
   std::string reason;
 };
 
-// Reads text[0, size) up to its first NUL.
-ExpressionTranslation TranslateExpression(const char* text, uint32_t size, const std::vector<CppSource>& sources);
+// Asked between tokens while a long text is translated: null to go on, else why the
+// translation stops ("interrupted by Escape").
+using TranslationWatch = std::function<const char*()>;
+
+// Reads text[0, size) up to its first NUL: the text as the interpreter reads it, so
+// that the places written for operations that may fail are the interpreter's offsets.
+ExpressionTranslation TranslateExpression(const char* text, uint32_t size, const std::vector<CppSource>& sources,
+                                          const TranslationWatch& watch = {});

@@ -1,9 +1,12 @@
 #include "core/compile/translator.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/compile/build_refusal.h"
@@ -20,37 +23,95 @@
 #include "core/host_link/diagnostics.h"
 #include "core/host_link/host_exports.h"
 #include "core/host_link/host_memory.h"
+#include "core/host_link/preferences.h"
 #include "core/base/module_state.h"
 #include "core/scene/own_object.h"
 #include "core/control_data/plugin_data.h"
 #include "core/scene/scene_lookup.h"
 #include "core/host_link/file_refs.h"
-#include "core/strings/lines.h"
 #include "engine/text_gate.h"
 #include "platform/file_status.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 
 namespace {
 
 constexpr int32_t kBaseNameSize = 2000;
 constexpr int32_t kFolderPathSize = 1000;
+constexpr int32_t kDefaultCompilerTimeOut = 30;
 
 ControlDataRec* Control(PluginInfoRec* theInfo) { return static_cast<ControlDataRec*>(theInfo->theControlData); }
 PluginDataRec* Data(PluginInfoRec* theInfo) { return static_cast<PluginDataRec*>(theInfo->thePluginData); }
 
-// The source records as the generated code declares them; false (after a diagnostic
-// line naming it) when a part of a variable name could not be spelled as one C++ name.
-bool CheckedCppNames(ControlDataRec* control, std::vector<std::string>* names) {
+// The variable name of a source record as stored, without the cut.
+std::string StoredVariableName(const ChannelRec& source) {
+  return std::string(reinterpret_cast<const char*>(source.variablename + 1),
+                     std::min<size_t>(source.variablename[0], sizeof source.variablename - 1));
+}
+
+// Whether two source records name the same channel of the same object.
+bool OneChannel(const ChannelRec& a, const ChannelRec& b) {
+  return a.chanID.channelnum == b.chanID.channelnum && a.objectname[0] == b.objectname[0] &&
+         std::memcmp(a.objectname + 1, b.objectname + 1, std::min<size_t>(a.objectname[0], sizeof a.objectname - 1)) == 0;
+}
+
+// Not built, with the reason as a diagnostic line and for the instance's report.
+void RefuseBuild(PluginInfoRec* theInfo, const std::string& reason) {
+  DebugMessageFormat("KV: translateToCpp: not built: %.300s", reason.c_str());
+  NoteBuildRefusal(Data(theInfo), reason.c_str());
+}
+
+// The source records as the generated code declares them; false (after a line naming
+// it) when a part of a variable name could not be spelled as one C++ name, or when two
+// records of two channels would be one C++ name: equal once a one-letter last part is
+// cut, or one a channel where the other needs a group of that name. Each declared name
+// holds one channel of one type, so no source is loaded from, or saved into, another's.
+bool CheckedCppNames(PluginInfoRec* theInfo, std::vector<std::string>* names) {
+  ControlDataRec* control = Control(theInfo);
   const ChannelRec* sources = GetChannelPtr(control);
+  std::map<std::string, uint16_t, std::less<>> channels, groups;  // a name, and the first record that makes it
   for (uint16_t i = 0; i < control->__countsources; ++i) {
     std::string name = CutVariableName(sources[i]);
     if (!IsSpellableSourceName(name)) {
       DebugMessageFormat("KV: translateToCpp: variable %.160s is no C++ name; nothing is built", name.c_str());
       return false;
     }
+    const auto other = [&](uint16_t j) {
+      RefuseBuild(theInfo, "the sources " + StoredVariableName(sources[j]) + " and " + StoredVariableName(sources[i]) +
+                               ", which would be one C++ name");
+      return false;
+    };
+    // Members of one channel (ball.position.x and ball.position.y) share its declared
+    // name, each with its own load and save; a name over two channels would mix them.
+    if (const auto same = channels.find(name); same != channels.end()) {
+      if (!OneChannel(sources[same->second], sources[i])) return other(same->second);
+      names->push_back(std::move(name));
+      continue;
+    }
+    if (const auto group = groups.find(name); group != groups.end()) return other(group->second);
+    for (size_t dot = name.find('.'); dot != std::string::npos; dot = name.find('.', dot + 1)) {
+      const std::string_view group = std::string_view(name).substr(0, dot);
+      if (const auto channel = channels.find(group); channel != channels.end()) return other(channel->second);
+      groups.emplace(group, i);
+    }
+    channels.emplace(name, i);
     names->push_back(std::move(name));
   }
   return true;
+}
+
+// Between tokens of a long translation: the user's Escape, or the build's time limit
+// (the preference CompilerTimeOut, in seconds) counted from the translation's start.
+TranslationWatch WatchFor(PluginInfoRec* theInfo) {
+  static const unsigned char kTimeOutLabel[] = "\x0F" "CompilerTimeOut";
+  const int64_t limit = int64_t(Prefs_GetLong(theInfo, kTimeOutLabel, kDefaultCompilerTimeOut)) * 1000;
+  const uint32_t start = platform::TickCount();
+  return [limit, start]() -> const char* {
+    if (!global_IsCamera && platform::EscapeDown()) return "the translation, interrupted by Escape";
+    if (limit > 0 && int64_t(uint32_t(platform::TickCount() - start)) > limit)
+      return "the translation, which took longer than the build's time limit";
+    return nullptr;
+  };
 }
 
 // Asks the scene for each source's channel data type.
@@ -146,26 +207,23 @@ bool translateToCpp(PluginInfoRec* theInfo, bool saveAs) {
   Data(theInfo)->compiled_DLL_path[0] = '\0';
 
   std::vector<std::string> names;
-  if (!CheckedCppNames(Control(theInfo), &names)) return false;
+  if (!CheckedCppNames(theInfo, &names)) return false;
 
   // The whole text is read before anything is written or loaded: the stored status
-  // may come from anywhere, and what is built runs natively.
-  uint32_t textSize = Control(theInfo)->__expressionsize;
-  char* text = PCLineBreaks(theInfo, GetExpressionPtr(Control(theInfo)), &textSize);
-  if (text == nullptr) return false;
+  // may come from anywhere, and what is built runs natively. It is read as the
+  // interpreter reads it, so that an error's place in compiled code is the
+  // interpreter's; the statements keep their lines, written with CR LF.
   const std::vector<CppSource> sources = TypedSources(theInfo, names);
-  const GateVerdict verdict = GateExpressionText(text, textSize, GateSources(sources));
+  const TranslationWatch watch = WatchFor(theInfo);
+  const std::string text(GetExpressionPtr(Control(theInfo)), Control(theInfo)->__expressionsize);
+  const GateVerdict verdict = GateExpressionText(text.data(), uint32_t(text.size()), GateSources(sources));
   if (!verdict.passed()) {
-    DebugMessageFormat("KV: translateToCpp: not built: %.300s", verdict.reason().c_str());
-    NoteBuildRefusal(Data(theInfo), verdict.reason().c_str());
-    EIfree(theInfo, text);
+    RefuseBuild(theInfo, verdict.reason());
     return false;
   }
-  const ExpressionTranslation translation = TranslateExpression(text, textSize, sources);
-  EIfree(theInfo, text);
+  const ExpressionTranslation translation = TranslateExpression(text.data(), uint32_t(text.size()), sources, watch);
   if (!translation.built) {
-    DebugMessageFormat("KV: translateToCpp: not built: %.300s", translation.reason.c_str());
-    NoteBuildRefusal(Data(theInfo), translation.reason.c_str());
+    RefuseBuild(theInfo, translation.reason);
     return false;
   }
   if (!RememberedFile(theInfo, saveAs)) return false;

@@ -23,6 +23,25 @@ ExpressionTranslation Translate(const std::string& text) {
   return TranslateExpression(text.data(), uint32_t(text.size()), kSources);
 }
 
+// A text that builds, and a piece its block must hold.
+struct Written {
+  const char* text;
+  const char* written;
+};
+
+// Each text builds and its block holds the piece; returns the blocks.
+template <size_t N>
+std::vector<std::string> ExpectWritten(const Written (&cases)[N]) {
+  std::vector<std::string> blocks;
+  for (const Written& c : cases) {
+    const ExpressionTranslation t = Translate(c.text);
+    EXPECT_TRUE(t.built) << c.text << ": " << t.reason;
+    EXPECT_NE(t.block.find(c.written), std::string::npos) << c.text << ":\n" << t.block;
+    blocks.push_back(t.block);
+  }
+  return blocks;
+}
+
 struct Refused {
   const char* text;
   const char* reason;  // a part of the reason
@@ -45,8 +64,15 @@ const Refused kRefused[] = {
     {"float v = speed(ball.position.Y);", "speed() of something that is no source variable"},
     {"ball.position = vec(1,2,3); if (0)", "a statement without its body at line 1"},
     {"ball.position = vec(1,2,3),", "an operator expected before \",\""},
-    {"vec v = (<<1,2,3) + <<4,5,6>>>>;", "an operand expected before \"<\""},
-    {"ball.position = <<1,2,3>>;", "an operand expected before \"<\""},
+    {"vec v = (<<1,2,3) + <<4,5,6>>>>;", "a vector's components without their \">>\" before \")\""},
+    {"float a = 1 << 2;", "a \"<<\" where an operator goes"},
+    {"float a = 8 >> 1;", "an operator expected before \">\""},
+    {"float a = 1 <<= 2;", "an operand expected before \"<=\""},
+    {"ball.position = < <1,2,3>>;", "an operand expected before \"<\""},
+    {"ball.position = <<1,2,3> >;", "an operand expected before \">\""},
+    {"ball.position = <<1,2,3>>>>;", "an operator expected before \">\""},
+    {"ball.position = <<>>;", "a vector's brackets without components"},
+    {"ball.position = (<<1,2,3)>>;", "a vector's components without their \">>\""},
     {"pi = 3;", "an assignment to a constant"},
     {"float pi = 3;", "the declaration of pi, a name of the language itself"},
     {"float frame = 3;", "the declaration of frame, a name of the language itself"},
@@ -99,6 +125,99 @@ TEST(ExpressionTranslation, TextsNearTheInterpretersStackLimitsAreNotBuilt) {
   EXPECT_EQ(Translate(statements(61)).reason, "a text nested too deeply for the interpreter's stacks at line 1");
 }
 
+// Blocks nest without limit in the interpreter, but the translation and the compiler
+// recurse per block and per nested operation: past a bound the text is not built,
+// without running out of stack, and a long chain of operators is read once.
+TEST(ExpressionTranslation, DeepBlocksLongNamesAndLongChainsAreNotBuilt) {
+  const auto blocks = [](size_t n) { return std::string(n, '{') + "ball.size = 1;" + std::string(n, '}'); };
+  const auto chain = [](size_t terms) {
+    std::string text = "ball.size = 1";
+    for (size_t i = 1; i < terms; ++i) text += "+1";
+    return text + ";";
+  };
+  const std::string name127(127, 'n'), name126(126, 'n');
+  const struct {
+    std::string text;
+    const char* reason;  // nullptr: built
+  } cases[] = {
+      {blocks(200), nullptr},
+      {blocks(201), "blocks nested deeper than compiled code takes at line 1"},
+      {blocks(24000), "blocks nested deeper than compiled code takes at line 1"},
+      {"if (1) {" + blocks(199) + "}", nullptr},
+      {"float " + name127 + " = 1; ball.size = " + name127 + ";", nullptr},
+      {"float " + name127 + "n = 1;", "longer than the 127 characters a name may have"},
+      {"ball.size = 1; if (0) ball.size = " + name127 + "n;", "longer than the 127 characters a name may have"},
+      {"vec " + name126.substr(1) + "; ball.size = " + name126.substr(1) + ".X;", nullptr},
+      {"vec " + name126 + "; ball.size = " + name126 + ".X;", "longer than the 127 characters a name may have"},
+      {chain(256), nullptr},
+      {chain(257), "operations nested deeper than compiled code takes at line 1"},
+      {chain(120000), "operations nested deeper than compiled code takes at line 1"},
+      {"float a; a = " + chain(257).substr(12), "operations nested deeper than compiled code takes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 60));
+    const ExpressionTranslation t = Translate(c.text);
+    EXPECT_EQ(t.built, c.reason == nullptr) << t.reason;
+    if (c.reason != nullptr) {
+      EXPECT_NE(t.reason.find(c.reason), std::string::npos) << t.reason;
+    }
+  }
+}
+
+// A long translation asks its watch between tokens and stops with the watch's reason.
+TEST(ExpressionTranslation, TheWatchIsAskedAndStopsALongTranslation) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "ball.size = 1;\r\n";
+  int asked = 0;
+  const ExpressionTranslation goesOn =
+      TranslateExpression(text.data(), uint32_t(text.size()), kSources, [&]() -> const char* {
+        ++asked;
+        return nullptr;
+      });
+  EXPECT_TRUE(goesOn.built) << goesOn.reason;
+  EXPECT_GT(asked, 1);
+  const ExpressionTranslation stopped = TranslateExpression(text.data(), uint32_t(text.size()), kSources,
+                                                            [] { return "the translation, interrupted by Escape"; });
+  EXPECT_FALSE(stopped.built);
+  EXPECT_EQ(stopped.reason.rfind("the translation, interrupted by Escape at line ", 0), 0u) << stopped.reason;
+}
+
+// "<<" and ">>" are a vector's brackets where they stand as tokens, and nothing else:
+// never a shift, and never inside a string or a comment.
+TEST(ExpressionTranslation, VectorBracketsAreAVectorFromTokens) {
+  const Written cases[] = {
+      {"ball.position = <<0,frame,0>>;",
+       "kvSet(kvS_ball.kvS_position, kvVal(kvCall(kvF_vec, kvArgs{kvVal(kvL(0x0p+0)), kvVal(kvV_frame), "
+       "kvVal(kvL(0x0p+0))})))"},
+      {"ball.size = <<1, 2 > 1, 3>>.Y;", "kvM<1>(kvVal(kvCall(kvF_vec, kvArgs{kvVal(kvL(0x1p+0)), kvVal(kvCall(kvO_gt"},
+      {"ball.size = <<1,2,3>> > 1;", "kvCall(kvO_gt, kvArgs{kvVal(kvCall(kvF_vec, "},
+      {"console(\"<<1>>\"); // <<2>>\r\nball.size = 1; /* >> */",
+       "kvCall(kvF_console, kvArgs{\"\\074\\074\\061\\076\\076\"})"},
+  };
+  for (const std::string& block : ExpectWritten(cases)) {
+    EXPECT_EQ(block.find("<<"), std::string::npos) << block;
+    EXPECT_EQ(block.find(">>"), std::string::npos) << block;
+  }
+  EXPECT_EQ(Translate("console(\"<<1>>\"); // <<2>>").block.find("kvF_vec"), std::string::npos);
+}
+
+// An operation that may fail carries the span the interpreter reports its error over:
+// both operands (without parentheses or a prefix sign), an index, or a sampling call
+// from its name to the end of its argument; a component a name ends in is left out.
+TEST(ExpressionTranslation, OperationsThatMayFailCarryTheInterpretersSpan) {
+  const Written cases[] = {
+      {"ball.size = 1 / frame;", "kvCallAt(12, 21, kvO_div, "},
+      {"ball.size = (1 + 2) % -(frame);", "kvCallAt(13, 29, kvO_mod, "},
+      {"ball.size /= frame;", "kvCallAt(0, 18, kvO_div, "},
+      {"vec v; ball.size = 2 / v.X;", "kvCallAt(19, 24, kvO_div, "},
+      {"ball.size = ball.size[frame - 3];", "kvAt(22, 31, kvS_ball.kvS_size, "},
+      {"ball.size = speed( ball.size );", "kvSampleAt(12, 28, kvF_speed, kvS_ball.kvS_size)"},
+      {"float a;\r\n  a = 2 / (ball.size[1] / 0);",
+       "kvCallAt(16, 37, kvO_div, kvArgs{kvVal(kvL(0x1p+1)), kvVal((kvCallAt(21, 37, kvO_div, "},
+  };
+  ExpectWritten(cases);
+}
+
 TEST(ExpressionTranslation, TextsThatCannotAgreeAreNotBuiltAndSayWhy) {
   for (const Refused& r : kRefused) {
     const ExpressionTranslation t = Translate(r.text);
@@ -129,10 +248,7 @@ TEST(ExpressionTranslation, LiteralsAreTheScannersExactDoubles) {
 // The evaluator's priorities: "^" above the multiplication and below the prefix
 // minus, assignments to the right, every operator through the run-time's objects.
 TEST(ExpressionTranslation, OperatorsFollowTheEvaluatorsPriorities) {
-  const struct {
-    const char* text;
-    const char* written;
-  } cases[] = {
+  const Written cases[] = {
       {"ball.size = -2^2;", "kvCall(kvO_pow, kvArgs{kvVal(kvO_neg(kvVal(kvL(0x1p+1)))), kvVal(kvL(0x1p+1))})"},
       {"ball.size = 2*3^2;",
        "kvCall(kvO_mul, kvArgs{kvVal(kvL(0x1p+1)), kvVal(kvCall(kvO_pow, kvArgs{kvVal(kvL(0x1.8p+1)), "
@@ -145,17 +261,13 @@ TEST(ExpressionTranslation, OperatorsFollowTheEvaluatorsPriorities) {
        "kvSetC(kvS_ball.kvS_size, kvCall(kvO_add, kvArgs{kvVal(kvS_ball.kvS_size), kvVal(kvL(0x1p+1))}))"},
       {"ball.position.Y = 1;", "kvSet(kvM<1>(kvS_ball.kvS_position), kvVal(kvL(0x1p+0)))"},
       {"ball.size = ball.size[frame - 1];",
-       "kvAt(kvS_ball.kvS_size, kvVal(kvCall(kvO_sub, kvArgs{kvVal(kvV_frame), kvVal(kvL(0x1p+0))})))"},
+       "kvAt(22, 31, kvS_ball.kvS_size, kvVal(kvCall(kvO_sub, kvArgs{kvVal(kvV_frame), kvVal(kvL(0x1p+0))})))"},
       {"ball.size = !0.5 || pi;", "kvCall(kvO_or, kvArgs{kvVal(kvO_not(kvVal(kvL(0x1p-1)))), kvVal(kvC_pi)})"},
       {"while (frame < 0) ball.size = 1;", "while (kvPoll(), kvTrue(kvVal(kvCall(kvO_lt, "},
       {"console(\"a<b\", 1);", "kvCall(kvF_console, kvArgs{\"\\141\\074\\142\", kvVal(kvL(0x1p+0))})"},
-      {"ball.size = speed(ball.size);", "kvF_speed(kvS_ball.kvS_size)"},
+      {"ball.size = speed(ball.size);", "kvSampleAt(12, 27, kvF_speed, kvS_ball.kvS_size)"},
   };
-  for (const auto& c : cases) {
-    const ExpressionTranslation t = Translate(c.text);
-    ASSERT_TRUE(t.built) << c.text << ": " << t.reason;
-    EXPECT_NE(t.block.find(c.written), std::string::npos) << c.text << ":\n" << t.block;
-  }
+  ExpectWritten(cases);
 }
 
 // Whatever a text names, the block names only private spellings and the few words

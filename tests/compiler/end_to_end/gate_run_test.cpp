@@ -112,7 +112,8 @@ TEST_F(GateRun, HostileTextsAreNeverBuiltAndSayWhy) {
       {"reserved name", "float r = __builtin_system(\"touch MARK\");", "the reserved name __builtin_system"},
       {"header macro", "float alloca = 1; float r = std::system(\"touch MARK\");", "the name alloca"},
       {"string channel", "Ball.label = \"x\"; float r = std::system(\"touch MARK\");", "string channel Ball.label"},
-      {"shift in a string", "console(\"<<\"); float r = std::system(\"touch MARK\");", "\"<<\" or \">>\" inside"},
+      {"brackets in a string", "console(\"<<\"); float r = std::system(\"touch MARK\");",
+       "the name std, which the generated code uses itself"},
       {"leaving the generated function", "Out.c0 = frame; } } float r = std::system(\"touch MARK\"); { {",
        "a \"}\" without its partner"},
       {"trigraph", "console(\"?\?/\"); float r = std::system(\"touch MARK\");", "\"??\", which C++ may read"},
@@ -252,7 +253,16 @@ const AgreeingCase kIssueCases[] = {
     {"{ float a = frame; OUT = a++ + a * 10 + (a = 5) * 100; }", true, false},
     {"OUT = 7 / ((frame > 2) + (frame > 4));", true, true},
     {"OUT = 5 + (frame > 100) / (frame > 100);", true, true},
-    {"OUT = <<1, <<2, 3, 4>>, 5>>.X;", false, true},
+    // Errors at run time, at the interpreter's place in the text.
+    {"OUT = 1;\n      OUT = (frame + 1) / (frame - frame);", true, true},
+    {"OUT = 5 % -(frame * 0);", true, true},
+    {"{ float a = 1;\n a /= frame - frame; OUT = a; }", true, true},
+    {"{ vec v; OUT = 2 / -v.X; }", true, true},
+    {"OUT = (Ball.Position / (frame * 0)).Y;", true, true},
+    {"OUT = Ball.Size[frame - 3];", true, true},
+    {"OUT = Ball.Position[(2 - frame)].Z;", true, true},
+    {"OUT = speed(Ball.Size);", true, true},
+    {"OUT = delta( Ball.Position ).X;", true, true},
     {"OUT = frame; if (0)", false, true},
     {"OUT = frame,", false, true},
     {"vec v = (<<1,2,3) + <<4,5,6>>>>; OUT = v.X;", false, true},
@@ -301,10 +311,102 @@ TEST_F(GateRun, TheLanguagesLiteralsAndOperatorsAgreeToTheBitAndTheError) {
     const json none = json::object();
     const json& ce = c.contains("error") && c["error"].is_object() ? c["error"] : none;
     const json& ie = i.contains("error") && i["error"].is_object() ? i["error"] : none;
-    EXPECT_EQ(ce.value("id", json()), ie.value("id", json())) << c.dump(1) << i.dump(1);
-    EXPECT_EQ(ce.value("frame", json()), ie.value("frame", json())) << c.dump(1) << i.dump(1);
+    for (const char* field : {"id", "text", "frame", "start", "end", "line", "column"})
+      EXPECT_EQ(ce.value(field, json()), ie.value(field, json())) << field << c.dump(1) << i.dump(1);
   }
   EXPECT_EQ(compiled["writes"], interpreted["writes"]);
+}
+
+// Texts and scenes past what the interpreter holds, and sources that would share one
+// C++ name: none is built, each runs interpreted with the line that says why, and
+// writes and stops as the interpreter does.
+TEST_F(GateRun, TextsAndSourcesPastTheInterpretersLimitsRunInterpretedWithTheReason) {
+  std::string chain = "Out.c0 = frame";
+  for (int i = 1; i < 120000; ++i) chain += "+1";
+  chain += ";";
+  const std::string vector(126, 'v');
+  const struct {
+    const char* kind;
+    std::string text;
+    json extraSources;  // beside Ball.Position, Ball.Size and Out.c0
+    const char* reason;
+  } cases[] = {
+      {"24,000 nested blocks", std::string(24000, '{') + "Out.c0 = frame;" + std::string(24000, '}'), json::array(),
+       "blocks nested deeper than compiled code takes at line 1"},
+      {"a name past 127 characters", "float " + std::string(128, 'n') + " = 1; Out.c0 = frame;", json::array(),
+       "longer than the 127 characters a name may have"},
+      {"a member spelling past 127 characters", "vec " + vector + "; Out.c0 = " + vector + ".X;", json::array(),
+       "longer than the 127 characters a name may have"},
+      {"a chain of 120,000 terms", chain, json::array(), "operations nested deeper than compiled code takes"},
+      {"a one-letter part cut", "Ball.Position.Y = 5; Out.c0 = frame;",
+       json::array({{{"variable", "Ball.Position.Q"}, {"object", "Ball"}, {"channel", 115}}}),
+       "the sources Ball.Position and Ball.Position.Q, which would be one C++ name"},
+      {"one name bound twice", "Ball.Position.Y = 5; Out.c0 = frame;",
+       json::array({{{"variable", "Ball.Position"}, {"object", "Ball"}, {"channel", 115}}}),
+       "the sources Ball.Position and Ball.Position, which would be one C++ name"},
+      {"a channel where a group goes", "Out.c0 = frame;",
+       json::array({{{"variable", "Ball.Size.Weight"}, {"object", "Ball"}, {"channel", 101}}}),
+       "the sources Ball.Size and Ball.Size.Weight, which would be one C++ name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    json instance = Instance(c.text, {"REAL"}, false);
+    json& sources = instance["readable"]["sources"];
+    for (const json& extra : c.extraSources) sources.push_back(extra);
+    const json scene = Scene({instance}, {"REAL"}, 3);
+    const json compiled = Run(scene);
+    const json interpreted = Run(WithCompile(scene, false));
+    const std::string evaluation = compiled["instances"][0]["evaluation"];
+    EXPECT_EQ(evaluation.rfind(std::string("interpreted (not built: "), 0), 0u) << evaluation;
+    EXPECT_NE(evaluation.find(c.reason), std::string::npos) << evaluation;
+    EXPECT_TRUE(HasLine(compiled, "KV: translateToCpp: not built: ")) << compiled["diagnostics"].dump(1);
+    EXPECT_EQ(compiled["writes"], interpreted["writes"]);
+    EXPECT_EQ(compiled["instances"][0]["error"], interpreted["instances"][0]["error"]);
+  }
+}
+
+// Sources that are members of one channel share its declared name, as a stored scene
+// may hold them: the text builds and writes what the interpreter writes.
+TEST_F(GateRun, MembersOfOneChannelShareItsNameAndBuild) {
+  json instance = Instance("Ball.Position.Y = frame + 5; Out.c0 = Ball.Position.X + Ball.Position.Y;", {"REAL"}, false);
+  json& sources = instance["readable"]["sources"];
+  sources.push_back({{"variable", "Ball.Position.X"}, {"object", "Ball"}, {"channel", 101}});
+  sources.push_back({{"variable", "Ball.Position.Y"}, {"object", "Ball"}, {"channel", 101}});
+  const json scene = Scene({instance}, {"REAL"}, 3);
+  const json compiled = Run(scene);
+  ASSERT_EQ(compiled["instances"][0]["evaluation"], "compiled") << compiled.dump(1);
+  const json interpreted = Run(WithCompile(scene, false));
+  EXPECT_EQ(compiled["writes"], interpreted["writes"]);
+  EXPECT_EQ(compiled["instances"][0]["error"], interpreted["instances"][0]["error"]);
+}
+
+// "<<" and ">>" are the compiled language's vector brackets: the example builds and
+// runs compiled, the same signs in a string or a comment are left as they are, and
+// the interpreter stops at them with "operand expected".
+TEST_F(GateRun, VectorBracketsBuildAndRunCompiledWhereTheInterpreterStops) {
+  const std::string text =
+      "Ball.Position = <<0,frame,0>>; console(\"<<\", frame, \">>\"); // <<1,2,3>>\n"
+      "Out.c0 = <<1, 2, frame>>.Z * 2;";
+  const json scene = Scene({Instance(text, {"REAL"}, false)}, {"REAL"}, 3);
+  const json compiled = Run(scene);
+  ASSERT_EQ(compiled["instances"][0]["evaluation"], "compiled") << compiled.dump(1);
+  int positions = 0;
+  for (const json& w : compiled["writes"]) {
+    const int frame = w["frame"];
+    if (w["channel"] == "Position") {
+      EXPECT_EQ(w["value"], json::array({0, frame, 0})) << w;
+      ++positions;
+    }
+    if (w["channel"] == "c0") {
+      EXPECT_EQ(w["value"], 2 * frame) << w;
+    }
+  }
+  EXPECT_GE(positions, 3);
+  EXPECT_TRUE(HasLine(compiled, "KV: <<2>>")) << compiled["diagnostics"].dump(1);
+
+  const json interpreted = Run(WithCompile(scene, false));
+  EXPECT_EQ(interpreted["instances"][0]["error"]["id"], 29) << interpreted.dump(1);
+  EXPECT_EQ(interpreted["instances"][0]["error"]["start"], 16) << interpreted.dump(1);
 }
 
 // The breaches an attacker tried with a scene file alone, each in a kvhost of its own:
