@@ -37,8 +37,10 @@ size_t PastNumber(const std::string& text, size_t i) {
   return i;
 }
 
-bool StatementWord(std::string_view name) {
-  for (std::string_view word : {"if", "else", "while", "for"})
+// The words the translator writes of its own: C++'s statements, the run-time's types, and
+// void, in the cast that marks a declared variable used.
+bool TranslatorsOwnWord(std::string_view name) {
+  for (std::string_view word : {"if", "else", "while", "for", "number", "vec", "vec4", "void"})
     if (name == word) return true;
   return false;
 }
@@ -75,7 +77,7 @@ std::string FirstBareName(const std::string& cpp) {
       size_t end = i;
       while (end < cpp.size() && NamePart(cpp[end])) ++end;
       const std::string_view name(cpp.data() + i, end - i);
-      if (name.substr(0, 2) != "kv" && !StatementWord(name)) return std::string(name);
+      if (name.substr(0, 2) != "kv" && !TranslatorsOwnWord(name)) return std::string(name);
       i = end;
     } else {
       ++i;
@@ -90,11 +92,18 @@ TranslationRound FuzzTranslationOnce(const uint8_t* data, size_t size) {
   const uint32_t textSize = uint32_t(size > UINT32_MAX ? UINT32_MAX : size);
   std::vector<GateSource> gate;
   for (const CppSource& s : Sources()) gate.push_back({s.name, HeldByCompiledCode(s.type), s.type == fourcc("PSTR")});
-  if (!GateExpressionText(text, textSize, gate).passed()) return round;
+  const GateVerdict verdict = GateExpressionText(text, textSize, gate);
+  if (!verdict.passed()) {
+    round.notBuilt = verdict.reason();
+    return round;
+  }
   round.passedGate = true;
   const ExpressionTranslation translation = TranslateExpression(text, textSize, Sources());
   round.built = translation.built;
-  if (!round.built) return round;
+  if (!round.built) {
+    round.notBuilt = translation.reason;
+    return round;
+  }
   const std::string bare = FirstBareName(translation.block);
   if (!bare.empty()) round.fault = "the name " + bare + " reached the C++ as itself";
   return round;

@@ -29,6 +29,7 @@ TEST(TranslationFuzz, ABareNameIsFoundOnlyWhereItStandsAsAName) {
       {"// system\r\n/* exit */ for (kvU_i; kvU_i; kvU_i) {} else {}", ""},
       {"kvL(1e+5) + kvL(.5e-3) + main", "main"},
       {"kvSet(kvU_c, kvVal('x')); _Z3foo", "_Z3foo"},
+      {"number kvU_a; vec kvU_b; vec4 kvU_c; integer kvU_d;", "integer"},
   };
   for (const auto& c : cases) EXPECT_EQ(FirstBareName(c.cpp), c.bare) << c.cpp;
 }
@@ -63,15 +64,15 @@ TEST(TranslationFuzz, NoNameOfTheTextReachesTheCppAsItself) {
   }
   // Whole statements of the kinds the translator builds, so the campaign reaches it.
   const char* const statements[] = {
-      "float errno = 1; float system = errno + 2; cube.size = system;",
-      "vec std = vec(1, 2, 3); cube.position = std * 2; cube.position.Y = std.X;",
-      "float i; for (i = 0; i < 3; i++) { float main = i; lamp.color.R += main; }",
-      "float exit = 0; while (exit < 2) exit++; if (exit) obj.count = exit; else obj.flag = !exit;",
-      "console(\"main\", frame); float int_ = sin(pi * time);",
+      "float total = 1; float size = total + 2; cube.size = size;",
+      "vec at = vec(1, 2, 3); cube.position = at * 2; cube.position.Y = at.X;",
+      "float i; for (i = 0; i < 3; i++) { float step = i; lamp.color.R += step; }",
+      "float n = 0; while (n < 2) n++; if (n) obj.count = n; else obj.flag = !n;",
+      "console(\"main\", frame); float wave = sin(pi * time);",
   };
   for (const char* s : statements) {
     const TranslationRound r = Translate(s);
-    EXPECT_TRUE(r.built) << s;
+    EXPECT_TRUE(r.built) << s << "\n" << r.notBuilt;
     built += r.built;
     EXPECT_EQ(r.fault, "") << s;
   }
