@@ -62,18 +62,24 @@ bench:
 	@cmake --build build/bench -j $(JOBS)
 	@build/bench/bin/kv_bench
 
-# make fuzz  runs a libFuzzer target (clang) for FUZZ_SECONDS: the interpreter by
-#            default; FUZZ_TARGET=command_line fuzzes kvhost's command line.
+# make fuzz  runs every libFuzzer target (clang) for FUZZ_SECONDS each, one after another:
+#            calc (the interpreter), checkdata (control data), command_line (kvhost's
+#            command line), scene_text (the scene reader), translation (the gate and the
+#            translator); FUZZ_TARGET=name runs that one only.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGET  ?= calc
-FUZZ_DICT_calc         := tests/engine/fuzz/calc.dict
-FUZZ_DICT_command_line := tests/fuzz/command_line.dict
+FUZZ_TARGETS := calc checkdata command_line scene_text translation
+FUZZ_TARGET  ?= $(FUZZ_TARGETS)
 fuzz:
 	@./scripts/install-deps.sh --fuzz
 	@cmake -S . -B build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_BUILD_TESTS=OFF -DKV_BUILD_FUZZ=ON >/dev/null
-	@cmake --build build/fuzz --target $(FUZZ_TARGET)_fuzzer -j $(JOBS)
-	@mkdir -p build/fuzz/corpus-$(FUZZ_TARGET)
-	@build/fuzz/bin/$(FUZZ_TARGET)_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 -dict=$(FUZZ_DICT_$(FUZZ_TARGET)) build/fuzz/corpus-$(FUZZ_TARGET)
+	@cmake --build build/fuzz --target $(FUZZ_TARGET:%=%_fuzzer) -j $(JOBS)
+	@set -e; for t in $(FUZZ_TARGET); do \
+	  mkdir -p build/fuzz/corpus-$$t; \
+	  if [ $$t = scene_text ] && [ -z "$$(ls -A build/fuzz/corpus-$$t)" ]; then cp examples/*.json build/fuzz/corpus-$$t/; fi; \
+	  dict=; [ -f tests/fuzz/$$t.dict ] && dict=-dict=tests/fuzz/$$t.dict; \
+	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
+	  build/fuzz/bin/$${t}_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=$$( [ $$t = scene_text ] && echo 16384 || echo 4096) -timeout=10 $$dict build/fuzz/corpus-$$t; \
+	done
 
 clean:
 	rm -rf build

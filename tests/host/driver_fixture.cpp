@@ -1,5 +1,7 @@
 #include "tests/host/driver_fixture.h"
 
+#include "tests/build_time_out.h"
+
 #include <cstring>
 
 #include "records/control_data.h"
@@ -84,6 +86,7 @@ void DriverTest::SetUp() {
   host::Folders folders;
   folders.home = host_test::TestHome();
   folders.preferences = temp_ / "prefs";
+  build_time_out::WritePreferences(folders.preferences);
   folders.temporary = temp_ / "tmp";
   host_ = std::make_unique<host::Host>(folders);
   host_->SetClock(1000000);

@@ -31,6 +31,7 @@
 #include "host/run_report_json.h"
 #include "host/run_table.h"
 #include "host/scene_file.h"
+#include "tests/build_time_out.h"
 #include "tests/host/host_test_support.h"
 #include "tests/host/one_channel_scene.h"
 
@@ -135,6 +136,8 @@ class RunSafety : public ::testing::Test {
     }
     return h;
   }
+
+  void SetUp() override { build_time_out::WritePreferences(prefs_.path()); }
 
   host_test::TempFolder temp_;   // the scenes
   host_test::TempFolder prefs_;

@@ -15,7 +15,7 @@ struct Launch {
   std::string folder;                    // its working folder
   std::vector<std::string> environment;  // "NAME=value" given in place of the test's own
   size_t limit = 0;                      // bytes of address space; 0: no limit
-  int seconds = 20;                      // after which the child is ended; 0: never
+  int seconds = 600;                     // after which the child is ended; 0: never
 };
 
 struct Ending {

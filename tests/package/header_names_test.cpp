@@ -7,6 +7,7 @@
 #include "engine/gate_names.h"
 #include "package_fixture.h"
 #include "platform/spawn.h"
+#include "tests/build_time_out.h"
 
 namespace package_test {
 namespace {
@@ -18,7 +19,7 @@ TEST_F(HeaderNames, EveryMacroOfThePackageHeadersIsAGeneratedName) {
   std::ofstream(unit) << "#include \"KVprefix.h\"\n";
   const int32_t pid = platform::SpawnProgram({"c++", "-std=c++20", "-dM", "-E", "-include", package_ + "/KVexports.h",
                                               "-I", package_, "-I", package_ + "/include", unit, "-o", listing});
-  ASSERT_EQ(platform::WaitProgram(pid, 60000), 0);
+  ASSERT_EQ(platform::WaitProgram(pid, build_time_out::kWaitMs), 0);
   std::ifstream in(listing);
   std::string line;
   int macros = 0;

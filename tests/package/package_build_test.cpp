@@ -23,6 +23,7 @@
 #include "package_fixture.h"
 #include "platform/process_group.h"
 #include "platform/spawn.h"
+#include "tests/build_time_out.h"
 
 namespace package_test {
 namespace {
@@ -76,7 +77,7 @@ TEST_F(PackageBuild, BuildsTheGeneratedPairIntoALibraryWithBothExports) {
 
 TEST_F(PackageBuild, WithoutALibraryNameTheBaseNameNamesTheLibrary) {
   writePair(MakeGeneratedPair({{"ball.position", "indexed_vec"}}, "ball.position = vec(1,2,3);", kDigest));
-  ASSERT_EQ(build(0, ""), 0) << compilerLog();
+  ASSERT_EQ(build(build_time_out::kSeconds, ""), 0) << compilerLog();
   EXPECT_TRUE(std::filesystem::exists(libraryPath("libkvKelvation_#0000002A.dll")));
 }
 
@@ -154,20 +155,16 @@ TEST_F(PackageBuild, TheTimeOutKillsTheWholeProcessGroup) {
     const pid_t pid = std::atoi(ReadText(pids + which).c_str());
     if (pid <= 0) GTEST_SKIP() << "the fake compiler had not started its child when the time-out came";
     // SIGKILL is immediate, but the orphan is reaped by init: wait for it to go.
-    bool gone = false;
-    for (int i = 0; i < 400 && !gone; ++i) {
-      gone = kill(pid, 0) != 0 && errno == ESRCH;
-      if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
+    const bool gone = build_time_out::PollUntil([&] { return kill(pid, 0) != 0 && errno == ESRCH; });
     EXPECT_TRUE(gone) << which << " process " << pid << " outlived the time-out";
   }
 }
 
 TEST_F(PackageBuild, RefusesCallsItCannotServe) {
   writePair(MakeGeneratedPair({}, "", kDigest));
-  EXPECT_NE(build(0, "libkvKelvation_#0000002A.dll", 2), 0) << "another call version";
-  EXPECT_NE(build(0, "../escape.dll"), 0) << "a library name with a folder part";
-  EXPECT_NE(build(0, "library.so"), 0) << "a library name of another kind";
+  EXPECT_NE(build(build_time_out::kSeconds, "libkvKelvation_#0000002A.dll", 2), 0) << "another call version";
+  EXPECT_NE(build(build_time_out::kSeconds, "../escape.dll"), 0) << "a library name with a folder part";
+  EXPECT_NE(build(build_time_out::kSeconds, "library.so"), 0) << "a library name of another kind";
   EXPECT_FALSE(std::filesystem::exists(folder_ + "escape.dll"));
 
   std::vector<std::string> texts = {tool_, folder_};
@@ -399,20 +396,15 @@ TEST_F(PackageBuild, AStoppedBuildToolEndsItsCompilerAndRemovesItsFolder) {
         platform::SpawnProgramGroup({tool_, folder_, base_, package_, "libkvKelvation_#0000002A.dll"}, "");
     ASSERT_GT(tool, 0);
     pid_t child = 0;
-    for (int i = 0; i < 1200 && child <= 0; ++i) {
-      std::ifstream in(pidFile);
-      in >> child;
-      if (child <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
+    build_time_out::PollUntil([&] {
+      std::ifstream(pidFile) >> child;
+      return child > 0;
+    });
     ASSERT_GT(child, 0) << "the compiler never started";
     kill(tool, signal);
-    const int32_t code = platform::WaitProgram(tool, 20000);
+    const int32_t code = platform::WaitProgram(tool, build_time_out::kWaitMs);
     EXPECT_EQ(code, platform::kProgramFailed) << "ended by the signal";
-    bool gone = false;
-    for (int i = 0; i < 400 && !gone; ++i) {
-      gone = kill(child, 0) != 0 && errno == ESRCH;
-      if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
+    const bool gone = build_time_out::PollUntil([&] { return kill(child, 0) != 0 && errno == ESRCH; });
     EXPECT_TRUE(gone) << "the compiler's child outlived the build";
     for (const auto& entry : std::filesystem::directory_iterator(folder_))
       EXPECT_EQ(entry.path().filename().string().find(base_ + ".bundle."), std::string::npos) << entry.path();

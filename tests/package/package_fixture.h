@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "records/calculator_data.h"
+#include "tests/build_time_out.h"
 #include "tests/temp_folder.h"
 
 namespace package_test {
@@ -44,7 +45,8 @@ class Builder {
   void writePair(const GeneratedPair& pair);
   // callCompiler with the tool, folder, base, package folder and (when not empty) the
   // library's file name.
-  int32_t build(int32_t timeOutSeconds = 0, const std::string& library = "libkvKelvation_#0000002A.dll",
+  int32_t build(int32_t timeOutSeconds = build_time_out::kSeconds,
+                const std::string& library = "libkvKelvation_#0000002A.dll",
                 int32_t version = 3);
   std::string bundle() const { return folder_ + base_ + ".bundle"; }
   std::string libraryPath(const std::string& library = "libkvKelvation_#0000002A.dll") const {

@@ -9,6 +9,7 @@
 
 #include "../engine/engine_fixture.h"
 #include "package_fixture.h"
+#include "tests/build_time_out.h"
 
 namespace package_test {
 namespace {
@@ -143,7 +144,7 @@ TEST_F(RuntimeAgreement, ARunTimeErrorIsTheResult) {
 std::set<std::string> Imports(const Builder& builder, const std::string& library) {
   const std::string listing = builder.folder_ + "imports.txt";
   const int32_t pid = platform::SpawnProgramGroup({"nm", "-u", "--format=posix", library}, listing);
-  EXPECT_EQ(platform::WaitProgramGroup(pid, 60000), 0);
+  EXPECT_EQ(platform::WaitProgramGroup(pid, build_time_out::kWaitMs), 0);
   std::set<std::string> names;
   std::istringstream lines(ReadText(listing));
   for (std::string line; std::getline(lines, line);) names.insert(line.substr(0, line.find(' ')));

@@ -31,6 +31,7 @@
 #include "platform/file_lock.h"
 #include "tests/compiler/end_to_end/kvhost_run_fixture.h"
 #include "tests/host/host_test_support.h"
+#include "tests/build_time_out.h"
 
 namespace {
 
@@ -560,29 +561,24 @@ TEST_F(BuildCache, AStoppedRunEndsItsBuildAndLeavesNoWorkFolder) {
       _exit(host::KvhostMain(int(argv.size()), argv.data(), sink, sink));
     }
     pid_t compilerPid = 0;
-    for (int i = 0; i < 1200 && compilerPid <= 0; ++i) {
-      std::ifstream in(pidFile);
-      in >> compilerPid;
-      if (compilerPid <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
+    build_time_out::PollUntil([&] {
+      std::ifstream(pidFile) >> compilerPid;
+      return compilerPid > 0;
+    });
     ASSERT_GT(compilerPid, 0) << "the compiler never started";
     kill(run, signal);
     int status = 0;
     pid_t ended = 0;
-    for (int i = 0; i < 800 && ended == 0; ++i) {
+    build_time_out::PollUntil([&] {
       ended = waitpid(run, &status, WNOHANG);
-      if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
+      return ended != 0;
+    });
     if (ended == 0) {
       kill(run, SIGKILL);
       waitpid(run, &status, 0);
       ADD_FAILURE() << "the run did not end";
     }
-    bool gone = false;
-    for (int i = 0; i < 400 && !gone; ++i) {
-      gone = kill(compilerPid, 0) != 0 && errno == ESRCH;
-      if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
+    const bool gone = build_time_out::PollUntil([&] { return kill(compilerPid, 0) != 0 && errno == ESRCH; });
     EXPECT_TRUE(gone) << "the compiler outlived its run";
     for (const auto& entry : fs::directory_iterator(temp))
       EXPECT_EQ(entry.path().filename().string().find("Kelvation_#0000000A.bundle."), std::string::npos)

@@ -20,6 +20,7 @@
 #include "platform/spawn.h"
 #include "tests/compiler/end_to_end/kvhost_run_fixture.h"
 #include "tests/host/host_test_support.h"
+#include "tests/build_time_out.h"
 
 namespace {
 
@@ -260,7 +261,7 @@ TEST_F(CompiledRun, AForeignOrIncompleteLibraryIsNeverRun) {
     const std::string source = root_ + "/impostor.cpp";
     std::ofstream(source) << impostor.source << "\n";
     const int32_t pid = platform::SpawnProgram({"c++", "-shared", "-fPIC", "-o", library, source});
-    ASSERT_EQ(platform::WaitProgram(pid, 60000), 0);
+    ASSERT_EQ(platform::WaitProgram(pid, build_time_out::kWaitMs), 0);
 
     const json report = Run(scene);
     EXPECT_TRUE(HasLine(report, impostor.line)) << report["diagnostics"].dump(1);

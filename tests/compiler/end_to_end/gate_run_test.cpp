@@ -28,6 +28,7 @@
 #include "platform/spawn.h"
 #include "tests/compiler/end_to_end/kvhost_run_fixture.h"
 #include "tests/host/host_test_support.h"
+#include "tests/build_time_out.h"
 
 namespace {
 
@@ -437,7 +438,7 @@ TEST_F(GateRun, HostileTextsRunNothingNative) {
     const std::string out = root_ + "/hostile" + std::to_string(i) + ".json";
     const int32_t pid = platform::SpawnProgramInGroup(args, out);
     ASSERT_GT(pid, 0);
-    const int32_t code = platform::WaitProgram(pid, 120000);
+    const int32_t code = platform::WaitProgram(pid, build_time_out::kWaitMs);
     EXPECT_TRUE(code == 0 || code == 3) << "kvhost ended with " << code;
     std::ifstream in(out);
     const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -507,11 +508,11 @@ TEST_F(GateRun, AnEndlessLoopStopsAtAnInterrupt) {
     // Well into the loop, then Ctrl-C. A run reaches the endless frame after well under a
     // second of its own processor time however loaded the machine is; a wait by the clock
     // could interrupt a slow start instead.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(build_time_out::kSeconds);
     while (ProcessorSecondsOf(pid) < 1.5 && std::chrono::steady_clock::now() < giveUp)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_EQ(kill(pid, SIGINT), 0);
-    EXPECT_EQ(platform::WaitProgram(pid, 20000), 3) << "an interrupted run";
+    EXPECT_EQ(platform::WaitProgram(pid, build_time_out::kWaitMs), 3) << "an interrupted run";
     std::ifstream in(out);
     const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const json report = json::parse(all.substr(all.find('{')), nullptr, false);
@@ -562,7 +563,7 @@ TEST_F(GateRun, ADozenRunsSharingATemporaryFolderAllRunCompiled) {
     ASSERT_GT(pids.back(), 0);
   }
   for (size_t i = 0; i < pids.size(); ++i) {
-    EXPECT_EQ(platform::WaitProgram(pids[i], 300000), 0);
+    EXPECT_EQ(platform::WaitProgram(pids[i], build_time_out::kWaitMs), 0);
     std::ifstream in(root_ + "/out" + std::to_string(i) + ".json");
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const size_t first = all.find('{'), last = all.rfind('}');

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/kvhost_cli.h"
+#include "tests/build_time_out.h"
 #include "tests/host/host_test_support.h"
 
 namespace compiler_e2e {
@@ -23,7 +24,7 @@ class KvhostRunTest : public ::testing::Test {
   using json = nlohmann::json;
 
   void SetUp() override {
-    std::filesystem::create_directories(root_ + "/prefs");
+    build_time_out::WritePreferences(root_ + "/prefs");
     home_ = host_test::TestHome();
   }
   void TearDown() override {
