@@ -63,17 +63,20 @@ bench:
 	@build/bench/bin/kv_bench
 
 # make fuzz  runs a libFuzzer target (clang) for FUZZ_SECONDS: the interpreter by
-#            default; FUZZ_TARGET=command_line fuzzes kvhost's command line.
+#            default; FUZZ_TARGET=command_line fuzzes kvhost's command line,
+#            FUZZ_TARGET=scan_vs_kept holds the kept forms against scanning on random
+#            programs. FUZZ_RUNS=n stops after n inputs instead.
 FUZZ_SECONDS ?= 60
 FUZZ_TARGET  ?= calc
 FUZZ_DICT_calc         := tests/engine/fuzz/calc.dict
 FUZZ_DICT_command_line := tests/fuzz/command_line.dict
+FUZZ_RUNS    ?=
 fuzz:
 	@./scripts/install-deps.sh --fuzz
 	@cmake -S . -B build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_BUILD_TESTS=OFF -DKV_BUILD_FUZZ=ON >/dev/null
 	@cmake --build build/fuzz --target $(FUZZ_TARGET)_fuzzer -j $(JOBS)
 	@mkdir -p build/fuzz/corpus-$(FUZZ_TARGET)
-	@build/fuzz/bin/$(FUZZ_TARGET)_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 -dict=$(FUZZ_DICT_$(FUZZ_TARGET)) build/fuzz/corpus-$(FUZZ_TARGET)
+	@build/fuzz/bin/$(FUZZ_TARGET)_fuzzer $(if $(FUZZ_RUNS),-runs=$(FUZZ_RUNS),-max_total_time=$(FUZZ_SECONDS)) -max_len=4096 -timeout=10 $(if $(FUZZ_DICT_$(FUZZ_TARGET)),-dict=$(FUZZ_DICT_$(FUZZ_TARGET))) build/fuzz/corpus-$(FUZZ_TARGET)
 
 clean:
 	rm -rf build

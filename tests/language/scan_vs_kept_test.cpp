@@ -1,0 +1,29 @@
+// A fixed series of random programs, each run every way (scan_vs_kept.h): the short
+// form of the fuzz target tests/fuzz/scan_vs_kept_fuzzer.cpp.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "tests/language/scan_vs_kept.h"
+
+namespace language {
+namespace {
+
+TEST(ScanVersusKeptForms, RandomProgramsAgreeEveryWay) {
+  Variety variety;
+#ifndef KV_LANGUAGE_PENDING_CASES
+  // Sources named like the system table's names are not yet told apart by instance.
+  variety.constantNamedSources = false;
+#endif
+  std::mt19937 random(36);
+  for (int program = 0; program < 1000; ++program) {
+    std::vector<uint8_t> bytes(16 + random() % 240);
+    for (uint8_t& b : bytes) b = uint8_t(random());
+    const std::string difference = compareWays(bytes.data(), bytes.size(), variety);
+    ASSERT_EQ(difference, "") << "program " << program;
+  }
+}
+
+}  // namespace
+}  // namespace language
