@@ -24,30 +24,35 @@ struct Grammar {
   std::string number() {
     return any({"0", "1", "2", "0.5", "-0", "3e2", "0x10", "07", "1e999", "0.49", "2.5", "-1", "1e-300"});
   }
+  // Mostly numbers, so that most texts run on past their first lines; vectors, strings,
+  // increments, other frames and unknown names now and then.
   std::string operand() {
-    switch (pick(depth > 3 ? 6 : 11)) {
-      case 0: return number();
-      case 1: return any({"a", "b", "s", "i", "v", "w", "t", "q"});
-      case 2: return any({"frame", "time", "fps", "pi", "true", "earth_grav", "childgroups"});
-      case 3: return any({"Ball.val", "Ball.size", "Ball.pos", "Lamp.color", "Ball.pos.Y", "Lamp.color.A", "v.X", "q.A"});
-      case 4: return any({"\"t\"", "\"\"", "\"7\"", "a++", "--b", "-a", "!b", "i--", "++i", "-v", "-Ball.pos"});
-      case 5: return any({"Ball.size[frame]", "Ball.pos[frame - 1]", "Ball.size[2].X", "unknown", "Other.val"});
-      case 6:
+    const uint32_t n = pick(depth > 3 ? 32 : 40);
+    if (n < 14) return number();
+    if (n < 30)
+      return any({"a", "b", "i", "s", "frame", "time", "pi", "true", "earth_grav", "Ball.val", "Ball.size", "v.X",
+                  "q.A", "Ball.pos.Y", "Lamp.color.A", "childgroups"});
+    switch (n) {
+      case 30: return any({"v", "Ball.pos", "Lamp.color", "q", "-v", "-Ball.pos"});
+      case 31: return any({"\"t\"", "t", "\"7\"", "\"\""});
+      case 32: return any({"a++", "--b", "i--", "++i", "-a", "!b", "s++", "-s"});
+      case 33: return any({"Ball.size[frame]", "Ball.pos[frame - 1]", "Ball.size[2].X", "unknown", "Other.val"});
+      case 34:
         return nested([&] {
           std::string call = any({"sin(", "cos(", "abs(", "sqrt(", "floor(", "length(", "unit("});
           return call + expression() + ")";
         });
-      case 7:
+      case 35:
         return nested([&] {
           std::string x = expression(), y = expression(), z = expression();
           return "vec(" + x + ", " + y + ", " + z + ")";
         });
-      case 8:
+      case 36:
         return nested([&] {
           std::string x = expression(), y = expression(), z = expression(), w = expression();
           return "vec4(" + x + ", " + y + ", " + z + ", " + w + ")";
         });
-      case 9: return nested([&] { return "(" + expression() + ")"; });
+      case 37: return nested([&] { return "(" + expression() + ")"; });
       default:
         return nested([&] {
           std::string call = any({"max(", "min(", "fmod(", "pow("});
@@ -58,12 +63,14 @@ struct Grammar {
   }
   std::string expression() {
     std::string e = operand();
-    for (uint32_t n = pick(4); n > 0; --n)
-      e += " " + any({"+", "-", "*", "/", "%", "^", "<", "<=", ">", ">=", "==", "!=", "&&", "||"}) + " " + operand();
+    for (uint32_t n = pick(3); n > 0; --n)
+      e += " " + any({"+", "-", "*", "+", "-", "*", "/", "%", "^", "<", "<=", ">", ">=", "==", "!=", "&&", "||"}) +
+           " " + operand();
     return e;
   }
   std::string target() {
-    return any({"a", "b", "s", "t", "v", "w", "q", "v.X", "q.A", "Ball.val", "Ball.pos", "Ball.pos.Z", "Lamp.color"});
+    return any({"a", "b", "s", "a", "b", "s", "c", "v.X", "q.A", "Ball.val", "Ball.val", "Ball.pos.Z", "Lamp.color.A",
+                "t", "v", "Ball.pos", "Lamp.color"});
   }
   std::string statement() {
     switch (pick(depth > 2 ? 4 : 11)) {
@@ -129,15 +136,16 @@ struct Grammar {
 
 std::string randomProgram(Choices& choices) {
   Grammar grammar{choices};
+  // Now and then a text spoilt at one place: the error must come at the same point.
+  const bool spoil = choices.pick(6) == 0;
+  const uint32_t where = choices.pick(1000);
+  const std::string spoiler =
+      grammar.any({"@", ")", "(", ";", "..", "[", "]", "else", "<<", "}", "{", "\"", ",", "&", "$"});
   std::string p;
   // Variables most statements read start out set, now and then as another kind.
-  if (choices.pick(4) != 0) p += "a = 1; b = 2; s = 0; i = 0; v = vec(1, 2, 3); q = vec4(1, 2, 3, 4); t = \"x\"; ";
-  for (uint32_t n = 1 + choices.pick(5); n > 0; --n) p += grammar.statement() + " ";
-  // Now and then a text spoilt at one place: the error must come at the same point.
-  if (choices.pick(5) == 0) {
-    const size_t at = choices.pick(uint32_t(p.size() + 1));
-    p.insert(at, grammar.any({"@", ")", "(", ";", "..", "[", "]", "else", "<<", "}", "{", "\"", ",", "&", "$"}));
-  }
+  if (choices.pick(8) != 0) p += "a = 1; b = 2; c = 3; s = 0; i = 0; v = vec(1, 2, 3); q = vec4(1, 2, 3, 4); t = \"x\"; ";
+  for (uint32_t n = 1 + choices.pick(4); n > 0 && !choices.exhausted(); --n) p += grammar.statement() + " ";
+  if (spoil) p.insert(where % (p.size() + 1), spoiler);
   return p;
 }
 

@@ -46,6 +46,11 @@ std::string compareWays(const uint8_t* data, size_t size, const Variety& variety
   const int32_t first = int32_t(choices.pick(4));
   const std::vector<Source> sources[2] = {firstSources(), secondSources(choices, variety)};
   const std::string text = randomProgram(choices);
+  return compareWays(text, sources, options, first);
+}
+
+std::string compareWays(const std::string& text, const std::vector<Source> (&sources)[2], const Options& options,
+                        int32_t first) {
   const int32_t kFrames = 3;
 
   // The reference, in the order of the runs it is held against: a fresh instance per

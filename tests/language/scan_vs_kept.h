@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "tests/language/engine_instance.h"
 
 namespace language {
 
@@ -19,5 +22,9 @@ struct Variety {
 // Empty when every way agreed; otherwise the program, the way, frame and instance,
 // and both outcomes.
 std::string compareWays(const uint8_t* data, size_t size, const Variety& variety);
+// The same for one text and the sources of its two instances, over three frames from
+// `first`.
+std::string compareWays(const std::string& text, const std::vector<Source> (&sources)[2], const Options& options,
+                        int32_t first);
 
 }  // namespace language
