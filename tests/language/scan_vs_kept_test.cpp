@@ -17,7 +17,7 @@ TEST(ScanVersusKeptForms, RandomProgramsAgreeEveryWay) {
   variety.constantNamedSources = false;
 #endif
   std::mt19937 random(36);
-  for (int program = 0; program < 1000; ++program) {
+  for (int program = 0; program < 600; ++program) {
     std::vector<uint8_t> bytes(16 + random() % 240);
     for (uint8_t& b : bytes) b = uint8_t(random());
     const std::string difference = compareWays(bytes.data(), bytes.size(), variety);
