@@ -23,6 +23,7 @@ namespace {
 struct Seen {
   const Options* options = nullptr;
   int polls = 0;
+  int pollsInRow = 0;  // not yet written to the transcript
   std::vector<ReportedError> errors;
   std::vector<std::string> console;
   std::vector<std::string> transcript;
@@ -30,6 +31,18 @@ struct Seen {
 Seen& seen() {
   static Seen s;
   return s;
+}
+
+// Polls in a row share one line of the transcript, written before the next line.
+void flushPolls() {
+  Seen& s = seen();
+  if (s.pollsInRow == 0) return;
+  s.transcript.push_back("polls " + std::to_string(s.pollsInRow));
+  s.pollsInRow = 0;
+}
+void note(std::string line) {
+  flushPolls();
+  seen().transcript.push_back(std::move(line));
 }
 
 std::string pascal(const unsigned char* s) { return std::string(reinterpret_cast<const char*>(s + 1), s[0]); }
@@ -50,7 +63,7 @@ std::string describe(const value& v) {
 
 void ErrorCallback(PluginInfoRec*, ExpressionErrorRec* err) {
   seen().errors.push_back({err->ID, err->textStartOfs, err->textEndOfs, err->explanationString});
-  seen().transcript.push_back("error " + std::to_string(err->ID) + " at " + std::to_string(err->textStartOfs) + ".." +
+  note("error " + std::to_string(err->ID) + " at " + std::to_string(err->textStartOfs) + ".." +
                               std::to_string(err->textEndOfs) + " line " + std::to_string(err->textLineNum) +
                               " frame " + std::to_string(err->frame) + ": " + err->explanationString + " [" +
                               pascal(err->textExpressionBefore) + "|" + pascal(err->textExpressionMiddle) + "|" +
@@ -59,7 +72,7 @@ void ErrorCallback(PluginInfoRec*, ExpressionErrorRec* err) {
 
 // Another frame of a channel reads frame * 10 in every component.
 void IndexedCallback(PluginInfoRec*, value* v, int32_t frame) {
-  seen().transcript.push_back("indexed " + std::string(v->var ? v->var->name : "?") + " frame " +
+  note("indexed " + std::string(v->var ? v->var->name : "?") + " frame " +
                               std::to_string(frame) + " " + describe(*v));
   const int32_t keep = v->member;
   v->member = 0;
@@ -70,21 +83,19 @@ void IndexedCallback(PluginInfoRec*, value* v, int32_t frame) {
 
 bool StrictSyntax(CalculatorDataRec*) { return seen().options->strict; }
 bool LinkChannel(CalculatorDataRec*, const char* name) {
-  seen().transcript.push_back("link " + std::string(name));
+  note("link " + std::string(name));
   return false;
 }
 bool SetBufferValue(void* buffer, uint32_t, double values[4]) {
   std::memcpy(buffer, values, 4 * sizeof(double));
   return true;
 }
-void DiagnosticLine(const char* line) { seen().transcript.push_back("diagnostic " + std::string(line)); }
+void DiagnosticLine(const char* line) { note("diagnostic " + std::string(line)); }
 
-// Polls in a row share one line of the transcript.
 bool EscapePoll() {
   Seen& s = seen();
   ++s.polls;
-  if (s.transcript.empty() || s.transcript.back().rfind("polls ", 0) != 0) s.transcript.push_back("polls 0");
-  s.transcript.back() = "polls " + std::to_string(std::stoi(s.transcript.back().substr(6)) + 1);
+  ++s.pollsInRow;
   return s.options->escapeAfterPolls >= 0 && s.polls > s.options->escapeAfterPolls;
 }
 
@@ -92,7 +103,7 @@ int32_t HostProc(uint32_t selector, int32_t size, void* record) {
   if (selector == fourcc("SCHK") && size == int32_t(sizeof(HostSetChannelKeyRec))) {
     auto* key = static_cast<HostSetChannelKeyRec*>(record);
     const double* d = static_cast<const double*>(key->theData);
-    seen().transcript.push_back("key " + std::to_string(key->theChannelID) + " part " +
+    note("key " + std::to_string(key->theChannelID) + " part " +
                                 std::to_string(key->theKeyPart) + " " + exact(d[0]) + " " + exact(d[1]) + " " +
                                 exact(d[2]) + " " + exact(d[3]));
   }
@@ -128,9 +139,9 @@ SeenValue seenValue(const value& v) {
 // The platform layer sends "console" lines and beeps to these hooks of the executable.
 extern "C" __attribute__((visibility("default"))) void KVHostDebugLine(const char* line) {
   seen().console.emplace_back(line);
-  seen().transcript.push_back("console " + std::string(line));
+  note("console " + std::string(line));
 }
-extern "C" __attribute__((visibility("default"))) void KVHostBeep() { seen().transcript.push_back("beep"); }
+extern "C" __attribute__((visibility("default"))) void KVHostBeep() { note("beep"); }
 
 void forgetKeptForms() { clearTokenCaches(); }
 
@@ -186,6 +197,7 @@ Instance::~Instance() {
 Outcome Instance::run(const std::string& text, int32_t frame, bool scanningOnly) {
   Seen& s = seen();
   s.polls = 0;
+  s.pollsInRow = 0;
   s.errors.clear();
   s.console.clear();
   s.transcript.clear();
@@ -216,6 +228,7 @@ Outcome Instance::run(const std::string& text, int32_t frame, bool scanningOnly)
   Outcome out;
   out.ok = calc(state_.get());
   runContext().scanningOnly = false;
+  flushPolls();
   out.state = describeState(*state_, records_);
   out.records = records_;
   out.result = seenValue(state_->result);

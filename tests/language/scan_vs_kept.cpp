@@ -42,7 +42,7 @@ std::string compareWays(const uint8_t* data, size_t size, const Variety& variety
   Choices choices(data, size);
   Options options;
   options.strict = choices.pick(6) == 0;
-  options.escapeAfterPolls = 3000;
+  options.escapeAfterPolls = 800;
   const int32_t first = int32_t(choices.pick(4));
   const std::vector<Source> sources[2] = {firstSources(), secondSources(choices, variety)};
   const std::string text = randomProgram(choices);
