@@ -58,7 +58,7 @@ void printTable() {
     }
     std::printf("\n");
   }
-  std::printf("targets: sin within 5x muparser; copy under 100 ns\n");
+  std::printf("targets: sin within 4x muparser; copy under 100 ns\n");
   printStepTable();
   printPassTable();
   printJobTable();
