@@ -49,8 +49,9 @@ std::string show(const SeenValue& v) {
 
 // Whether `actual` is the value written as `spec`, its kind included.
 bool valueMatches(const std::string& spec, const SeenValue& actual) {
-  if (startsWith(spec, "\"")) return actual.kind == kString && spec.size() >= 2 && spec.back() == '"' &&
-                                     actual.text == spec.substr(1, spec.size() - 2);
+  if (startsWith(spec, "\""))
+    return actual.kind == kString && spec.size() >= 2 && spec.back() == '"' &&
+           actual.text == spec.substr(1, spec.size() - 2);
   if (startsWith(spec, "<")) {
     if (spec.back() != '>') return false;
     std::vector<std::string> parts;
@@ -72,7 +73,9 @@ SeenValue recordValue(const NamedValueRec& r) {
   return v;
 }
 
-std::string recordName(const NamedValueRec& r) { return std::string(reinterpret_cast<const char*>(r.name + 1), r.name[0]); }
+std::string recordName(const NamedValueRec& r) {
+  return std::string(reinterpret_cast<const char*>(r.name + 1), r.name[0]);
+}
 
 // "NAME VALUE": the name runs to the first blank.
 bool splitNameValue(const std::string& rest, std::string& name, std::string& value) {
@@ -133,8 +136,10 @@ bool readDirective(CorpusCase& c, std::string line, std::string& problem) {
     instance.expected.push_back(e);
   } else if (word == "console") {
     e.kind = Expectation::kConsole;
-    if (rest.size() < 2 || rest.front() != '"' || rest.back() != '"') problem = "a console line is quoted";
-    else e.value = rest.substr(1, rest.size() - 2);
+    if (rest.size() < 2 || rest.front() != '"' || rest.back() != '"')
+      problem = "a console line is quoted";
+    else
+      e.value = rest.substr(1, rest.size() - 2);
     instance.expected.push_back(e);
   } else if (word == "error") {
     e.kind = Expectation::kError;
@@ -163,8 +168,7 @@ bool readDirective(CorpusCase& c, std::string line, std::string& problem) {
   } else if (line == "instance") {
     c.instances.emplace_back();
   } else if (word == "escape") {
-    if (std::sscanf(rest.c_str(), "after %d polls", &c.options.escapeAfterPolls) != 1)
-      problem = "escape after N polls";
+    if (std::sscanf(rest.c_str(), "after %d polls", &c.options.escapeAfterPolls) != 1) problem = "escape after N polls";
   } else {
     return false;
   }
@@ -220,8 +224,10 @@ std::vector<std::string> mismatches(const CorpusCase& c, const CaseInstance& ins
         const SeenValue* found = nullptr;
         for (const auto& [name, v] : outcome.variables)
           if (name == e.name) found = &v;
-        if (!found) out.push_back(e.line + ": no such variable after the run");
-        else if (!valueMatches(e.value, *found)) out.push_back(e.line + ": it is " + show(*found));
+        if (!found)
+          out.push_back(e.line + ": no such variable after the run");
+        else if (!valueMatches(e.value, *found))
+          out.push_back(e.line + ": it is " + show(*found));
         break;
       }
       case Expectation::kWrites: break;  // with the records below
@@ -234,10 +240,12 @@ std::vector<std::string> mismatches(const CorpusCase& c, const CaseInstance& ins
     const Expectation* written = nullptr;
     for (const Expectation& e : instance.expected)
       if (e.kind == Expectation::kWrites && (e.frame < 0 || e.frame == frame) && e.name == recordName(r)) written = &e;
-    if (written && !r.changed) out.push_back(written->line + ": not written");
+    if (written && !r.changed)
+      out.push_back(written->line + ": not written");
     else if (written && !valueMatches(written->value, recordValue(r)))
       out.push_back(written->line + ": wrote " + show(recordValue(r)));
-    else if (!written && r.changed) out.push_back(recordName(r) + " written: " + show(recordValue(r)));
+    else if (!written && r.changed)
+      out.push_back(recordName(r) + " written: " + show(recordValue(r)));
   }
 
   std::string reported;

@@ -64,20 +64,20 @@ std::string describe(const value& v) {
 void ErrorCallback(PluginInfoRec*, ExpressionErrorRec* err) {
   seen().errors.push_back({err->ID, err->textStartOfs, err->textEndOfs, err->explanationString});
   note("error " + std::to_string(err->ID) + " at " + std::to_string(err->textStartOfs) + ".." +
-                              std::to_string(err->textEndOfs) + " line " + std::to_string(err->textLineNum) +
-                              " frame " + std::to_string(err->frame) + ": " + err->explanationString + " [" +
-                              pascal(err->textExpressionBefore) + "|" + pascal(err->textExpressionMiddle) + "|" +
-                              pascal(err->textExpressionAfter) + "]");
+       std::to_string(err->textEndOfs) + " line " + std::to_string(err->textLineNum) + " frame " +
+       std::to_string(err->frame) + ": " + err->explanationString + " [" + pascal(err->textExpressionBefore) + "|" +
+       pascal(err->textExpressionMiddle) + "|" + pascal(err->textExpressionAfter) + "]");
 }
 
 // Another frame of a channel reads frame * 10 in every component.
 void IndexedCallback(PluginInfoRec*, value* v, int32_t frame) {
-  note("indexed " + std::string(v->var ? v->var->name : "?") + " frame " +
-                              std::to_string(frame) + " " + describe(*v));
+  note("indexed " + std::string(v->var ? v->var->name : "?") + " frame " + std::to_string(frame) + " " + describe(*v));
   const int32_t keep = v->member;
   v->member = 0;
-  if (v->tag == value_VECTOR) v->setVector({frame * 10.0, frame * 10.0, frame * 10.0});
-  else v->setFloat(frame * 10.0);
+  if (v->tag == value_VECTOR)
+    v->setVector({frame * 10.0, frame * 10.0, frame * 10.0});
+  else
+    v->setFloat(frame * 10.0);
   v->setMember(keep);
 }
 
@@ -103,9 +103,8 @@ int32_t HostProc(uint32_t selector, int32_t size, void* record) {
   if (selector == fourcc("SCHK") && size == int32_t(sizeof(HostSetChannelKeyRec))) {
     auto* key = static_cast<HostSetChannelKeyRec*>(record);
     const double* d = static_cast<const double*>(key->theData);
-    note("key " + std::to_string(key->theChannelID) + " part " +
-                                std::to_string(key->theKeyPart) + " " + exact(d[0]) + " " + exact(d[1]) + " " +
-                                exact(d[2]) + " " + exact(d[3]));
+    note("key " + std::to_string(key->theChannelID) + " part " + std::to_string(key->theKeyPart) + " " + exact(d[0]) +
+         " " + exact(d[1]) + " " + exact(d[2]) + " " + exact(d[3]));
   }
   return 0;
 }

@@ -41,9 +41,9 @@ struct SeenValue {
 struct Outcome {
   bool ok = false;
   std::vector<ReportedError> errors;
-  std::vector<std::string> console;   // the lines "console" wrote
-  std::vector<NamedValueRec> records;  // the sources after the run
-  SeenValue result;                    // of the last completed expression
+  std::vector<std::string> console;                          // the lines "console" wrote
+  std::vector<NamedValueRec> records;                        // the sources after the run
+  SeenValue result;                                          // of the last completed expression
   std::vector<std::pair<std::string, SeenValue>> variables;  // the user table's, by name
   // Exact description of the result, the user variables and the records: two ways of
   // running agree when these match.

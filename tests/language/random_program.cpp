@@ -114,8 +114,8 @@ struct Grammar {
       case 8:
         return nested([&] {
           std::string condition = expression();
-          return "while (" + condition + ") { a = a + 1; if (a > 4) " + any({"a = -1e9;", "b = 0;", "i = 1;"}) +
-                 " " + statement() + " }";
+          return "while (" + condition + ") { a = a + 1; if (a > 4) " + any({"a = -1e9;", "b = 0;", "i = 1;"}) + " " +
+                 statement() + " }";
         });
       case 9:
         return nested([&] {
@@ -143,7 +143,8 @@ std::string randomProgram(Choices& choices) {
       grammar.any({"@", ")", "(", ";", "..", "[", "]", "else", "<<", "}", "{", "\"", ",", "&", "$"});
   std::string p;
   // Variables most statements read start out set, now and then as another kind.
-  if (choices.pick(8) != 0) p += "a = 1; b = 2; c = 3; s = 0; i = 0; v = vec(1, 2, 3); q = vec4(1, 2, 3, 4); t = \"x\"; ";
+  if (choices.pick(8) != 0)
+    p += "a = 1; b = 2; c = 3; s = 0; i = 0; v = vec(1, 2, 3); q = vec4(1, 2, 3, 4); t = \"x\"; ";
   for (uint32_t n = 1 + choices.pick(4); n > 0 && !choices.exhausted(); --n) p += grammar.statement() + " ";
   if (spoil) p.insert(where % (p.size() + 1), spoiler);
   return p;

@@ -16,7 +16,8 @@ class Choices {
   uint32_t pick(uint32_t n) {
     if (n <= 1) return 0;
     uint32_t x = 0;
-    for (uint32_t span = 1; span < n && span < (1u << 24); span <<= 8) x = (x << 8) | (used_ < size_ ? data_[used_++] : 0);
+    for (uint32_t span = 1; span < n && span < (1u << 24); span <<= 8)
+      x = (x << 8) | (used_ < size_ ? data_[used_++] : 0);
     return x % n;
   }
   bool exhausted() const { return used_ >= size_; }

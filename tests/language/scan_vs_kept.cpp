@@ -16,8 +16,8 @@ std::vector<Source> firstSources() {
 // The same channels with other values, and perhaps a source that a name of the
 // system table would otherwise answer.
 std::vector<Source> secondSources(Choices& choices, const Variety& variety) {
-  std::vector<Source> s = {{"Lamp.color", 3, {5, 6, 7, 8}}, {"Ball.pos", 2, {-1, 0.5, 4}}, {"Ball.size", 1, {0.5}},
-                           {"Ball.val", 1, {-3}}};
+  std::vector<Source> s = {
+      {"Lamp.color", 3, {5, 6, 7, 8}}, {"Ball.pos", 2, {-1, 0.5, 4}}, {"Ball.size", 1, {0.5}}, {"Ball.val", 1, {-3}}};
   if (variety.constantNamedSources) {
     const char* names[] = {"", "pi", "true", "sin", "earth_grav"};
     const char* name = names[choices.pick(5)];
@@ -70,8 +70,8 @@ std::string compareWays(const std::string& text, const std::vector<Source> (&sou
     const Outcome& r = reference[i][size_t(f - first)];
     if (same(o, r)) return "";
     return "text: " + text + "\n" + way + ", instance " + std::to_string(i + 1) + ", frame " + std::to_string(f) +
-           " (frames from " + std::to_string(first) + ")" + (options.strict ? ", strict" : "") + "\nscanning: " +
-           describe(r) + "this way: " + describe(o);
+           " (frames from " + std::to_string(first) + ")" + (options.strict ? ", strict" : "") +
+           "\nscanning: " + describe(r) + "this way: " + describe(o);
   };
 
   for (bool scanningOnly : {false, true}) {
