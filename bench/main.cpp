@@ -99,12 +99,16 @@ void printStepTable() {
     const double k = get(f.self), o = get(f.other);
     std::printf("%-30s", f.what);
     for (double v : {k, o}) {
-      if (v < 0) std::printf(" %10s", "-");
-      else std::printf(" %10.2f", v);
+      if (v < 0)
+        std::printf(" %10s", "-");
+      else
+        std::printf(" %10.2f", v);
     }
     std::printf(" %-9s", f.otherName);
-    if (k < 0 || o <= 0) std::printf(" %8s", "-");
-    else std::printf(" %7.2fx", k / o);
+    if (k < 0 || o <= 0)
+      std::printf(" %8s", "-");
+    else
+      std::printf(" %7.2fx", k / o);
     std::printf(" %7.0fx\n", f.target);
   }
 }
