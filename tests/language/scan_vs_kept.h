@@ -17,7 +17,11 @@ struct Variety {
   // The second instance has a source named like a constant or a built-in (pi, true,
   // sin, earth_grav).
   bool constantNamedSources = true;
+  // A difference only in the number a string value carries (a known fault of the kept
+  // slots) is counted in `toleratedStringNumbers` instead of reported.
+  bool tolerateStringNumbers = false;
 };
+extern uint64_t toleratedStringNumbers;
 
 // Empty when every way agreed; otherwise the program, the way, frame and instance,
 // and both outcomes.
@@ -25,6 +29,6 @@ std::string compareWays(const uint8_t* data, size_t size, const Variety& variety
 // The same for one text and the sources of its two instances, over three frames from
 // `first`.
 std::string compareWays(const std::string& text, const std::vector<Source> (&sources)[2], const Options& options,
-                        int32_t first);
+                        int32_t first, bool tolerateStringNumbers = false);
 
 }  // namespace language
