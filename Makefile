@@ -63,12 +63,15 @@ bench:
 	@build/bench/bin/kv_bench
 
 # make fuzz  runs every libFuzzer target (clang) for FUZZ_SECONDS each, one after another:
-#            calc (the interpreter), checkdata (control data), command_line (kvhost's
-#            command line), scene_text (the scene reader), translation (the gate and the
-#            translator); FUZZ_TARGET=name runs that one only.
+#            calc (the interpreter), scan_vs_kept (the kept forms against scanning on
+#            random programs), checkdata (control data), command_line (kvhost's command
+#            line), scene_text (the scene reader), translation (the gate and the
+#            translator); FUZZ_TARGET=name runs that one only, FUZZ_RUNS=n stops each
+#            after n inputs instead.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := calc checkdata command_line scene_text translation
+FUZZ_TARGETS := calc scan_vs_kept checkdata command_line scene_text translation
 FUZZ_TARGET  ?= $(FUZZ_TARGETS)
+FUZZ_RUNS    ?=
 fuzz:
 	@./scripts/install-deps.sh --fuzz
 	@cmake -S . -B build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_BUILD_TESTS=OFF -DKV_BUILD_FUZZ=ON >/dev/null
@@ -77,8 +80,8 @@ fuzz:
 	  mkdir -p build/fuzz/corpus-$$t; \
 	  if [ $$t = scene_text ] && [ -z "$$(ls -A build/fuzz/corpus-$$t)" ]; then cp examples/*.json build/fuzz/corpus-$$t/; fi; \
 	  dict=; [ -f tests/fuzz/$$t.dict ] && dict=-dict=tests/fuzz/$$t.dict; \
-	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
-	  build/fuzz/bin/$${t}_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=$$( [ $$t = scene_text ] && echo 16384 || echo 4096) -timeout=10 $$dict build/fuzz/corpus-$$t; \
+	  echo "fuzz: $$t"; \
+	  build/fuzz/bin/$${t}_fuzzer $(if $(FUZZ_RUNS),-runs=$(FUZZ_RUNS),-max_total_time=$(FUZZ_SECONDS)) -max_len=$$( [ $$t = scene_text ] && echo 16384 || echo 4096) -timeout=10 $$dict build/fuzz/corpus-$$t; \
 	done
 
 clean:

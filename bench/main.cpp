@@ -26,6 +26,7 @@ std::map<std::string, Row>& rows() {
 
 void printPassTable();
 void printJobTable();
+void printStepTable();
 
 void note(const char* caseName, const char* engine, Clock::duration elapsed, int64_t evaluations) {
   if (evaluations <= 0) return;
@@ -57,9 +58,59 @@ void printTable() {
     }
     std::printf("\n");
   }
-  std::printf("targets: sin within 5x muparser; copy under 100 ns\n");
+  std::printf("targets: sin within 4x muparser; copy under 100 ns\n");
+  printStepTable();
   printPassTable();
   printJobTable();
+}
+
+// The interpreter's three speed figures beside the engine each is measured against:
+// per evaluation, or per loop step where the case is a loop. Processor time, not
+// instructions: the machines the benchmarks run on need not offer the counters.
+void printStepTable() {
+  struct Figure {
+    const char* caseName;
+    const char* what;
+    const char* self;  // the row's interpreter column
+    const char* other;
+    const char* otherName;
+    double steps;  // loop steps per evaluation
+    double target;
+  };
+  const Figure figures[] = {
+      {"sin", "calc of x = a*sin(b)+c*0.5;", "kelvane", "muparser", "muParser", 1, 4},
+      {"loop_1000", "s += a*i, per loop step", "kelvane", "lua", "Lua 5.4", 1000, 2},
+      {"sin_loop_200", "200-step sin loop, per frame", "kelvane", "lua", "Lua 5.4", 1, 2},
+      // The whole bake as processes: kvhost against the lua5.4 program, per frame.
+      {"job/sin_loop_200_5000_interpreted", "bake of 5000 frames, per frame", "kvhost", "lua", "lua5.4", 5000, 2},
+  };
+  bool any = false;
+  for (const Figure& f : figures) any |= rows().count(f.caseName) && rows()[f.caseName].ns.count(f.self);
+  if (!any) return;
+  std::printf("\nthe interpreter's speed targets, processor ns\n");
+  std::printf("%-30s %10s %10s %-9s %8s %8s\n", "figure", "kelvane", "other", "(engine)", "ratio", "target");
+  for (const Figure& f : figures) {
+    if (!rows().count(f.caseName)) continue;
+    const Row& r = rows()[f.caseName];
+    auto get = [&](const char* e) {
+      auto it = r.ns.find(e);
+      return it == r.ns.end() ? -1.0 : it->second / f.steps;
+    };
+    const double k = get(f.self), o = get(f.other);
+    std::printf("%-30s", f.what);
+    for (double v : {k, o}) {
+      if (v < 0)
+        std::printf(" %10s", "-");
+      else
+        std::printf(" %10.2f", v);
+    }
+    std::printf(" %-9s", f.otherName);
+    if (k < 0 || o <= 0)
+      std::printf(" %8s", "-");
+    else
+      std::printf(" %7.2fx", k / o);
+    std::printf(" %7.0fx\n", f.target);
+  }
 }
 
 void printPassTable() {

@@ -1,5 +1,7 @@
-// Texts and the values they evaluate to: precedence, associativity, literals, every
-// operator over the kinds it accepts, strings, comparisons, calls of every fixed form.
+// Texts and the values they evaluate to where a fixture is needed (functions of every
+// fixed form registered by the test): literals, every operator over the kinds it
+// accepts, strings, comparisons, calls. Plain texts and their values live in the
+// language corpus (tests/language/cases).
 #include <cmath>
 
 #include "engine/symbol.h"
@@ -62,17 +64,6 @@ TEST_P(NumberResults, EvaluatesTo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    PrecedenceAndAssociativity, NumberResults,
-    ::testing::Values(NumberCase{"2+3*4", 14}, NumberCase{"2*3+4", 10}, NumberCase{"2^3^2", 512},
-                      NumberCase{"-2^2", 4}, NumberCase{"10-4-3", 3}, NumberCase{"100/10/5", 2},
-                      NumberCase{"(2+3)*4", 20}, NumberCase{"2*(3+4)*2", 28}, NumberCase{"1+2 < 4", 1},
-                      NumberCase{"1 < 2 == 1", 1}, NumberCase{"1 == 1 && 0 == 0", 1},
-                      NumberCase{"0 && 1 || 1", 1}, NumberCase{"!0 == 1", 1}, NumberCase{"!2 == 0", 1},
-                      NumberCase{"a=b=5; a+b", 10}, NumberCase{"a = 5;", 5}, NumberCase{"1; 2; 3", 3},
-                      NumberCase{"x = 2; x *= 3 + 1", 8}, NumberCase{"x = 2; x ^= 3", 8},
-                      NumberCase{"- -3", 3}, NumberCase{"+-+3", -3}, NumberCase{"3 - -3", 6}));
-
-INSTANTIATE_TEST_SUITE_P(
     Literals, NumberResults,
     ::testing::Values(NumberCase{"x = 010 + 0x10 + 08 + 1e2", 132}, NumberCase{"1.5", 1.5},
                       NumberCase{"2e3", 2000}, NumberCase{"2E-1", 0.2}, NumberCase{"0x1F", 31},
@@ -106,13 +97,6 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"1 >= 1", 1}, NumberCase{"2 <= 2", 1}, NumberCase{"1 > 1", 0}, NumberCase{"2 < 2", 0},
                       NumberCase{"1 >= 1.5", 0}, NumberCase{"2 <= 1.5", 0}, NumberCase{"-3 >= -3", 1},
                       NumberCase{"0.1 <= 0.1", 1}, NumberCase{"1 == 1", 1}, NumberCase{"1 != 1", 0}));
-
-INSTANTIATE_TEST_SUITE_P(
-    IncrementAndDecrement, NumberResults,
-    ::testing::Values(NumberCase{"a = 1; a++", 1}, NumberCase{"a = 1; a++; a", 2}, NumberCase{"a = 1; ++a", 2},
-                      NumberCase{"a = 1; a--", 1}, NumberCase{"a = 1; a--; a", 0}, NumberCase{"a = 1; --a", 0},
-                      NumberCase{"v = t_vec(1,2,3); v.X++; v.X + v.Y * 10 + v.Z * 100", 322},
-                      NumberCase{"a = 1; b = a++ + a; b", 3}));
 
 INSTANTIATE_TEST_SUITE_P(
     CallsOfEveryForm, NumberResults,

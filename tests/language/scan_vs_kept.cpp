@@ -1,0 +1,115 @@
+#include "tests/language/scan_vs_kept.h"
+
+#include <vector>
+
+#include "tests/language/engine_instance.h"
+#include "tests/language/random_program.h"
+
+namespace language {
+
+uint64_t toleratedStringNumbers = 0;
+
+namespace {
+
+std::vector<Source> firstSources() {
+  return {{"Ball.val", 1, {2}}, {"Ball.size", 1, {3}}, {"Ball.pos", 2, {1, 2, 3}}, {"Lamp.color", 3, {10, 20, 30, 40}}};
+}
+
+// The same channels with other values, and perhaps a source that a name of the
+// system table would otherwise answer.
+std::vector<Source> secondSources(Choices& choices, const Variety& variety) {
+  std::vector<Source> s = {
+      {"Lamp.color", 3, {5, 6, 7, 8}}, {"Ball.pos", 2, {-1, 0.5, 4}}, {"Ball.size", 1, {0.5}}, {"Ball.val", 1, {-3}}};
+  if (variety.constantNamedSources) {
+    const char* names[] = {"", "pi", "true", "sin", "earth_grav"};
+    const char* name = names[choices.pick(5)];
+    if (*name) s.push_back({name, 1, {14}});
+  }
+  return s;
+}
+
+std::string describe(const Outcome& o) {
+  std::string out = std::string(o.ok ? "succeeded\n" : "failed\n") + o.state;
+  for (const std::string& line : o.transcript) out += "  " + line + "\n";
+  return out;
+}
+
+bool same(const Outcome& a, const Outcome& b) {
+  return a.ok == b.ok && a.state == b.state && a.transcript == b.transcript;
+}
+
+// The description with the number of every string value left out.
+std::string withoutStringNumbers(std::string text) {
+  const std::string kind = "tag 3 member ";
+  for (size_t at = text.find(kind); at != std::string::npos; at = text.find(kind, at + 1)) {
+    const size_t number = text.find(' ', at + kind.size());
+    const size_t end = number == std::string::npos ? number : text.find(' ', number + 1);
+    if (end != std::string::npos) text.replace(number + 1, end - number - 1, "*");
+  }
+  return text;
+}
+
+bool sameButStringNumbers(const Outcome& a, const Outcome& b) {
+  if (a.ok != b.ok || a.transcript.size() != b.transcript.size()) return false;
+  for (size_t i = 0; i < a.transcript.size(); ++i)
+    if (withoutStringNumbers(a.transcript[i]) != withoutStringNumbers(b.transcript[i])) return false;
+  return withoutStringNumbers(a.state) == withoutStringNumbers(b.state);
+}
+
+}  // namespace
+
+std::string compareWays(const uint8_t* data, size_t size, const Variety& variety) {
+  Choices choices(data, size);
+  Options options;
+  options.strict = choices.pick(6) == 0;
+  options.escapeAfterPolls = 800;
+  const int32_t first = int32_t(choices.pick(4));
+  const std::vector<Source> sources[2] = {firstSources(), secondSources(choices, variety)};
+  const std::string text = randomProgram(choices);
+  return compareWays(text, sources, options, first, variety.tolerateStringNumbers);
+}
+
+std::string compareWays(const std::string& text, const std::vector<Source> (&sources)[2], const Options& options,
+                        int32_t first, bool tolerateStringNumbers) {
+  const int32_t kFrames = 3;
+
+  // The reference, in the order of the runs it is held against: a fresh instance per
+  // run and nothing kept.
+  std::vector<Outcome> reference[2];
+  {
+    Session session;
+    session.options = options;
+    for (int32_t f = first; f < first + kFrames; ++f)
+      for (int i = 0; i < 2; ++i) {
+        Instance fresh(sources[i]);
+        reference[i].push_back(fresh.run(text, f, true));
+      }
+  }
+
+  auto differs = [&](const char* way, int i, int32_t f, const Outcome& o) -> std::string {
+    const Outcome& r = reference[i][size_t(f - first)];
+    if (same(o, r)) return "";
+    if (tolerateStringNumbers && sameButStringNumbers(o, r)) {
+      ++toleratedStringNumbers;
+      return "";
+    }
+    return "text: " + text + "\n" + way + ", instance " + std::to_string(i + 1) + ", frame " + std::to_string(f) +
+           " (frames from " + std::to_string(first) + ")" + (options.strict ? ", strict" : "") +
+           "\nscanning: " + describe(r) + "this way: " + describe(o);
+  };
+
+  for (bool scanningOnly : {false, true}) {
+    Session session;
+    session.options = options;
+    Instance instances[2] = {Instance(sources[0]), Instance(sources[1])};
+    const char* way = scanningOnly ? "scanning on kept states" : "kept forms";
+    for (int32_t f = first; f < first + kFrames; ++f)
+      for (int i = 0; i < 2; ++i) {
+        const std::string d = differs(way, i, f, instances[i].run(text, f, scanningOnly));
+        if (!d.empty()) return d;
+      }
+  }
+  return "";
+}
+
+}  // namespace language

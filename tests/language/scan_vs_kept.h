@@ -1,0 +1,34 @@
+// One random program run every way: token by token with nothing kept (the reference),
+// by the kept forms as two instances taking turns over several frames, and token by
+// token on states kept from frame to frame. Every run must match the reference's
+// values, errors (ids, spans, texts), console lines and callbacks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/language/engine_instance.h"
+
+namespace language {
+
+struct Variety {
+  // The second instance has a source named like a constant or a built-in (pi, true,
+  // sin, earth_grav).
+  bool constantNamedSources = true;
+  // A difference only in the number a string value carries (a known fault of the kept
+  // slots) is counted in `toleratedStringNumbers` instead of reported.
+  bool tolerateStringNumbers = false;
+};
+extern uint64_t toleratedStringNumbers;
+
+// Empty when every way agreed; otherwise the program, the way, frame and instance,
+// and both outcomes.
+std::string compareWays(const uint8_t* data, size_t size, const Variety& variety);
+// The same for one text and the sources of its two instances, over three frames from
+// `first`.
+std::string compareWays(const std::string& text, const std::vector<Source> (&sources)[2], const Options& options,
+                        int32_t first, bool tolerateStringNumbers = false);
+
+}  // namespace language
