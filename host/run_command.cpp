@@ -214,6 +214,20 @@ void NoteRefusedBuild(const Host& h, const Instance& instance, InstanceOutcome& 
     outcome.notBuilt.assign(report.notBuilt, strnlen(report.notBuilt, sizeof report.notBuilt));
 }
 
+// Why an instance whose Compile option is set runs interpreted when the plug-in gave no
+// reason: it builds only an expression whose stored status is "clean".
+void NoteUnbuiltStatus(const Instance& instance, InstanceOutcome& outcome) {
+  if (!outcome.notBuilt.empty() || outcome.compiledAtStart) return;
+  const json view = DescribeControlData(BlockOf(instance));
+  const json options = view.value("options", json::object());
+  if (options.value("compile", false) != true) return;
+  const json status = options.value("expressionStatus", json());
+  if (!status.is_string() || status == "clean") return;
+  outcome.notBuilt = "\"expressionStatus\" is \"" + status.get<std::string>() +
+                     "\", and only an expression that last ran clean is built; set it to \"clean\", or run once "
+                     "with --save, which stores the clean run's status";
+}
+
 // The build logs of an instance whose last build failed (no library loaded, and none
 // in the bundle it left): what the build left to read.
 std::vector<std::string> FailedBuildLogs(const Instance& instance, const InstanceReportRec& report) {
@@ -250,19 +264,21 @@ std::string OutcomeOf(const Instance& instance, const ExpressionErrorRec& error)
   return error.ID == kInterruptedId ? "interrupted" : "error";
 }
 
-// The sources' variable names of an instance, as its control data holds them.
-std::vector<std::string> SourceNames(const Instance& instance) {
-  std::vector<std::string> names;
+// The sources of an instance, as its control data holds them.
+std::vector<SourceBinding> SourcesOf(const Instance& instance) {
+  std::vector<SourceBinding> sources;
   const json view = DescribeControlData(BlockOf(instance));
   if (const auto it = view.find("sources"); it != view.end() && it->is_array())
     for (const json& s : *it)
-      if (s.contains("variable") && s["variable"].is_string()) names.push_back(s["variable"].get<std::string>());
-  return names;
+      if (s.value("variable", json()).is_string() && s.value("object", json()).is_string() &&
+          s.value("channel", json()).is_number_integer())
+        sources.push_back({s["variable"].get<std::string>(), s["object"].get<std::string>(), s["channel"].get<int32_t>()});
+  return sources;
 }
 
 void AddHint(const Host& h, const Instance& instance, InstanceOutcome& outcome) {
   if (outcome.error.ID == 0) return;
-  const HintSources from{&outcome.expression, SourceNames(instance), &h.scene(), &h.debugLines()};
+  const HintSources from{&outcome.expression, SourcesOf(instance), &h.scene(), &h.debugLines()};
   outcome.hint = HintFor(outcome.error, from);
   if (!h.folders().home.empty()) outcome.page = ErrorPagePath(h.folders().home, outcome.error.ID);
 }
@@ -334,6 +350,7 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
     h.Send(*instances[i], fourcc("LCHN"));
     outcomes[i].compiledAtStart = h.CompiledLoaded(*instances[i]);
     NoteRefusedBuild(h, *instances[i], outcomes[i]);
+    NoteUnbuiltStatus(*instances[i], outcomes[i]);
   }
 
   using Clock = std::chrono::steady_clock;

@@ -63,7 +63,8 @@ const char* WriteKindText(WriteKind kind) {
 }
 
 std::optional<ErrorPlace> ErrorPlaceOf(const ExpressionErrorRec& e, const std::string& expression) {
-  if (e.ID <= 0 || e.textLineNum == 0) return std::nullopt;
+  // A built-in's own error (id -1) points into the text as the others do.
+  if (e.ID == 0 || e.textLineNum == 0) return std::nullopt;
   return LocateError(expression, e.textStartOfs, e.textEndOfs);
 }
 
