@@ -432,6 +432,7 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
         Record<json>("object", o.name, "type", FourccText(o.type), "parent", parent ? json(parent->name) : json(nullptr)));
   }
   report.diagnostics = h.debugLines();
+  report.notWritten = NotWrittenValues(report.diagnostics);
   report.dialogs.assign(h.dialogRuns().begin() + std::ptrdiff_t(dialogsBefore), h.dialogRuns().end());
   return report;
 }
