@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <span>
 #include <unordered_map>
@@ -214,18 +215,42 @@ void NoteRefusedBuild(const Host& h, const Instance& instance, InstanceOutcome& 
     outcome.notBuilt.assign(report.notBuilt, strnlen(report.notBuilt, sizeof report.notBuilt));
 }
 
+bool CompileOptionSet(const Instance& instance, json* options = nullptr) {
+  const json view = DescribeControlData(BlockOf(instance));
+  const json found = view.value("options", json::object());
+  if (options != nullptr) *options = found;
+  return found.value("compile", false) == true;
+}
+
 // Why an instance whose Compile option is set runs interpreted when the plug-in gave no
 // reason: it builds only an expression whose stored status is "clean".
 void NoteUnbuiltStatus(const Instance& instance, InstanceOutcome& outcome) {
-  if (!outcome.notBuilt.empty() || outcome.compiledAtStart) return;
-  const json view = DescribeControlData(BlockOf(instance));
-  const json options = view.value("options", json::object());
-  if (options.value("compile", false) != true) return;
+  json options;
+  if (!outcome.notBuilt.empty() || outcome.compiledAtStart || !CompileOptionSet(instance, &options)) return;
   const json status = options.value("expressionStatus", json());
   if (!status.is_string() || status == "clean") return;
   outcome.notBuilt = "\"expressionStatus\" is \"" + status.get<std::string>() +
                      "\", and only an expression that last ran clean is built; set it to \"clean\", or run once "
                      "with --save, which stores the clean run's status";
+}
+
+// What a build that was never made lacked, as the run learnt it: no temporary folder,
+// or the first line of its log ("Not built: the device /dev/null cannot be opened").
+void NoteMissingForBuild(const Host& h, const Instance& instance, InstanceOutcome& outcome) {
+  if (!outcome.notBuilt.empty() || outcome.Evaluation() != "interpreted" || !CompileOptionSet(instance)) return;
+  if (!h.TemporaryRefusal().empty()) {
+    outcome.notBuilt = h.TemporaryRefusal();
+    return;
+  }
+  static constexpr std::string_view kSaid = "Not built: ";
+  for (const std::string& log : outcome.buildLogs) {
+    std::ifstream in(log);
+    std::string first;
+    if (std::getline(in, first) && first.rfind(kSaid, 0) == 0) {
+      outcome.notBuilt = first.substr(kSaid.size());
+      return;
+    }
+  }
 }
 
 // The build logs of an instance whose last build failed (no library loaded, and none
@@ -395,6 +420,7 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
     InstanceOutcome& outcome = outcomes[i];
     const InstanceReportRec plugin = ReportOf(h, instance);
     outcome.buildLogs = FailedBuildLogs(instance, plugin);
+    NoteMissingForBuild(h, instance, outcome);
     outcome.expression = ExpressionText(instance);
     outcome.name = h.InstanceName(instance);
     outcome.object = instance.object;
