@@ -269,9 +269,9 @@ ErrorHint ChannelNotFound(const ExpressionErrorRec& e, const HintSources& from) 
     if (!near.empty())
       return {"no source is named " + variable + near + ": spell the source's \"variable\" as the expression does",
               std::nullopt};
-    return {object + " has the channel " + c.name + " (" + std::to_string(c.number) + "), but no source names it: list " +
-                "{\"variable\": \"" + variable + "\", \"object\": \"" + object + "\", \"channel\": " +
-                std::to_string(c.number) + "} under \"sources\"",
+    return {object + " has the channel " + c.name + " (" + std::to_string(c.number) +
+                "), but no source names it: list {\"variable\": \"" + variable + "\", \"object\": \"" + object +
+                "\", \"channel\": " + std::to_string(c.number) + "} under \"sources\"",
             std::nullopt};
   }
   std::vector<std::string> names;
@@ -293,10 +293,16 @@ std::string KindWords(const std::string& kind) {
 // What a channel of this type holds, as a user says it.
 std::string ChannelKindWords(uint32_t type) {
   switch (type) {
-    case fourcc("REAL"): case fourcc("UREL"): case fourcc("SINT"): case fourcc("UINT"): case fourcc("BOOL"): return "a number channel";
+    case fourcc("REAL"):
+    case fourcc("UREL"):
+    case fourcc("SINT"):
+    case fourcc("UINT"):
+    case fourcc("BOOL"): return "a number channel";
     case fourcc("CORD"): return "a vector channel";
-    case fourcc("CRGB"): case fourcc("CHSV"): return "a colour channel";
-    case fourcc("ARGB"): case fourcc("AHSV"): return "a colour channel with alpha";
+    case fourcc("CRGB"):
+    case fourcc("CHSV"): return "a colour channel";
+    case fourcc("ARGB"):
+    case fourcc("AHSV"): return "a colour channel with alpha";
     case fourcc("PSTR"): return "a text channel";
     default: return "a channel";
   }
@@ -304,8 +310,8 @@ std::string ChannelKindWords(uint32_t type) {
 
 // The channel a source variable (or a member of one) stands for.
 const Channel* SourceChannel(const std::string& name, const HintSources& from) {
-  for (const std::string& variable : {name, name.size() > 2 && name[name.size() - 2] == '.' ? name.substr(0, name.size() - 2)
-                                                                                          : std::string()}) {
+  for (const std::string& variable :
+       {name, name.size() > 2 && name[name.size() - 2] == '.' ? name.substr(0, name.size() - 2) : std::string()}) {
     for (const SourceBinding& s : from.sources) {
       if (s.variable != variable) continue;
       const Object* o = ObjectNamed(from.scene, s.object);
@@ -363,8 +369,10 @@ std::string EnclosingCall(const std::string& text, const std::vector<bool>& code
 // "operation only defined for doubles": a text or a vector where a number is read.
 ErrorHint NumbersOnly(const ExpressionErrorRec& e, const HintSources& from, const std::vector<bool>& code) {
   const std::string span = SpanText(e, *from.expression);
-  const std::string call = EnclosingCall(*from.expression, code, std::min<size_t>(e.textStartOfs, from.expression->size()));
-  const std::string taker = IsPlainName(call) && Contains(BuiltinFunctionNames(), call) ? call + "()" : "this operation";
+  const std::string call =
+      EnclosingCall(*from.expression, code, std::min<size_t>(e.textStartOfs, from.expression->size()));
+  const std::string taker =
+      IsPlainName(call) && Contains(BuiltinFunctionNames(), call) ? call + "()" : "this operation";
   if (span.size() >= 2 && span.front() == '"' && span.back() == '"') {
     const std::string inside = span.substr(1, span.size() - 2);
     const bool number = !inside.empty() && std::all_of(inside.begin(), inside.end(), [](char c) {
@@ -385,8 +393,10 @@ ErrorHint VariableExpected(const ExpressionErrorRec& e, const HintSources& from)
   const size_t open = span.find('[');
   if (open == std::string::npos || span.back() != ']' || !IsDottedName(span.substr(0, open))) return {};
   const std::string name = span.substr(0, open);
-  return {name + span.substr(open) + " reads the channel at another frame and cannot be assigned: an expression "
-                                     "writes the current frame's value only, as " + name + " = ...",
+  return {name + span.substr(open) +
+              " reads the channel at another frame and cannot be assigned: an expression "
+              "writes the current frame's value only, as " +
+              name + " = ...",
           std::nullopt};
 }
 

@@ -227,8 +227,9 @@ std::string Host::TemporaryFolder() {
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     if (!mkdtemp(buf.data())) {  // mkdtemp makes it with mode 0700
-      temporaryRefusal_ = "no temporary folder for builds: none can be made in " + pattern.substr(0, pattern.rfind('/')) +
-                          " (" + std::strerror(errno) + "); give a folder the run can write with --temp DIR";
+      temporaryRefusal_ = "no temporary folder for builds: none can be made in " +
+                          pattern.substr(0, pattern.rfind('/')) + " (" + std::strerror(errno) +
+                          "); give a folder the run can write with --temp DIR";
       return {};
     }
     madeTemporary_ = buf.data();

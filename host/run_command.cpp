@@ -297,7 +297,8 @@ std::vector<SourceBinding> SourcesOf(const Instance& instance) {
     for (const json& s : *it)
       if (s.value("variable", json()).is_string() && s.value("object", json()).is_string() &&
           s.value("channel", json()).is_number_integer())
-        sources.push_back({s["variable"].get<std::string>(), s["object"].get<std::string>(), s["channel"].get<int32_t>()});
+        sources.push_back(
+            {s["variable"].get<std::string>(), s["object"].get<std::string>(), s["channel"].get<int32_t>()});
   return sources;
 }
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <string_view>
 #include <cstring>
+#include <string_view>
 
 namespace host {
 
@@ -87,7 +87,8 @@ std::vector<NotWritten> NotWrittenValues(const std::vector<std::string>& diagnos
     n.why = line.substr(colon + 2);
     if (std::find(found.begin(), found.end(), n) == found.end()) found.push_back(std::move(n));
   }
-  std::stable_sort(found.begin(), found.end(), [](const NotWritten& a, const NotWritten& b) { return a.frame < b.frame; });
+  std::stable_sort(found.begin(), found.end(),
+                   [](const NotWritten& a, const NotWritten& b) { return a.frame < b.frame; });
   return found;
 }
 

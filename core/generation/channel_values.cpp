@@ -169,9 +169,16 @@ void GetBufferValue(double* value, int8_t* kind, const void* data, uint32_t data
 bool HoldsUnwritableNaN(uint32_t dataType, const double* value) {
   int used = 0;
   switch (dataType) {
-    case kChannelREAL: case kChannelUREL: case kChannelBOOL: case kChannelSINT: case kChannelUINT: used = 1; break;
-    case kChannelCORD: case kChannelCRGB: case kChannelCHSV: used = 3; break;
-    case kChannelARGB: case kChannelAHSV: used = 4; break;
+    case kChannelREAL:
+    case kChannelUREL:
+    case kChannelBOOL:
+    case kChannelSINT:
+    case kChannelUINT: used = 1; break;
+    case kChannelCORD:
+    case kChannelCRGB:
+    case kChannelCHSV: used = 3; break;
+    case kChannelARGB:
+    case kChannelAHSV: used = 4; break;
     default: break;
   }
   return std::any_of(value, value + used, [](double d) { return std::isnan(d); });
