@@ -33,10 +33,13 @@ RELEASE_FLAGS   := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_BUILD_TESTS=OFF
 SANITIZED_FLAGS := -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_UNSANITIZED_BUILD=$(CURDIR)/$(RELEASE)
 CONFIGURED      := .kv-configured
 
-# configure(folder, flags): a new build folder is made for Ninja, whose walk over a
-# build with nothing to do takes a fraction of a second where Makefiles take many; a
-# folder configured before keeps the generator it was made with.
-configure = cmake -S . -B $(1) $(2) $$([ -f $(1)/CMakeCache.txt ] || echo -G Ninja) >/dev/null
+# configure(folder, flags): the release build of `make run`, when its folder is new, is
+# made for Ninja, whose walk over a build with nothing to do takes a fraction of a
+# second where Makefiles take many; a folder configured before keeps its generator. The
+# tests keep Makefiles: they find the tree from __FILE__, which a compiler cache with a
+# base folder writes relative to the folder the compiler ran in, and Makefiles run it
+# in the folder the tests run in.
+configure = cmake -S . -B $(1) $(2) $$([ -f $(1)/CMakeCache.txt ] || [ "$(1)" != "$(RELEASE)" ] || echo -G Ninja) >/dev/null
 
 # A build folder whose cache went missing is configured again whatever the stamp says.
 $(RELEASE)/$(CONFIGURED): $(DEPS_STAMP) Makefile

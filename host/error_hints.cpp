@@ -193,13 +193,6 @@ ErrorHint NotDefined(const ExpressionErrorRec& e, const HintSources& from, const
           std::nullopt};
 }
 
-ErrorHint NotLinked(const ExpressionErrorRec& e, const HintSources& from) {
-  const std::string name = After(e, "variable is not linked: ");
-  const std::string near = DidYouMean(NearestNames(name, SourceVariables(from)));
-  if (near.empty()) return {};
-  return {name + " is not among the instance's sources" + near, std::nullopt};
-}
-
 const Object* ObjectNamed(const Scene* scene, const std::string& name) {
   if (scene == nullptr) return nullptr;
   for (const Object& o : scene->objects)
@@ -252,6 +245,36 @@ ErrorHint SourceNumberNotFound(const std::string& variable, const HintSources& f
   return {text, std::nullopt};
 }
 
+// A channel the object has that no source names: the source that was meant to name it
+// (its variable misspelt), or the source to list. Nothing when the object lacks it.
+std::optional<ErrorHint> UnlistedChannel(const Object& o, const std::string& channel, const HintSources& from) {
+  const std::string variable = o.name + "." + channel;
+  for (const Channel& c : o.channels) {
+    if (VariableSpelling(c.name) != channel) continue;
+    const std::string near = DidYouMean(NearestNames(variable, SourceVariables(from)));
+    if (!near.empty())
+      return ErrorHint{
+          "no source is named " + variable + near + ": spell the source's \"variable\" as the expression does",
+          std::nullopt};
+    return ErrorHint{o.name + " has the channel " + c.name + " (" + std::to_string(c.number) +
+                         "), but no source names it: list {\"variable\": \"" + variable + "\", \"object\": \"" +
+                         o.name + "\", \"channel\": " + std::to_string(c.number) + "} under \"sources\"",
+                     std::nullopt};
+  }
+  return std::nullopt;
+}
+
+// "variable is not linked: Obj.value": a source near the name, or the one to list.
+ErrorHint NotLinked(const ExpressionErrorRec& e, const HintSources& from) {
+  const std::string name = After(e, "variable is not linked: ");
+  const std::string near = DidYouMean(NearestNames(name, SourceVariables(from)));
+  if (!near.empty()) return {name + " is not among the instance's sources" + near, std::nullopt};
+  const size_t dot = name.rfind('.');
+  const Object* o = dot == std::string::npos ? nullptr : ObjectNamed(from.scene, name.substr(0, dot));
+  if (o == nullptr) return {};
+  return UnlistedChannel(*o, name.substr(dot + 1), from).value_or(ErrorHint{});
+}
+
 // "channel not found: Positon (objectname: Sphere)": the channels of that object, or,
 // when the object has that channel, the source that was meant to name it.
 ErrorHint ChannelNotFound(const ExpressionErrorRec& e, const HintSources& from) {
@@ -262,18 +285,7 @@ ErrorHint ChannelNotFound(const ExpressionErrorRec& e, const HintSources& from) 
   const std::string object = rest.substr(open + 14, rest.size() - open - 15);
   const Object* o = ObjectNamed(from.scene, object);
   if (o == nullptr) return {};
-  const std::string variable = object + "." + channel;
-  for (const Channel& c : o->channels) {
-    if (VariableSpelling(c.name) != channel) continue;
-    const std::string near = DidYouMean(NearestNames(variable, SourceVariables(from)));
-    if (!near.empty())
-      return {"no source is named " + variable + near + ": spell the source's \"variable\" as the expression does",
-              std::nullopt};
-    return {object + " has the channel " + c.name + " (" + std::to_string(c.number) +
-                "), but no source names it: list {\"variable\": \"" + variable + "\", \"object\": \"" + object +
-                "\", \"channel\": " + std::to_string(c.number) + "} under \"sources\"",
-            std::nullopt};
-  }
+  if (std::optional<ErrorHint> hint = UnlistedChannel(*o, channel, from)) return *hint;
   std::vector<std::string> names;
   for (const Channel& c : o->channels) names.push_back(VariableSpelling(c.name));
   const std::string near = DidYouMean(NearestNames(channel, names));

@@ -127,7 +127,7 @@ TEST_F(ErrorHints, EachErrorNamesWhatItIsAbout) {
        38,
        "no source is named Obj.value (did you mean Obj.valeu?): spell the source's \"variable\" as the expression does",
        {{{"variable", "Obj.valeu"}, {"object", "Obj"}, {"channel", 200}}}},
-      {"Obj.value = 1;", false, 38,
+      {"Obj.value = 1;", false, 34,
        "Obj has the channel value (200), but no source names it: list {\"variable\": \"Obj.value\", \"object\": "
        "\"Obj\", \"channel\": 200} under \"sources\"",
        json::array()},
