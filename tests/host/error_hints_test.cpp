@@ -122,10 +122,7 @@ TEST_F(ErrorHints, EachErrorNamesWhatItIsAbout) {
       {"Obj.value = Pi;", false, 49,
        "Pi has no value yet in this frame, where every variable starts empty (did you mean pi?)"},
       // The source's variable is misspelt, not the expression's name.
-      {"Obj.value = 1;",
-       false,
-       38,
-       "no source is named Obj.value (did you mean Obj.valeu?): spell the source's \"variable\" as the expression does",
+      {"Obj.value = 1;", false, 34, "Obj.value is not among the instance's sources (did you mean Obj.valeu?)",
        {{{"variable", "Obj.valeu"}, {"object", "Obj"}, {"channel", 200}}}},
       {"Obj.value = 1;", false, 34,
        "Obj has the channel value (200), but no source names it: list {\"variable\": \"Obj.value\", \"object\": "
