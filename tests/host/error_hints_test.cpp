@@ -164,6 +164,34 @@ TEST_F(ErrorHints, EachErrorNamesWhatItIsAbout) {
   }
 }
 
+// In the example scene the name reaches the scene's lookup, which finds the channel but
+// no source: the source whose variable is misspelt is the one offered.
+TEST_F(ErrorHints, AChannelFoundButNamedByNoSourceOffersTheSourceMeantForIt) {
+  json scene = json::parse(std::ifstream(host_test::ExampleScene("default.json")));
+  json& readable = scene["objects"][4]["instance"]["readable"];
+  ASSERT_EQ(scene["objects"][4]["name"], "Kelvane");
+  readable["expression"] = "Sphere.Rotation_Z = 3;";
+  const struct {
+    json sources;
+    const char* hint;
+  } cases[] = {
+      {{{{"variable", "Sphere.Rotaton_Z"}, {"object", "Sphere"}, {"channel", 114}}},
+       "no source is named Sphere.Rotation_Z (did you mean Sphere.Rotaton_Z?): spell the source's \"variable\" as "
+       "the expression does"},
+      {json::array(),
+       "Sphere has the channel Rotation Z (114), but no source names it: list {\"variable\": \"Sphere.Rotation_Z\", "
+       "\"object\": \"Sphere\", \"channel\": 114} under \"sources\""},
+  };
+  for (const auto& c : cases) {
+    readable["sources"] = c.sources;
+    const std::string path = temp_ / "example.json";
+    std::ofstream(path) << scene.dump();
+    const json e = json::parse(Run({"run", path, "--json"}).out)["instances"][0]["error"];
+    EXPECT_EQ(e["id"], 38) << c.sources;
+    EXPECT_EQ(e["hint"], c.hint) << c.sources;
+  }
+}
+
 TEST_F(ErrorHints, ABuiltinsOwnErrorIsShownAtItsPlace) {
   const std::string expression = "create_cross(\"\", \"Obj\", vec(0, 0, 0), vec(0, 0, 0));";
   const Outcome o = Run({"run", Scene(expression)});
