@@ -7,7 +7,7 @@ SHELL     := /bin/bash
 # Builds show what they compile, warnings and errors; not the directory changes of
 # make nor the lines of targets that were already up to date.
 MAKEFLAGS += --no-print-directory
-QUIET     := 2>&1 | { grep --line-buffered -v -e '] Built target ' -e '^Consolidate compiler generated dependencies' || true; }
+QUIET     := 2>&1 | { grep --line-buffered -v -e '] Built target ' -e '^Consolidate compiler generated dependencies' -e '^ninja: no work to do' || true; }
 RELEASE   := build/release
 SANITIZED := build/sanitized
 SCENE     ?= examples/default.json
@@ -33,21 +33,29 @@ RELEASE_FLAGS   := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_BUILD_TESTS=OFF
 SANITIZED_FLAGS := -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_UNSANITIZED_BUILD=$(CURDIR)/$(RELEASE)
 CONFIGURED      := .kv-configured
 
+# configure(folder, flags): the release build of `make run`, when its folder is new, is
+# made for Ninja, whose walk over a build with nothing to do takes a fraction of a
+# second where Makefiles take many; a folder configured before keeps its generator. The
+# tests keep Makefiles: they find the tree from __FILE__, which a compiler cache with a
+# base folder writes relative to the folder the compiler ran in, and Makefiles run it
+# in the folder the tests run in.
+configure = cmake -S . -B $(1) $(2) $$([ -f $(1)/CMakeCache.txt ] || [ "$(1)" != "$(RELEASE)" ] || echo -G Ninja) >/dev/null
+
 # A build folder whose cache went missing is configured again whatever the stamp says.
 $(RELEASE)/$(CONFIGURED): $(DEPS_STAMP) Makefile
-	@cmake -S . -B $(RELEASE) $(RELEASE_FLAGS) >/dev/null
+	@$(call configure,$(RELEASE),$(RELEASE_FLAGS))
 	@touch $@
 
 $(SANITIZED)/$(CONFIGURED): $(DEPS_STAMP) Makefile
-	@cmake -S . -B $(SANITIZED) $(SANITIZED_FLAGS) >/dev/null
+	@$(call configure,$(SANITIZED),$(SANITIZED_FLAGS))
 	@touch $@
 
 build-release: $(RELEASE)/$(CONFIGURED)
-	@[ -f $(RELEASE)/CMakeCache.txt ] || cmake -S . -B $(RELEASE) $(RELEASE_FLAGS) >/dev/null
+	@[ -f $(RELEASE)/CMakeCache.txt ] || $(call configure,$(RELEASE),$(RELEASE_FLAGS))
 	@set -o pipefail; cmake --build $(RELEASE) -j $(JOBS) $(QUIET)
 
 build-sanitized: $(SANITIZED)/$(CONFIGURED)
-	@[ -f $(SANITIZED)/CMakeCache.txt ] || cmake -S . -B $(SANITIZED) $(SANITIZED_FLAGS) >/dev/null
+	@[ -f $(SANITIZED)/CMakeCache.txt ] || $(call configure,$(SANITIZED),$(SANITIZED_FLAGS))
 	@set -o pipefail; cmake --build $(SANITIZED) -j $(JOBS) $(QUIET)
 
 run: build-release

@@ -13,11 +13,18 @@
 
 namespace host {
 
+// One source of the instance as its control data holds it.
+struct SourceBinding {
+  std::string variable;
+  std::string object;
+  int32_t channel = 0;  // the number in the object's channels
+};
+
 // What the hints are drawn from: the instance's stored text ('\r' line ends), its
-// sources' variable names, the scene, and the plug-in's diagnostic lines of the run.
+// sources, the scene, and the plug-in's diagnostic lines of the run.
 struct HintSources {
   const std::string* expression = nullptr;
-  std::vector<std::string> sources;
+  std::vector<SourceBinding> sources;
   const Scene* scene = nullptr;
   const std::vector<std::string>* diagnostics = nullptr;
 };

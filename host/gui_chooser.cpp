@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "host/program_folder.h"
 #include "platform/dynamic_library.h"
 #include "platform/private_path.h"
 
@@ -12,16 +13,6 @@ namespace host {
 namespace {
 
 using ChooseFile = const char* (*)(int newFile, const char* prompt);
-
-// This program's folder; "" when unknown.
-std::string ProgramFolder() {
-  char path[4096];
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return {};
-  const std::string file(path, size_t(n));
-  const size_t slash = file.rfind('/');
-  return slash == std::string::npos || slash == 0 ? std::string() : file.substr(0, slash);
-}
 
 // The module's function, loaded once and kept (the toolkit cannot be unloaded safely);
 // null, with a line on standard error, when it cannot be had.

@@ -245,7 +245,12 @@ std::string Host::TemporaryFolder() {
     std::string pattern = std::string(base && *base == '/' ? base : "/tmp") + "/kvhost-XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
-    if (!mkdtemp(buf.data())) return {};  // mkdtemp makes it with mode 0700
+    if (!mkdtemp(buf.data())) {  // mkdtemp makes it with mode 0700
+      temporaryRefusal_ = "no temporary folder for builds: none can be made in " +
+                          pattern.substr(0, pattern.rfind('/')) + " (" + std::strerror(errno) +
+                          "); give a folder the run can write with --temp DIR";
+      return {};
+    }
     madeTemporary_ = buf.data();
     folders_.temporary = WithSlash(madeTemporary_);
     temporaryChecked_ = true;

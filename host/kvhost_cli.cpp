@@ -31,10 +31,6 @@
 #include "host/scene_file.h"
 #include "platform/host_hooks.h"
 
-#ifndef KV_DEFAULT_PLUGIN
-#define KV_DEFAULT_PLUGIN "Kelvane.plm"
-#endif
-
 namespace host {
 
 namespace {
@@ -69,17 +65,18 @@ int Usage(std::FILE* err) {
   return 2;
 }
 
-// The home folder beside the program when there is one, else the build's.
+// The home folder beside the program. Never the build's own: on another machine that
+// path names nothing, or something else.
 Folders ProgramFolders() {
   Folders folders = DefaultFolders();
-  folders.home = BesideProgram("home", folders.home);
+  folders.home = BesideProgram("home");
   return folders;
 }
 
 struct Options {
   std::string command;
   std::string scene;
-  std::string plugin = BesideProgram("plugins/Kelvane.plm", KV_DEFAULT_PLUGIN);
+  std::string plugin = BesideProgram("plugins/Kelvane.plm");
   Folders folders = ProgramFolders();
   RunOptions run;
   std::string instance;
@@ -446,6 +443,11 @@ int Command(int argc, char** argv, std::FILE* out, std::FILE* err) {
   if (options.help) {
     PrintUsage(out);
     return Flushed(out, err) ? 0 : 1;
+  }
+  // Without its own folder kvhost knows no plug-in or home folder but those given.
+  if (options.plugin.empty() || (options.folders.home.empty() && options.command != "info" && !options.version)) {
+    std::fprintf(err, "kvhost: %s\n", ProgramFolderUnknown().c_str());
+    return 1;
   }
   if (options.version) {
     const int status = RunVersion(options.plugin, options.folders, out, err);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <span>
 #include <unordered_map>
@@ -214,6 +215,44 @@ void NoteRefusedBuild(const Host& h, const Instance& instance, InstanceOutcome& 
     outcome.notBuilt.assign(report.notBuilt, strnlen(report.notBuilt, sizeof report.notBuilt));
 }
 
+bool CompileOptionSet(const Instance& instance, json* options = nullptr) {
+  const json view = DescribeControlData(BlockOf(instance));
+  const json found = view.value("options", json::object());
+  if (options != nullptr) *options = found;
+  return found.value("compile", false) == true;
+}
+
+// Why an instance whose Compile option is set runs interpreted when the plug-in gave no
+// reason: it builds only an expression whose stored status is "clean".
+void NoteUnbuiltStatus(const Instance& instance, InstanceOutcome& outcome) {
+  json options;
+  if (!outcome.notBuilt.empty() || outcome.compiledAtStart || !CompileOptionSet(instance, &options)) return;
+  const json status = options.value("expressionStatus", json());
+  if (!status.is_string() || status == "clean") return;
+  outcome.notBuilt = "\"expressionStatus\" is \"" + status.get<std::string>() +
+                     "\", and only an expression that last ran clean is built; set it to \"clean\", or run once "
+                     "with --save, which stores the clean run's status";
+}
+
+// What a build that was never made lacked, as the run learnt it: no temporary folder,
+// or the first line of its log ("Not built: the device /dev/null cannot be opened").
+void NoteMissingForBuild(const Host& h, const Instance& instance, InstanceOutcome& outcome) {
+  if (!outcome.notBuilt.empty() || outcome.Evaluation() != "interpreted" || !CompileOptionSet(instance)) return;
+  if (!h.TemporaryRefusal().empty()) {
+    outcome.notBuilt = h.TemporaryRefusal();
+    return;
+  }
+  static constexpr std::string_view kSaid = "Not built: ";
+  for (const std::string& log : outcome.buildLogs) {
+    std::ifstream in(log);
+    std::string first;
+    if (std::getline(in, first) && first.rfind(kSaid, 0) == 0) {
+      outcome.notBuilt = first.substr(kSaid.size());
+      return;
+    }
+  }
+}
+
 // The build logs of an instance whose last build failed (no library loaded, and none
 // in the bundle it left): what the build left to read.
 std::vector<std::string> FailedBuildLogs(const Instance& instance, const InstanceReportRec& report) {
@@ -250,19 +289,22 @@ std::string OutcomeOf(const Instance& instance, const ExpressionErrorRec& error)
   return error.ID == kInterruptedId ? "interrupted" : "error";
 }
 
-// The sources' variable names of an instance, as its control data holds them.
-std::vector<std::string> SourceNames(const Instance& instance) {
-  std::vector<std::string> names;
+// The sources of an instance, as its control data holds them.
+std::vector<SourceBinding> SourcesOf(const Instance& instance) {
+  std::vector<SourceBinding> sources;
   const json view = DescribeControlData(BlockOf(instance));
   if (const auto it = view.find("sources"); it != view.end() && it->is_array())
     for (const json& s : *it)
-      if (s.contains("variable") && s["variable"].is_string()) names.push_back(s["variable"].get<std::string>());
-  return names;
+      if (s.value("variable", json()).is_string() && s.value("object", json()).is_string() &&
+          s.value("channel", json()).is_number_integer())
+        sources.push_back(
+            {s["variable"].get<std::string>(), s["object"].get<std::string>(), s["channel"].get<int32_t>()});
+  return sources;
 }
 
 void AddHint(const Host& h, const Instance& instance, InstanceOutcome& outcome) {
   if (outcome.error.ID == 0) return;
-  const HintSources from{&outcome.expression, SourceNames(instance), &h.scene(), &h.debugLines()};
+  const HintSources from{&outcome.expression, SourcesOf(instance), &h.scene(), &h.debugLines()};
   outcome.hint = HintFor(outcome.error, from);
   if (!h.folders().home.empty()) outcome.page = ErrorPagePath(h.folders().home, outcome.error.ID);
 }
@@ -339,6 +381,7 @@ void StartInstances(Host& h, RunState& state) {
     h.Send(*instances[i], fourcc("LCHN"));
     state.outcomes[i].compiledAtStart = h.CompiledLoaded(*instances[i]);
     NoteRefusedBuild(h, *instances[i], state.outcomes[i]);
+    NoteUnbuiltStatus(*instances[i], state.outcomes[i]);
   }
 }
 
@@ -405,6 +448,7 @@ int32_t ResultToDescribe(const InstanceOutcome& outcome, int32_t commandResult) 
 void CompleteOutcome(Host& h, Instance& instance, const RunState& state, size_t i, InstanceOutcome& outcome) {
   const InstanceReportRec plugin = ReportOf(h, instance);
   outcome.buildLogs = FailedBuildLogs(instance, plugin);
+  NoteMissingForBuild(h, instance, outcome);
   outcome.expression = ExpressionText(instance);
   outcome.name = h.InstanceName(instance);
   outcome.object = instance.object;
@@ -471,6 +515,7 @@ RunReport RunScene(Host& h, const RunOptions& options, const volatile std::sig_a
 
   NoteCreatedObjects(h, before, report);
   report.diagnostics = h.debugLines();
+  report.notWritten = NotWrittenValues(report.diagnostics);
   report.dialogs.assign(h.dialogRuns().begin() + std::ptrdiff_t(dialogsBefore), h.dialogRuns().end());
   return report;
 }

@@ -1,7 +1,9 @@
 #include "host/run_report.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <string_view>
 
 namespace host {
 
@@ -63,8 +65,31 @@ const char* WriteKindText(WriteKind kind) {
 }
 
 std::optional<ErrorPlace> ErrorPlaceOf(const ExpressionErrorRec& e, const std::string& expression) {
-  if (e.ID <= 0 || e.textLineNum == 0) return std::nullopt;
+  // A built-in's own error (id -1) points into the text as the others do.
+  if (e.ID == 0 || e.textLineNum == 0) return std::nullopt;
   return LocateError(expression, e.textStartOfs, e.textEndOfs);
+}
+
+std::vector<NotWritten> NotWrittenValues(const std::vector<std::string>& diagnostics) {
+  static constexpr std::string_view kSaid = "KV: not written: ";
+  static constexpr std::string_view kAt = " at frame ";
+  std::vector<NotWritten> found;
+  for (const std::string& line : diagnostics) {
+    if (line.rfind(kSaid, 0) != 0) continue;
+    const size_t at = line.rfind(kAt);
+    if (at == std::string::npos || at < kSaid.size()) continue;
+    const size_t colon = line.find(": ", at);
+    if (colon == std::string::npos) continue;
+    NotWritten n;
+    n.variable = line.substr(kSaid.size(), at - kSaid.size());
+    const char* digits = line.data() + at + kAt.size();
+    if (std::from_chars(digits, line.data() + colon, n.frame).ptr != line.data() + colon) continue;
+    n.why = line.substr(colon + 2);
+    if (std::find(found.begin(), found.end(), n) == found.end()) found.push_back(std::move(n));
+  }
+  std::stable_sort(found.begin(), found.end(),
+                   [](const NotWritten& a, const NotWritten& b) { return a.frame < b.frame; });
+  return found;
 }
 
 std::string ResetWarning(const InstanceOutcome& outcome) {

@@ -80,6 +80,19 @@ struct InstanceOutcome {
   std::string Evaluation() const;
 };
 
+// A value the expression gave a channel that the plug-in could not write (a NaN), as
+// its diagnostic line says: a run drops it, and the report says so.
+struct NotWritten {
+  std::string variable;
+  int32_t frame = 0;
+  std::string why;
+  bool operator==(const NotWritten&) const = default;
+};
+
+// The values not written, from the plug-in's diagnostic lines: each variable and frame
+// once (a pass evaluates the frame after its own too), in frame order.
+std::vector<NotWritten> NotWrittenValues(const std::vector<std::string>& diagnostics);
+
 struct RunReport {
   int32_t from = 0;
   int32_t to = -1;
@@ -93,6 +106,7 @@ struct RunReport {
   void AddWrite(WriteKind kind, int32_t frame, double time, uint32_t target, const uint8_t* data, size_t size);
   std::vector<InstanceOutcome> instances;
   std::vector<std::string> diagnostics;
+  std::vector<NotWritten> notWritten;
   nlohmann::ordered_json created = nlohmann::ordered_json::array();
   std::vector<DialogRun> dialogs;  // the plug-in's dialogs, in the order it raised them
   bool interrupted = false;

@@ -187,11 +187,15 @@ void AppendWritesText(std::string& out, const RunReport& report, size_t indent, 
 json ReportJson(const RunReport& report, json writes) {
   json j;
   TakenApartAtEnd<json> doneJ(j);
-  ReserveKeys(j, 8);
+  ReserveKeys(j, 9);
   j["frames"] = Record<json>("from", report.from, "to", report.to);
   j["result"] = OverallResult(report);
   j["writes"] = std::move(writes);
   j["created"] = report.created;
+  json notWritten = json::array();
+  for (const NotWritten& n : report.notWritten)
+    notWritten.push_back(Record<json>("variable", n.variable, "frame", n.frame, "why", n.why));
+  j["notWritten"] = std::move(notWritten);
   json instances = json::array();
   TakenApartAtEnd<json> doneInstances(instances);
   json warnings = json::array();

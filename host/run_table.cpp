@@ -12,6 +12,11 @@ namespace host {
 
 namespace {
 
+// What gives a NaN, for the line of a value not written.
+constexpr const char* kNaNCauses =
+    ", as fmod(x, 0), log(-1), pow(-8, 1 / 3) and angle() with a zero vector give; guard what leads to it, as in "
+    "if (y != 0)";
+
 // Below an error's line: its frame, line and column, the expression's line and a
 // caret under the place, and for the errors whose text does not say it, how to mend.
 void PrintErrorPlace(const InstanceOutcome& o, std::FILE* out) {
@@ -153,6 +158,9 @@ void PrintRunTable(const RunReport& report, std::FILE* out) {
     std::fprintf(out, "nothing written\n");
   }
 
+  for (const NotWritten& n : report.notWritten)
+    std::fprintf(out, "%s at frame %d: not written: %s%s\n", n.variable.c_str(), int(n.frame), n.why.c_str(),
+                 n.why.find("NaN") != std::string::npos ? kNaNCauses : "");
   for (const auto& c : report.created) {
     const std::string parent = c["parent"].is_null() ? "" : " under " + c["parent"].get<std::string>();
     std::fprintf(out, "created %s (%s)%s\n", c["object"].get<std::string>().c_str(),

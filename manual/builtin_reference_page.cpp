@@ -24,6 +24,14 @@ std::string BuiltinReferencePage() {
       "(19 \"function takes 4 arguments\" and the like). Arguments in `[ ]` may be left out;\n"
       "`x...` stands for any number of them.\n"
       "\n"
+      "A NaN (not a number, as `fmod(x, 0)` and `log(-1)` give) is never written to a channel: the\n"
+      "channel keeps its value, and `kvhost run` says so in a line `... not written: the value is not a\n"
+      "number (NaN)`. An infinity is written as 1e22 (or -1e22), as every number beyond them is.\n"
+      "\n"
+      "The remainder operator `%` works on whole numbers: both sides are cut toward 0 first, and the\n"
+      "result lies from 0 to one less than the right side's size: `-7 % 3` is 2, `7.5 % 2` is 1,\n"
+      "`7 % 0.5` is error 10 \"division by zero\". `fmod` keeps the fraction and the sign of x.\n"
+      "\n"
       "| call | arguments | result | what it does |\n"
       "|---|---|---|---|\n";
   for (const BuiltinReference& r : builtinReference()) {

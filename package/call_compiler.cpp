@@ -128,10 +128,10 @@ extern "C" __attribute__((visibility("default"))) int32_t callCompiler(int32_t v
   // The tool writes the logs afresh; what the package itself has to say is added after.
   const int32_t pid = platform::SpawnProgramGroup({tool, folder, base, package, library}, "");
   if (pid <= 0) {
-    const std::string why = std::strerror(errno);
+    const std::string why = platform::WhyNotStarted("the build tool " + std::string(tool), errno);
     struct stat st {};
     if (lstat(bundle.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) unlink((bundle + "/" + kv_package::kCompilerLog).c_str());
-    AppendToLog(bundle, "Not built: the build tool " + std::string(tool) + " could not be started: " + why);
+    AppendToLog(bundle, "Not built: " + why);
     return kToolNotStarted;
   }
   const int32_t seconds = timeOutSeconds > 0 ? timeOutSeconds : kDefaultTimeOutSeconds;

@@ -118,8 +118,7 @@ bool RunStep(const std::vector<std::string>& args, const std::string& log) {
   if (g_stopSignal != 0) return false;
   const int32_t pid = platform::SpawnProgramInGroup(args, log);
   if (pid <= 0) {
-    const std::string why = std::strerror(errno);
-    WriteFile(log, "Not built: the compiler " + args[0] + " could not be started: " + why + "\n");
+    WriteFile(log, "Not built: " + platform::WhyNotStarted("the compiler " + args[0], errno) + "\n");
     return false;
   }
   g_step = pid;

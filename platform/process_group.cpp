@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "platform/spawn.h"
@@ -85,6 +86,15 @@ int32_t SpawnProgramGroup(const std::vector<std::string>& args, const std::strin
 
 int32_t SpawnProgramInGroup(const std::vector<std::string>& args, const std::string& outputPath) {
   return Spawn(args, outputPath, false);
+}
+
+std::string WhyNotStarted(const std::string& program, int error) {
+  // The child opens the device before the program runs; without it the start fails
+  // with an error that reads as if the program were missing.
+  if (access("/dev/null", R_OK) != 0)
+    return std::string("the device /dev/null cannot be opened (") + std::strerror(errno) +
+           "): a build reads its input from it, so the system must have it";
+  return program + " could not be started: " + std::strerror(error);
 }
 
 int32_t WaitProgramGroup(int32_t pid, int32_t timeoutMs) {

@@ -19,6 +19,11 @@ int32_t SpawnProgramGroup(const std::vector<std::string>& args, const std::strin
 // stops the caller's group stops it too.
 int32_t SpawnProgramInGroup(const std::vector<std::string>& args, const std::string& outputPath);
 
+// Why the two functions above could not start `program`, as a sentence: what the
+// system lacks when that is the cause (the device /dev/null, which every such
+// program reads), else the error `error` (an errno value) with the program's name.
+std::string WhyNotStarted(const std::string& program, int error);
+
 // Waits for a program that SpawnProgramGroup started, at most timeoutMs milliseconds
 // (negative: no limit). At the time-out the whole group is killed and reaped.
 // Returns the exit code, kProgramFailed or kProgramTimedOut (platform/spawn.h).

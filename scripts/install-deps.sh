@@ -6,7 +6,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential g++ cmake make pkg-config
+  build-essential g++ cmake make ninja-build pkg-config
   libwxgtk3.2-dev
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev

@@ -146,7 +146,13 @@ void WriteBackSource(PluginInfoRec* theInfo, ControlDataRec* theControl, PluginD
         send = ConvertWithoutComparison(nv);
       }
     }
-    if (!send) continue;
+    if (!send) {
+      // Not a change but a value the host cannot take: the user is told, once per frame.
+      if (k == 0 && HoldsUnwritableNaN(uint32_t(nv->channelType), nv->value))
+        DebugMessageFormat("KV: not written: %.*s at frame %d: the value is not a number (NaN)", int(nv->name[0]),
+                           reinterpret_cast<const char*>(nv->name + 1), int(F - 1));
+      continue;
+    }
     if (SendChannelData(theInfo, object, nv, F, keys, theData->fps) != 0) {
       *theResult = kPassFailed;
       SetPassError(theData, ErrorId::NotAnimatable, nv->name);

@@ -1,5 +1,6 @@
 #include "core/scene/channel_values.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -126,6 +127,12 @@ void GetBufferValue(double* value, int8_t* kind, const void* data, uint32_t data
     case ChannelLayout::Text: return;
   }
   *kind = int8_t(type->kind);
+}
+
+bool HoldsUnwritableNaN(uint32_t dataType, const double* value) {
+  const ChannelTypeRec* type = FindChannelType(dataType);
+  if (!ConvertsToDoubles(type)) return false;
+  return std::any_of(value, value + type->count, [](double d) { return std::isnan(d); });
 }
 
 bool SetBufferValue(void* data, uint32_t dataType, double* value) {

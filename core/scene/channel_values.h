@@ -54,6 +54,9 @@ void GetBufferValue(double* value, int8_t* kind, const void* data, uint32_t data
 // converted writes nothing.
 bool SetBufferValue(void* data, uint32_t dataType, double* value);
 
+// Whether a double the type uses is a NaN: the value SetBufferValue refuses to store.
+bool HoldsUnwritableNaN(uint32_t dataType, const double* value);
+
 // A double as the host stores it, read as a value: a NaN and anything closer to 0
 // than 1e-9 read as 0.
 inline double ReadChannelDouble(const void* data) {

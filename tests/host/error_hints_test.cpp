@@ -46,33 +46,40 @@ using Outcome = host_test::KvhostOutcome;
 
 class ErrorHints : public ::testing::Test {
  protected:
-  // Obj (channels value and values, REAL) and the plug-in's object, whose instance
-  // reads and writes Obj.value.
-  std::string Scene(const std::string& expression, bool strict = false) {
+  static json Sources() {
+    return {{{"variable", "Obj.value"}, {"object", "Obj"}, {"channel", 200}},
+            {{"variable", "Obj.Spot"}, {"object", "Obj"}, {"channel", 202}}};
+  }
+
+  // Obj (channels value and values, REAL, and Spot, CORD) and the plug-in's object,
+  // whose instance reads and writes Obj.value and Obj.Spot unless told other sources.
+  std::string Scene(const std::string& expression, bool strict = false, const json& sources = Sources()) {
     const json channel = {{"number", 200}, {"name", "value"}, {"type", "REAL"}, {"value", 0}};
     const json other = {{"number", 201}, {"name", "values"}, {"type", "REAL"}, {"value", 0}};
+    const json spot = {{"number", 202}, {"name", "Spot"}, {"type", "CORD"}, {"value", {0, 0, 0}}};
     const json scene = {
         {"version", 1},
         {"timing", {{"fps", 25}, {"frames", 10}, {"current", 0}}},
         {"objects",
-         {{{"id", 1}, {"name", "Kelvane"}, {"type", "PLUG"},
+         {{{"id", 1},
+           {"name", "Kelvane"},
+           {"type", "PLUG"},
            {"instance",
             {{"readable",
-              {{"options", {{"strictSyntax", strict}}},
-               {"sources", {{{"variable", "Obj.value"}, {"object", "Obj"}, {"channel", 200}}}},
-               {"expression", expression}}}}}},
-          {{"id", 2}, {"name", "Obj"}, {"type", "GRUP"}, {"channels", {channel, other}}}}}};
+              {{"options", {{"strictSyntax", strict}}}, {"sources", sources}, {"expression", expression}}}}}},
+          {{"id", 2}, {"name", "Obj"}, {"type", "GRUP"}, {"channels", {channel, other, spot}}}}}};
     const std::string path = temp_ / "scene.json";
     std::ofstream(path) << scene.dump();
     return path;
   }
 
   Outcome Run(std::vector<std::string> args) {
-    return host_test::RunKvhost(std::move(args), build_paths::Plugin(), build_paths::Home(), temp_ / "prefs", temp_ / "tmp");
+    return host_test::RunKvhost(std::move(args), build_paths::Plugin(), build_paths::Home(), temp_ / "prefs",
+                                temp_ / "tmp");
   }
 
-  json ErrorOf(const std::string& expression, bool strict = false) {
-    const Outcome o = Run({"run", Scene(expression, strict), "--json"});
+  json ErrorOf(const std::string& expression, bool strict = false, const json& sources = Sources()) {
+    const Outcome o = Run({"run", Scene(expression, strict, sources), "--json"});
     const json doc = json::parse(o.out);
     return doc["instances"][0]["error"];
   }
@@ -86,6 +93,7 @@ TEST_F(ErrorHints, EachErrorNamesWhatItIsAbout) {
     bool strict;
     int id;
     const char* hint;
+    json sources = Sources();
   } cases[] = {
       {"Obj.value = sinn(1);", false, 8, "sinn is no built-in function (did you mean sign, sin or sinh?)"},
       {"a = 1\nObj.value = a;", false, 8, "expected ';' at the end of line 1"},
@@ -108,16 +116,128 @@ TEST_F(ErrorHints, EachErrorNamesWhatItIsAbout) {
        "the index reads a frame before 0 at this frame: guard it, as in if (frame >= 5)"},
       {"float count = 1; Obj.value = cuont;", true, 61,
        "with Compiler Mode (strictSyntax) on, declare cuont first: float cuont = 0; (did you mean count?)"},
+      // A built-in or a constant is a near name too, and so is one that differs in case only.
+      {"Obj.value = angel;", false, 49,
+       "angel has no value yet in this frame, where every variable starts empty (did you mean angle?)"},
+      {"Obj.value = Pi;", false, 49,
+       "Pi has no value yet in this frame, where every variable starts empty (did you mean pi?)"},
+      // The source's variable is misspelt, not the expression's name.
+      {"Obj.value = 1;", false, 34, "Obj.value is not among the instance's sources (did you mean Obj.valeu?)",
+       {{{"variable", "Obj.valeu"}, {"object", "Obj"}, {"channel", 200}}}},
+      {"Obj.value = 1;", false, 34,
+       "Obj has the channel value (200), but no source names it: list {\"variable\": \"Obj.value\", \"object\": "
+       "\"Obj\", \"channel\": 200} under \"sources\"",
+       json::array()},
+      // A source's number that is no channel of its object.
+      {"Obj.value = 1;",
+       false,
+       38,
+       "the source Obj.value gives \"channel\": 210, which Obj does not have (its channels: 200 value, 201 values, 202 "
+       "Spot); value is 200",
+       {{{"variable", "Obj.value"}, {"object", "Obj"}, {"channel", 210}}}},
+      // Kinds that do not fit: the channel's kind and the mend.
+      {"Obj.value = vec(1, 2, 3);", false, 57,
+       "Obj.value is a number channel (REAL) and the value is a vector: give it one number: a component of the vector "
+       "(.X, .Y or .Z) or its length(), as length(v)"},
+      {"Obj.value = \"ten\";", false, 57,
+       "Obj.value is a number channel (REAL) and the value is a text: give it a number, not a text"},
+      {"Obj.Spot = frame * 2;", false, 57,
+       "Obj.Spot is a vector channel (CORD) and the value is a number: give it a vector, as vec(x, y, z), or set one "
+       "component: Obj.Spot.X = ..."},
+      {"v = vec(1, 2, 3); v = 2;", false, 57,
+       "v holds a vector and the value is a number: give it a vector, as vec(x, y, z), or set one component: v.X = "
+       "..."},
+      {"Obj.value = sin(\"90\");", false, 13, "\"90\" is a text and sin() takes numbers: write 90 without the quotes"},
+      {"Obj.value = pow(2, \"ten\");", false, 13, "\"ten\" is a text and pow() takes numbers: give it a number"},
+      {"Obj.value[frame] = 3;", false, 5,
+       "Obj.value[frame] reads the channel at another frame and cannot be assigned: an expression writes the current "
+       "frame's value only, as Obj.value = ..."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expression);
-    const json e = ErrorOf(c.expression, c.strict);
+    const json e = ErrorOf(c.expression, c.strict, c.sources);
     ASSERT_TRUE(e.is_object()) << e;
     EXPECT_EQ(e["id"], c.id);
     EXPECT_EQ(e["hint"], c.hint);
-    EXPECT_EQ(e["page"], build_paths::Home() + "/Kelvane_Manual/kv_syntax/errors/error_" + std::to_string(c.id) +
-                             ".html");
+    EXPECT_EQ(e["page"],
+              build_paths::Home() + "/Kelvane_Manual/kv_syntax/errors/error_" + std::to_string(c.id) + ".html");
   }
+}
+
+// In the example scene the name reaches the scene's lookup, which finds the channel but
+// no source: the source whose variable is misspelt is the one offered.
+TEST_F(ErrorHints, AChannelFoundButNamedByNoSourceOffersTheSourceMeantForIt) {
+  json scene = json::parse(std::ifstream(host_test::ExampleScene("default.json")));
+  json& readable = scene["objects"][4]["instance"]["readable"];
+  ASSERT_EQ(scene["objects"][4]["name"], "Kelvane");
+  readable["expression"] = "Sphere.Rotation_Z = 3;";
+  const struct {
+    json sources;
+    const char* hint;
+  } cases[] = {
+      {{{{"variable", "Sphere.Rotaton_Z"}, {"object", "Sphere"}, {"channel", 114}}},
+       "no source is named Sphere.Rotation_Z (did you mean Sphere.Rotaton_Z?): spell the source's \"variable\" as "
+       "the expression does"},
+      {json::array(),
+       "Sphere has the channel Rotation Z (114), but no source names it: list {\"variable\": \"Sphere.Rotation_Z\", "
+       "\"object\": \"Sphere\", \"channel\": 114} under \"sources\""},
+  };
+  for (const auto& c : cases) {
+    readable["sources"] = c.sources;
+    const std::string path = temp_ / "example.json";
+    std::ofstream(path) << scene.dump();
+    const json e = json::parse(Run({"run", path, "--json"}).out)["instances"][0]["error"];
+    EXPECT_EQ(e["id"], 38) << c.sources;
+    EXPECT_EQ(e["hint"], c.hint) << c.sources;
+  }
+}
+
+TEST_F(ErrorHints, ABuiltinsOwnErrorIsShownAtItsPlace) {
+  const std::string expression = "create_cross(\"\", \"Obj\", vec(0, 0, 0), vec(0, 0, 0));";
+  const Outcome o = Run({"run", Scene(expression)});
+  EXPECT_EQ(o.status, 3);
+  EXPECT_NE(o.out.find("Kelvane: error -1: object name is empty\n"
+                       "  at frame 0, line 1, column 14\n"
+                       "  " +
+                       expression +
+                       "\n"
+                       "               ^~\n"),
+            std::string::npos)
+      << o.out;
+  const json e = ErrorOf(expression);
+  EXPECT_EQ(e["id"], -1);
+  EXPECT_EQ(e["line"], 1);
+  EXPECT_EQ(e["column"], 14);
+}
+
+// A NaN is no value a channel can hold: the run says which value it dropped, once.
+TEST_F(ErrorHints, AValueThatIsNoNumberIsNamedAsNotWritten) {
+  const std::string scene = Scene("Obj.value = fmod(frame, 2 - frame);");
+  const Outcome o = Run({"run", scene, "--to", "3"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  const std::string line = "Obj.value at frame 2: not written: the value is not a number (NaN), as fmod(x, 0)";
+  const size_t at = o.out.find(line);
+  EXPECT_NE(at, std::string::npos) << o.out;
+  EXPECT_EQ(o.out.find(line, at + 1), std::string::npos) << o.out;
+
+  const json doc = json::parse(Run({"run", scene, "--to", "3", "--json"}).out);
+  const json dropped = {{{"variable", "Obj.value"}, {"frame", 2}, {"why", "the value is not a number (NaN)"}}};
+  EXPECT_EQ(doc["notWritten"], dropped);
+  EXPECT_EQ(json::parse(Run({"run", Scene("Obj.value = frame;"), "--json"}).out)["notWritten"], json::array());
+}
+
+// The plug-in builds only an expression whose status is clean; the run says so rather
+// than interpreting without a word.
+TEST_F(ErrorHints, CompileWithAStatusNotCleanSaysWhyItRunsInterpreted) {
+  const std::string path = Scene("Obj.value = frame;");
+  json scene = json::parse(std::ifstream(path));
+  scene["objects"][0]["instance"]["readable"]["options"] = {{"compile", true}, {"expressionStatus", "changed"}};
+  std::ofstream(path) << scene.dump();
+  const json doc = json::parse(Run({"run", path, "--to", "1", "--json"}).out);
+  EXPECT_EQ(doc["result"], "ok");
+  EXPECT_EQ(doc["instances"][0]["evaluation"],
+            "interpreted (not built: \"expressionStatus\" is \"changed\", and only an expression that last ran clean "
+            "is built; set it to \"clean\", or run once with --save, which stores the clean run's status)");
 }
 
 TEST_F(ErrorHints, AnErrorWhoseTextSaysItAllHasOnlyItsPage) {

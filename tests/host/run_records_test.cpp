@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "host/run_report.h"
@@ -73,6 +74,29 @@ struct HandleCase {
 
 // Handles numbered from 1, scattered far apart, or shared by two objects (the first
 // wins); a list changed in place is noticed.
+TEST(RunReport, ValuesNotWrittenAreReadFromThePluginsLinesOnceEachInFrameOrder) {
+  const std::string nan = "the value is not a number (NaN)";
+  const struct {
+    std::vector<std::string> lines;
+    std::vector<host::NotWritten> found;
+  } cases[] = {
+      {{}, {}},
+      {{"KV: x=3", "KV: operands: vec and string"}, {}},
+      // A pass evaluates its frame and the next: the next pass says it again.
+      {{"KV: not written: Obj.value at frame 3: " + nan, "KV: not written: Obj.value at frame 3: " + nan},
+       {{"Obj.value", 3, nan}}},
+      // A look-ahead frame's line comes before an earlier frame of another channel.
+      {{"KV: not written: A.x at frame 5: " + nan, "KV: not written: B.y at frame 4: " + nan},
+       {{"B.y", 4, nan}, {"A.x", 5, nan}}},
+      // A name holding " at frame " keeps it; the last one divides.
+      {{"KV: not written: a at frame b at frame 7: " + nan}, {{"a at frame b", 7, nan}}},
+      // Lines that only look alike.
+      {{"KV: not written: Obj.value at frame x: " + nan, "KV: not written: Obj.value", "not written: A at frame 1: no"},
+       {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(host::NotWrittenValues(c.lines), c.found) << ::testing::PrintToString(c.lines);
+}
+
 TEST(HandleIndex, FindsEveryObjectByHandle) {
   const HandleCase cases[] = {
       {"numbered", {1, 2, 3, 4, 5}},

@@ -264,7 +264,14 @@ TEST_F(BuildCache, ACacheFolderOthersCouldChangeIsRefused) {
       ASSERT_EQ(chown(c.folder.c_str(), kOtherUser, kOtherUser), 0);
     }
     const json report = RunInCache(Scene());
-    EXPECT_EQ(Evaluation(report), c.refusal.empty() ? "compiled" : "interpreted") << report.dump(1);
+    // A refused folder is named on the instance's line too.
+    const std::string evaluation = Evaluation(report);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(evaluation, "compiled") << report.dump(1);
+    } else {
+      EXPECT_EQ(evaluation.rfind("interpreted (not built: temporary folder ", 0), 0u) << evaluation;
+      EXPECT_NE(evaluation.find("refused: " + c.refusal + ")"), std::string::npos) << evaluation;
+    }
     EXPECT_EQ(report["writes"], first["writes"]);
     if (!c.refusal.empty()) {
       EXPECT_NE(errText_.find("refused: " + c.refusal + "\n"), std::string::npos) << errText_;
