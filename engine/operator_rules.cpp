@@ -169,7 +169,8 @@ bool memberSelection(calcDataRec* d, t_operator op) {
 
 bool prefixMinus(calcDataRec* d) {
   value& v = top(d);
-  if (isNumber(v)) v.setFloat(negatedNumber(v.getFloat()));
+  if (isNumber(v))
+    v.setFloat(negatedNumber(v.getFloat()));
   else if (v.isVector()) v.setVector(v.getVector() * -1.0);
   else if (v.isVector4()) v.setVector4(v.getVector4() * -1.0);
   else if (v.isNone()) return overValue(d, v, ErrorId::Uninitialized);

@@ -52,7 +52,8 @@ std::string StoredVariableName(const ChannelRec& source) {
 // Whether two source records name the same channel of the same object.
 bool OneChannel(const ChannelRec& a, const ChannelRec& b) {
   return a.chanID.channelnum == b.chanID.channelnum && a.objectname[0] == b.objectname[0] &&
-         std::memcmp(a.objectname + 1, b.objectname + 1, std::min<size_t>(a.objectname[0], sizeof a.objectname - 1)) == 0;
+         std::memcmp(a.objectname + 1, b.objectname + 1, std::min<size_t>(a.objectname[0], sizeof a.objectname - 1)) ==
+             0;
 }
 
 // Not built, with the reason as a diagnostic line and for the instance's report.
@@ -103,7 +104,9 @@ bool CheckedCppNames(PluginInfoRec* theInfo, std::vector<std::string>* names) {
 // Between tokens of a long translation: the user's Escape, or the build's time limit
 // (the preference CompilerTimeOut, in seconds) counted from the translation's start.
 TranslationWatch WatchFor(PluginInfoRec* theInfo) {
-  static const unsigned char kTimeOutLabel[] = "\x0F" "CompilerTimeOut";
+  static const unsigned char kTimeOutLabel[] =
+      "\x0F"
+      "CompilerTimeOut";
   const int64_t limit = int64_t(Prefs_GetLong(theInfo, kTimeOutLabel, kDefaultCompilerTimeOut)) * 1000;
   const uint32_t start = platform::TickCount();
   return [limit, start]() -> const char* {

@@ -48,8 +48,8 @@ bool TranslatorsOwnWord(std::string_view name) {
 // The sources every round reads, one of each kind compiled code holds and a text.
 const std::vector<CppSource>& Sources() {
   static const std::vector<CppSource> sources = {
-      {"cube.position", fourcc("CORD")}, {"cube.size", fourcc("REAL")},   {"lamp.color", fourcc("ARGB")},
-      {"obj.flag", fourcc("BOOL")},      {"obj.count", fourcc("SINT")},   {"obj.name", fourcc("PSTR")},
+      {"cube.position", fourcc("CORD")}, {"cube.size", fourcc("REAL")}, {"lamp.color", fourcc("ARGB")},
+      {"obj.flag", fourcc("BOOL")},      {"obj.count", fourcc("SINT")}, {"obj.name", fourcc("PSTR")},
   };
   return sources;
 }

@@ -38,16 +38,17 @@ TEST(TranslationFuzz, ABareNameIsFoundOnlyWhereItStandsAsAName) {
 // meaning to: whatever the gate passes and the translator builds names only private
 // spellings.
 TEST(TranslationFuzz, NoNameOfTheTextReachesTheCppAsItself) {
-  const std::vector<std::string> pieces = {
-      "x",      "i",       "errno",   "system", "exit",   "std",     "main",   "int",    "float",   "vec",
-      "string", "if",      "else",    "while",  "for",    "sin",     "vec(",   "cross(", "console(", "pi",
-      "frame",  "time",    "cube.position", "cube.size", "lamp.color", "obj.flag", "obj.count", "obj.name",
-      ".X",     ".Y",      "[",       "]",      "(",      ")",       "{",      "}",      ";",       ",",
-      "=",      "+=",      "-",       "*",      "/",      "%",       "^",      "<",      ">=",      "==",
-      "&&",     "||",      "!",       "++",     "--",     "1",       "0.5",    "2e3",    "0x1F",    "\"s\"",
-      "\"a\\\"b\"", "/*c*/", "//c\r\n", "#define", "::",    "->",      "__asm",  "_Z3foo", "kvU_x",   "@",
-      "<<",     ">>",      " ",       "\r\n",
-  };
+  // Names, with those C and C++ already mean something by, then the signs around them.
+  std::vector<std::string> pieces = {
+      "x",          "i",        "errno",     "system",  "exit",  "std",    "main",  "int",           "float",
+      "vec",        "string",   "if",        "else",    "while", "for",    "sin",   "vec(",          "cross(",
+      "console(",   "pi",       "frame",     "time",    "__asm", "_Z3foo", "kvU_x", "cube.position", "cube.size",
+      "lamp.color", "obj.flag", "obj.count", "obj.name"};
+  for (const char* sign :
+       {".X",   ".Y",    "[",          "]",     "(",       ")",       "{",  "}",  ";", ",",  "=",  "+=", "-",   "*",
+        "/",    "%",     "^",          "<",     ">=",      "==",      "&&", "||", "!", "++", "--", "1",  "0.5", "2e3",
+        "0x1F", "\"s\"", "\"a\\\"b\"", "/*c*/", "//c\r\n", "#define", "::", "->", "@", "<<", ">>", " ",  "\r\n"})
+    pieces.push_back(sign);
   std::mt19937 random(38);
   int built = 0;
   for (int round = 0; round < 4000; ++round) {

@@ -100,27 +100,26 @@ TEST_P(LoopValues, AreExact) {
   EXPECT_STREQ(got, want) << c.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bodies, LoopValues,
-    ::testing::Values(
-        // a post-decrement and a post-increment answer the old value
-        BranchCase{"s = 0; for (i = 0; i < 3; i++) { x = 5; s = s + x--; }", "s", 15},
-        BranchCase{"s = 0; for (i = 0; i < 3; i++) { x = 5; s = s + x--; }", "x", 4},
-        BranchCase{"s = 0; for (i = 0; i < 3; i++) { x = 5; s = s + x++; }", "s", 15},
-        BranchCase{"s = 0; for (i = 0; i < 3; i++) { x = 5; s = s + x++; }", "x", 6},
-        BranchCase{"s = 0; for (i = 0; i < 3; i++) { x = 5; s = s + --x; }", "s", 12},
-        BranchCase{"s = 0; for (i = 0; i < 3; i++) { x = 5; s = s + ++x; }", "s", 18},
-        // a vector read inside the body compares by its length
-        BranchCase{"n = 5; for (i = 0; i < 3; i++) n = v < 4;", "n", 0},
-        BranchCase{"n = 0; for (i = 0; i < 3; i++) n = v > 4;", "n", 1},
-        BranchCase{"n = 0; for (i = 0; i < 3; i++) n = v < 10.5;", "n", 1},
-        // a negated zero stays negative
-        BranchCase{"x = 0; for (i = 0; i < 3; i++) y = -x;", "y", -0.0},
-        BranchCase{"x = 0; i = 0; while (i < 3) { y = -x; i++; }", "y", -0.0},
-        // a condition of exactly 0.5 holds
-        BranchCase{"n = 0; for (x = 0; 0.5 * (x < 2) + (x < 1); x++) n = n + 1;", "n", 2},
-        BranchCase{"n = 0; x = 0; while (0.5 * (x < 2) + (x < 1)) { x++; n = n + 1; }", "n", 2},
-        BranchCase{"n = 0; for (x = 0; 0.49 * (x < 2) + (x < 1); x++) n = n + 1;", "n", 1}));
+INSTANTIATE_TEST_SUITE_P(Bodies, LoopValues,
+                         ::testing::Values(
+                             // a post-decrement and a post-increment answer the old value
+                             BranchCase{"s = 0; for (i = 0; i < 3; i++) { x = 5; s = s + x--; }", "s", 15},
+                             BranchCase{"s = 0; for (i = 0; i < 3; i++) { x = 5; s = s + x--; }", "x", 4},
+                             BranchCase{"s = 0; for (i = 0; i < 3; i++) { x = 5; s = s + x++; }", "s", 15},
+                             BranchCase{"s = 0; for (i = 0; i < 3; i++) { x = 5; s = s + x++; }", "x", 6},
+                             BranchCase{"s = 0; for (i = 0; i < 3; i++) { x = 5; s = s + --x; }", "s", 12},
+                             BranchCase{"s = 0; for (i = 0; i < 3; i++) { x = 5; s = s + ++x; }", "s", 18},
+                             // a vector read inside the body compares by its length
+                             BranchCase{"n = 5; for (i = 0; i < 3; i++) n = v < 4;", "n", 0},
+                             BranchCase{"n = 0; for (i = 0; i < 3; i++) n = v > 4;", "n", 1},
+                             BranchCase{"n = 0; for (i = 0; i < 3; i++) n = v < 10.5;", "n", 1},
+                             // a negated zero stays negative
+                             BranchCase{"x = 0; for (i = 0; i < 3; i++) y = -x;", "y", -0.0},
+                             BranchCase{"x = 0; i = 0; while (i < 3) { y = -x; i++; }", "y", -0.0},
+                             // a condition of exactly 0.5 holds
+                             BranchCase{"n = 0; for (x = 0; 0.5 * (x < 2) + (x < 1); x++) n = n + 1;", "n", 2},
+                             BranchCase{"n = 0; x = 0; while (0.5 * (x < 2) + (x < 1)) { x++; n = n + 1; }", "n", 2},
+                             BranchCase{"n = 0; for (x = 0; 0.49 * (x < 2) + (x < 1); x++) n = n + 1;", "n", 1}));
 
 TEST_F(Statements, HeaderErrors) {
   EXPECT_FALSE(run("a = 1; if a) x = 1;"));

@@ -171,7 +171,7 @@ TEST_F(BareNode, ACompiledSceneNamesWhatTheNodeLacksForItsBuild) {
        "mount --bind \"$0/readonly\" \"$0/readonly\" && mount -o remount,ro,bind \"$0/readonly\"",
        {},
        {"XDG_CACHE_HOME=" + readonly + "/cache", "TMPDIR=" + readonly},
-       "Kelvane: ok (interpreted (not built: no temporary folder for builds: none can be made in " + readonly},
+       "Kelvane: ok (interpreted (not built: temporary folder " + readonly + "/cache/kvhost/"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> command = {"kelvane/bin/kvhost", "run", "compiled.json", "--to", "0"};

@@ -122,7 +122,10 @@ TEST_F(ErrorHints, EachErrorNamesWhatItIsAbout) {
       {"Obj.value = Pi;", false, 49,
        "Pi has no value yet in this frame, where every variable starts empty (did you mean pi?)"},
       // The source's variable is misspelt, not the expression's name.
-      {"Obj.value = 1;", false, 34, "Obj.value is not among the instance's sources (did you mean Obj.valeu?)",
+      {"Obj.value = 1;",
+       false,
+       34,
+       "Obj.value is not among the instance's sources (did you mean Obj.valeu?)",
        {{{"variable", "Obj.valeu"}, {"object", "Obj"}, {"channel", 200}}}},
       {"Obj.value = 1;", false, 34,
        "Obj has the channel value (200), but no source names it: list {\"variable\": \"Obj.value\", \"object\": "

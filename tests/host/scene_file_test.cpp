@@ -295,8 +295,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"TopKeyTwice", R"({"version": 1, "version": 1})", "scene: \"version\" given twice"},
         BadScene{"ObjectKeyTwice", R"({"objects": [{"name": "a", "type": "GRUP", "name": "b"}]})",
                  "objects[0]: \"name\" given twice"},
-        BadScene{"ChannelKeyTwice", WithChannels(R"({"number": 1, "type": "REAL"}, {"number": 2, "type": "REAL", "value": 1, "value": 2})"),
-                 "objects[0].channels[1]: \"value\" given twice"},
+        BadScene{
+            "ChannelKeyTwice",
+            WithChannels(R"({"number": 1, "type": "REAL"}, {"number": 2, "type": "REAL", "value": 1, "value": 2})"),
+            "objects[0].channels[1]: \"value\" given twice"},
         BadScene{"UnknownChannelType", WithChannels(R"({"number": 101, "type": "VEC3"})"),
                  "channels[0].type: unknown channel type \"VEC3\""},
         BadScene{"CurrentPastEnd", R"({"timing": {"frames": 10, "current": 10}})", "timing.current"},
@@ -336,9 +338,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"GroupNotLabl",
                  WithChannels(R"({"number": 100, "type": "REAL"}, {"number": 101, "type": "REAL", "parent": 100})"),
                  "no \"LABL\" group"},
-        BadScene{"GroupLoop",
-                 WithChannels(R"({"number": 100, "type": "LABL", "parent": 200}, {"number": 200, "type": "LABL", "parent": 100})"),
-                 "loop"},
+        BadScene{
+            "GroupLoop",
+            WithChannels(
+                R"({"number": 100, "type": "LABL", "parent": 200}, {"number": 200, "type": "LABL", "parent": 100})"),
+            "loop"},
         BadScene{"CordNeedsThree", WithChannels(R"({"number": 101, "type": "CORD", "value": [1, 2]})"),
                  "channels[0].value: expected a list of 3"},
         BadScene{"RealNeedsNumber", WithChannels(R"({"number": 101, "type": "REAL", "value": "1"})"),
@@ -348,22 +352,27 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"ColourWordRange", WithChannels(R"({"number": 101, "type": "CRGB", "value": [0, 65536, 0]})"),
                  "channels[0].value[1]"},
         BadScene{"BoolFraction", WithChannels(R"({"number": 101, "type": "BOOL", "value": 0.5})"), "whole number"},
-        BadScene{"LongText", WithChannels(R"({"number": 101, "type": "PSTR", "value": ")" + std::string(256, 'y') + R"("})"),
+        BadScene{"LongText",
+                 WithChannels(R"({"number": 101, "type": "PSTR", "value": ")" + std::string(256, 'y') + R"("})"),
                  "longer than 255"},
         BadScene{"GroupWithValue", WithChannels(R"({"number": 100, "type": "LABL", "value": 1})"), "holds no value"},
         BadScene{"NegativeFrame",
                  WithChannels(R"({"number": 101, "type": "REAL", "frames": [{"frame": -1, "value": 1}]})"),
                  "frames[0].frame"},
-        BadScene{"FrameTwice",
-                 WithChannels(R"({"number": 101, "type": "REAL", "frames": [{"frame": 3, "value": 1}, {"frame": 3, "value": 2}]})"),
-                 "frame 3 given twice"},
+        BadScene{
+            "FrameTwice",
+            WithChannels(
+                R"({"number": 101, "type": "REAL", "frames": [{"frame": 3, "value": 1}, {"frame": 3, "value": 2}]})"),
+            "frame 3 given twice"},
         BadScene{"KeysAtOneTime",
-                 WithChannels(R"({"number": 101, "type": "REAL", "keys": [{"time": 1, "value": 1}, {"time": 1, "value": 2}]})"),
+                 WithChannels(
+                     R"({"number": 101, "type": "REAL", "keys": [{"time": 1, "value": 1}, {"time": 1, "value": 2}]})"),
                  "two keys at one time"},
-        BadScene{"KeysOutOfOrderNearlyAtOneTime",
-                 WithChannels(R"({"number": 101, "type": "REAL", "keys": [{"time": 2, "value": 1}, {"time": 1, "value": 2},
+        BadScene{
+            "KeysOutOfOrderNearlyAtOneTime",
+            WithChannels(R"({"number": 101, "type": "REAL", "keys": [{"time": 2, "value": 1}, {"time": 1, "value": 2},
                                                                         {"time": 1.0000000001, "value": 3}]})"),
-                 "keys[2].time: two keys at one time"},
+            "keys[2].time: two keys at one time"},
         BadScene{"UnknownChannelField", WithChannels(R"({"number": 101, "type": "REAL", "vaule": 1})"),
                  "unknown field \"vaule\""},
         BadScene{"BadBase64",
@@ -377,9 +386,10 @@ INSTANTIATE_TEST_SUITE_P(
                      std::string(300, ']') + "}}]}",
                  "objects[0].instance.readable[0][0][0][0][0][0][0][0][0][0]...: nested deeper than 256 levels"},
         BadScene{"NestedFarPastTheLimit", std::string(150000, '['), "[0][0]...: nested deeper than 256 levels"},
-        BadScene{"BothEncodings",
-                 R"({"objects": [{"name": "k", "type": "PLUG", "instance": {"controlData": {"hex": "", "base64": ""}}}]})",
-                 "either"}),
+        BadScene{
+            "BothEncodings",
+            R"({"objects": [{"name": "k", "type": "PLUG", "instance": {"controlData": {"hex": "", "base64": ""}}}]})",
+            "either"}),
     [](const ::testing::TestParamInfo<BadScene>& info) { return info.param.name; });
 
 // The limit itself is still read; one level more is refused before anything else

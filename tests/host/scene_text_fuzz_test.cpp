@@ -47,9 +47,10 @@ TEST(SceneTextFuzz, ChangedExamplesAreReadWholeOrRefused) {
   const std::vector<std::string> examples = ExampleTexts();
   ASSERT_FALSE(examples.empty()) << kExamples;
   const std::vector<std::string> pieces = {
-      "0",     "-1",      "1e308",    "-0.0",      "4294967295", "4294967296", "1.5",   "\"\"",    "\"\\u0000\"",
-      "null",  "true",    "[]",       "{}",        "[1,2,3,4]",  "\"GRUP\"",   "\"PLUG\"", "\"PSTR\"", "\"\\u00e9\"",
-      "\"x\"", "\"KVRS\"", "1e-320",  "9007199254740993", ",",   ":",          "\"",    "\\",       "\xff",
+      "0",           "-1",          "1e308", "-0.0",     "4294967295", "4294967296",       "1.5",      "\"\"",
+      "\"\\u0000\"", "null",        "true",  "[]",       "{}",         "[1,2,3,4]",        "\"GRUP\"", "\"PLUG\"",
+      "\"PSTR\"",    "\"\\u00e9\"", "\"x\"", "\"KVRS\"", "1e-320",     "9007199254740993", ",",        ":",
+      "\"",          "\\",          "\xff",
   };
   std::mt19937 random(3805);
   for (int round = 0; round < 1500; ++round) {

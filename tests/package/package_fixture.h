@@ -46,8 +46,7 @@ class Builder {
   // callCompiler with the tool, folder, base, package folder and (when not empty) the
   // library's file name.
   int32_t build(int32_t timeOutSeconds = build_time_out::kSeconds,
-                const std::string& library = "libkvKelvation_#0000002A.dll",
-                int32_t version = 3);
+                const std::string& library = "libkvKelvation_#0000002A.dll", int32_t version = 3);
   std::string bundle() const { return folder_ + base_ + ".bundle"; }
   std::string libraryPath(const std::string& library = "libkvKelvation_#0000002A.dll") const {
     return bundle() + "/Contents/Windows/" + library;

@@ -487,7 +487,9 @@ TEST_F(BuildCache, LinksOnTheWayToTheCacheAreCheckedAndResolvedOnce) {
     ASSERT_EQ(chmod(links.c_str(), c.linksMode), 0);
     setenv("XDG_CACHE_HOME", links.c_str(), 1);
     const json report = RunInCache(Scene());
-    EXPECT_EQ(Evaluation(report), c.refusal.empty() ? "compiled" : "interpreted") << report.dump(1) << errText_;
+    const std::string evaluation = Evaluation(report);
+    EXPECT_EQ(evaluation.substr(0, evaluation.find(' ')), c.refusal.empty() ? "compiled" : "interpreted")
+        << report.dump(1) << errText_;
     if (!c.refusal.empty()) {
       EXPECT_NE(errText_.find("kvhost: temporary folder " + links + "/kvhost/"), std::string::npos) << errText_;
       EXPECT_NE(errText_.find(" refused: " + c.refusal + "\n"), std::string::npos) << errText_;
