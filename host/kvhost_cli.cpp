@@ -232,15 +232,15 @@ bool ParseOptions(int argc, char** argv, Options& options, std::FILE* err) {
     if (c == kHelpShort) {
       options.help = true;
     } else if (c >= kFirstLongCode && c < kFirstLongCode + kOptionCount) {
-      const OptionSpec& spec = kOptionSpecs[c - kFirstLongCode];
+      const OptionSpec& option = kOptionSpecs[c - kFirstLongCode];
       // "--plugin=" or "--plugin ''" names nothing: said as such, not as whatever an
       // empty path, folder or name would make go wrong later.
-      if (spec.takesValue && *optarg == '\0') {
-        std::fprintf(err, "kvhost: --%s is given an empty value\n", spec.name);
+      if (option.takesValue && *optarg == '\0') {
+        std::fprintf(err, "kvhost: --%s is given an empty value\n", option.name);
         ok = false;
         continue;
       }
-      ok = spec.apply(options, optarg, err) && ok;
+      ok = option.apply(options, optarg, err) && ok;
     } else {
       TellRefused(argv[optind - 1], optopt, err);
       ok = false;

@@ -20,13 +20,13 @@ std::string trim(const std::string& s) {
 bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
 // "x" or "~x" against a component; exact to the bit (any NaN matches nan).
-bool componentMatches(std::string spec, double actual) {
-  spec = trim(spec);
-  const bool near = !spec.empty() && spec[0] == '~';
-  if (near) spec = trim(spec.substr(1));
+bool componentMatches(std::string expected, double actual) {
+  expected = trim(expected);
+  const bool near = !expected.empty() && expected[0] == '~';
+  if (near) expected = trim(expected.substr(1));
   char* end = nullptr;
-  const double x = std::strtod(spec.c_str(), &end);
-  if (spec.empty() || *end != '\0') return false;
+  const double x = std::strtod(expected.c_str(), &end);
+  if (expected.empty() || *end != '\0') return false;
   if (std::isnan(x)) return std::isnan(actual);
   if (near) return std::isfinite(actual) && std::fabs(actual - x) <= 1e-9 * std::max(1.0, std::fabs(x));
   return exact(x) == exact(actual);
@@ -47,15 +47,15 @@ std::string show(const SeenValue& v) {
   return s;
 }
 
-// Whether `actual` is the value written as `spec`, its kind included.
-bool valueMatches(const std::string& spec, const SeenValue& actual) {
-  if (startsWith(spec, "\""))
-    return actual.kind == kString && spec.size() >= 2 && spec.back() == '"' &&
-           actual.text == spec.substr(1, spec.size() - 2);
-  if (startsWith(spec, "<")) {
-    if (spec.back() != '>') return false;
+// Whether `actual` is the value written as `written`, its kind included.
+bool valueMatches(const std::string& written, const SeenValue& actual) {
+  if (startsWith(written, "\""))
+    return actual.kind == kString && written.size() >= 2 && written.back() == '"' &&
+           actual.text == written.substr(1, written.size() - 2);
+  if (startsWith(written, "<")) {
+    if (written.back() != '>') return false;
     std::vector<std::string> parts;
-    std::stringstream in(spec.substr(1, spec.size() - 2));
+    std::stringstream in(written.substr(1, written.size() - 2));
     for (std::string part; std::getline(in, part, ',');) parts.push_back(part);
     if (parts.size() != 3 && parts.size() != 4) return false;
     if (actual.kind != (parts.size() == 3 ? kVector : kVector4)) return false;
@@ -63,7 +63,7 @@ bool valueMatches(const std::string& spec, const SeenValue& actual) {
       if (!componentMatches(parts[i], actual.v[i])) return false;
     return true;
   }
-  return actual.kind == kNumber && componentMatches(spec, actual.v[0]);
+  return actual.kind == kNumber && componentMatches(written, actual.v[0]);
 }
 
 SeenValue recordValue(const NamedValueRec& r) {
@@ -87,20 +87,20 @@ bool splitNameValue(const std::string& rest, std::string& name, std::string& val
 }
 
 bool readSource(const std::string& rest, Source& s) {
-  std::string name, spec;
-  if (!splitNameValue(rest, name, spec)) return false;
+  std::string name, written;
+  if (!splitNameValue(rest, name, written)) return false;
   s.name = name;
   SeenValue probe;
-  if (startsWith(spec, "<")) {
-    std::stringstream in(spec.substr(1, spec.size() - 2));
+  if (startsWith(written, "<")) {
+    std::stringstream in(written.substr(1, written.size() - 2));
     int n = 0;
     for (std::string part; std::getline(in, part, ',') && n < 4; ++n) s.v[n] = std::strtod(part.c_str(), nullptr);
-    if (spec.back() != '>' || (n != 3 && n != 4)) return false;
+    if (written.back() != '>' || (n != 3 && n != 4)) return false;
     s.type = n == 3 ? 2 : 3;
     return true;
   }
   char* end = nullptr;
-  s.v[0] = std::strtod(spec.c_str(), &end);
+  s.v[0] = std::strtod(written.c_str(), &end);
   s.type = 1;
   return *end == '\0';
 }
