@@ -75,8 +75,6 @@ constexpr int32_t kIndexBeforeFrame0 = 46;
 
 struct vec;
 struct vec4;
-template <class... T>
-concept numbers = (std::is_convertible_v<const T&, double> && ...);
 // The number of an argument where a number goes: a vector's x.
 inline double numberOf(double d) { return d; }
 inline double numberOf(const vec& v);
@@ -101,9 +99,8 @@ struct vec {
   vec() : X(0), Y(0), Z(0) {}
   // Any three numbers, also comparisons and source variables: the expression's
   // vec(...) is built with braces, where a plain double parameter would refuse them.
-  // A vector is no component, as in the interpreter: a text that gives one is not built.
   template <class A, class B, class C>
-  requires numbers<A, B, C> vec(const A& x, const B& y, const C& z) : X(numberOf(x)), Y(numberOf(y)), Z(numberOf(z)) {}
+  vec(const A& x, const B& y, const C& z) : X(numberOf(x)), Y(numberOf(y)), Z(numberOf(z)) {}
   vec(DCoordinate c) : X(c.x), Y(c.y), Z(c.z) {}
   DCoordinate dc() const { return {X, Y, Z}; }
 
@@ -134,7 +131,7 @@ struct vec4 {
   double A;
   vec4() : X(0), Y(0), Z(0), A(0) {}
   template <class P, class Q, class R, class T>
-  requires numbers<P, Q, R, T> vec4(const P& x, const Q& y, const R& z, const T& a)
+  vec4(const P& x, const Q& y, const R& z, const T& a)
       : X(numberOf(x)), Y(numberOf(y)), Z(numberOf(z)), A(numberOf(a)) {}
 
   vec4& operator+=(const vec4& o) { return *this = vec4(X + o.X, Y + o.Y, Z + o.Z, A + o.A); }

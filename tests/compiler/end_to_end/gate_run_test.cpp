@@ -251,6 +251,8 @@ const AgreeingCase kIssueCases[] = {
     {"OUT = -2^2 + 2^3^2 * 2;", true, false},
     {"OUT = 010 + 0x10 + 08;", true, false},
     {"OUT = 1e999 - frame;", true, false},
+    // A vector where a component goes gives its x, as in the interpreter.
+    {"OUT = vec(vec(1, 2, 3), frame, 0).X + vec4(vec(4, 5, 6), 1, 2, frame).X * 10;", true, false},
     {"{ float a = frame; OUT = a++ + a * 10 + (a = 5) * 100; }", true, false},
     {"OUT = 7 / ((frame > 2) + (frame > 4));", true, true},
     {"OUT = 5 + (frame > 100) / (frame > 100);", true, true},
