@@ -5,6 +5,7 @@
 
 #include "engine/symbol.h"
 #include "engine/token_cache.h"
+#include "tests/engine/frame_record.h"
 
 namespace engine_test {
 
@@ -173,19 +174,7 @@ bool EngineTest::runFrame(const std::string& text, int32_t frame) {
     r.channelType = int32_t(s.type == 2 ? fourcc("CORD") : fourcc("REAL"));
   }
   calcData_ = CalculatorDataRec{};
-  calcData_.validID1 = kCalculatorValidID1;
-  calcData_.validID2 = kCalculatorValidID2;
-  calcData_.theInfo = &info_;
-  calcData_.formel = textBuffer_.data();
-  calcData_.countSource = int32_t(records_.size());
-  calcData_.sourceValues = records_.data();
-  calcData_.frame = frame;
-  calcData_.fps = 25;
-  calcData_.time = frame / 25.0;
-  calcData_.childGroups = 3;
-  calcData_.IndexedVariableCallback = &IndexedCallback;
-  calcData_.ErrorCallback = &ErrorCallback;
-  calcData_.synchedToFrame = -1;
+  FillFrameRecord(calcData_, &info_, textBuffer_.data(), records_, frame, &IndexedCallback, &ErrorCallback);
   state_->CalcData = &calcData_;
   return calc(state_.get());
 }

@@ -11,9 +11,9 @@
 #include "engine/setup_phase.h"
 #include "engine/symbol.h"
 #include "engine/symbol_tables.h"
-#include "engine/token_cache.h"
 #include "records/control_data.h"
 #include "records/expression_error_record.h"
+#include "tests/engine/frame_record.h"
 
 namespace language {
 
@@ -204,19 +204,7 @@ Outcome Instance::run(const std::string& text, int32_t frame, bool scanningOnly)
     records_[i].changed = 0;
   }
   text_ = text;
-  record_.validID1 = kCalculatorValidID1;
-  record_.validID2 = kCalculatorValidID2;
-  record_.theInfo = &info_;
-  record_.formel = text_.data();
-  record_.countSource = int32_t(records_.size());
-  record_.sourceValues = records_.data();
-  record_.frame = frame;
-  record_.fps = 25;
-  record_.time = frame / 25.0;
-  record_.childGroups = 3;
-  record_.IndexedVariableCallback = &IndexedCallback;
-  record_.ErrorCallback = &ErrorCallback;
-  record_.synchedToFrame = -1;
+  engine_test::FillFrameRecord(record_, &info_, text_.data(), records_, frame, &IndexedCallback, &ErrorCallback);
   if (!state_) state_ = std::make_unique<calcDataRec>();
   state_->CalcData = &record_;
 
