@@ -4,13 +4,11 @@
 #include <cstring>
 #include <utility>
 
-#include "core/host_link/host_call.h"
-#include "core/host_link/host_memory.h"
 #include "core/control_data/plugin_data.h"
-#include "core/scene/scene_lookup.h"
 #include "core/strings/names.h"
 #include "core/strings/pstrings.h"
 #include "records/channel_types.h"
+#include "editor/plugin_table.h"
 
 namespace {
 
@@ -44,7 +42,7 @@ void ProbeChannels(PluginInfoRec* theInfo, ObjectHandle object, bool animatableO
     std::memset(&rec, 0, sizeof rec);
     rec.theChannelOwner = object;
     rec.theChannelReference = ChannelReferenceFromNumber(c.number);
-    SendToHost(theInfo, fourcc("GCHI"), rec);
+    SendHostRecord(theInfo, fourcc("GCHI"), rec);
   };
   HostGetChannelInfoRec rec;
   ask(rec);
@@ -53,7 +51,8 @@ void ProbeChannels(PluginInfoRec* theInfo, ObjectHandle object, bool animatableO
     if (KindStepsAt(c.number)) ++c.kind;
     if (rec.theChannelType != 0 && rec.theChannelType != kChannelGroupType) {
       ++found;
-      if (!animatableOnly || IsAnimatable(theInfo, &rec)) {
+      // Bit 0 of the channel's flags: the channel can take keys.
+      if (!animatableOnly || (rec.theChannelFlag & 1) != 0) {
         if (!handle(c.kind, c.number, rec)) return;
       }
     }
@@ -77,10 +76,10 @@ int32_t DisplayNames(PluginInfoRec* theInfo, ObjectHandle object, int32_t number
 bool GrowCache(PluginInfoRec* theInfo, PluginDataRec* data) {
   const uint32_t entries = uint32_t(data->countCachedChannels) + 2;
   auto* cache = static_cast<cachedChannelRec*>(
-      EIrealloc(theInfo, data->cachedChannelsP, entries * uint32_t(sizeof(cachedChannelRec))));
+      Plugin().hostRealloc(theInfo, data->cachedChannelsP, entries * uint32_t(sizeof(cachedChannelRec))));
   data->cachedChannelsP = cache;
   auto* ids = static_cast<ChannelIDRec*>(
-      EIrealloc(theInfo, data->channelIDlistP, entries * uint32_t(sizeof(ChannelIDRec))));
+      Plugin().hostRealloc(theInfo, data->channelIDlistP, entries * uint32_t(sizeof(ChannelIDRec))));
   data->channelIDlistP = ids;
   if (cache == nullptr || ids == nullptr) {
     data->countCachedChannels = 0;
@@ -132,7 +131,7 @@ int32_t TranslateExpression(PluginInfoRec* theInfo, unsigned char names[5][256],
   HostGetChannelNameRec rec{};
   rec.theChannelOwner = object;
   rec.theChannelReference = reference;
-  SendToHost(theInfo, fourcc("NCHI"), rec);
+  SendHostRecord(theInfo, fourcc("NCHI"), rec);
   unsigned char channelName[256];
   PStrCpy(channelName, rec.theChannelName);
   MakeGoodParentName(channelName);
@@ -145,7 +144,7 @@ int32_t TranslateExpression(PluginInfoRec* theInfo, unsigned char names[5][256],
     rec.theChannelOwner = object;
     rec.theChannelReference = reinterpret_cast<ChannelReference>(intptr_t(parent));
     rec.theChannelID = parent;
-    SendToHost(theInfo, fourcc("NCHI"), rec);
+    SendHostRecord(theInfo, fourcc("NCHI"), rec);
     if (!GoodParentName(rec.theChannelName, names[0])) continue;
     unsigned char group[256];
     PStrCpy(group, rec.theChannelName);

@@ -17,12 +17,9 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
-#include "core/compile/compiled_code_seam.h"
 #include "records/control_data.h"
 #include "core/control_data/control_data_options.h"
-#include "core/host_link/diagnostics.h"
 #include "core/control_data/plugin_data.h"
-#include "core/host_link/preferences.h"
 #include "core/strings/pstrings.h"
 #include "editor/channel_marks.h"
 #include "editor/find_replace.h"
@@ -33,6 +30,7 @@
 #include "editor/my_frame.h"
 #include "editor/text_codec.h"
 #include "editor/text_styles.h"
+#include "editor/plugin_table.h"
 
 wxFindReplaceData s_FindReplaceData;
 
@@ -83,17 +81,17 @@ void executeButtonStatus(PluginInfoRec* permanentInfo) {
       if (data->compiledDLL != nullptr) {
         index = 3;
       } else {
-        UnloadExpressionLibrary(data);
+        Plugin().unloadExpressionLibrary(data);
         index = 1;
       }
       break;
     case kExpressionFailed:
-      UnloadExpressionLibrary(data);
+      Plugin().unloadExpressionLibrary(data);
       Options_SetCompile(control, false);
       index = 0;
       break;
     default:
-      UnloadExpressionLibrary(data);
+      Plugin().unloadExpressionLibrary(data);
       Options_SetCompile(control, false);
       index = 2;
       break;
@@ -217,8 +215,8 @@ void MyFrame::OnTextSizeChange(wxCommandEvent&) {
   wxGadgetPointersRec* g = Gadgets(permanentInfo);
   const int fontRow = g->pulldown_textfont->GetSelection();
   const int size = g->pulldown_textsize->GetSelection() + kSmallestSize;
-  Prefs_SetLong(permanentInfo, PS("EditorFontSize"), size);
-  Prefs_SetLong(permanentInfo, PS("EditorFontNameID"), fontRow);
+  Plugin().prefsSetLong(permanentInfo, PS("EditorFontSize"), size);
+  Plugin().prefsSetLong(permanentInfo, PS("EditorFontNameID"), fontRow);
   wxFont font(size, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, wxEmptyString);
   translate_kvFontID_to_wxFontID(uint32_t(fontRow), font);
   // A face this system lacks leaves the modern family's own.
@@ -295,7 +293,7 @@ void MyFrame::OnTextFind(wxFindDialogEvent& event) {
     ShowSearchResult(wxEmptyString);
     return;
   }
-  SysBeep(1);
+  Plugin().beep(1);
   ShowSearchResult(NotFoundMessage(text, event.GetFindString(), flags));
 }
 

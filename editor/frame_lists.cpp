@@ -15,10 +15,9 @@
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 
+#include "records/cached_object.h"
 #include "records/control_data.h"
 #include "core/control_data/control_data_options.h"
-#include "core/editor_link/dropped_sources.h"
-#include "core/scene/object_cache.h"
 #include "core/control_data/plugin_data.h"
 #include "editor/channel_cache.h"
 #include "editor/frame_edit.h"
@@ -29,6 +28,7 @@
 #include "editor/object_filter.h"
 #include "editor/source_list.h"
 #include "editor/text_codec.h"
+#include "editor/plugin_table.h"
 
 namespace {
 
@@ -205,7 +205,7 @@ void wxBindEditorKeys(MyFrame* frame) {
 }
 
 void wxShowDroppedSources(PluginInfoRec* permanentInfo) {
-  const std::string dropped = TakeDroppedSources();
+  const std::string dropped = TakeDroppedSourceNames();
   wxGadgetPointersRec* g = Gadgets(permanentInfo);
   if (dropped.empty() || g == nullptr || g->window == nullptr) return;
   const std::string text = "Not in the scene, removed: " + dropped;

@@ -3,14 +3,12 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "records/cached_object.h"
 #include "records/control_data.h"
-#include "core/editor_link/editor_hooks.h"
-#include "core/host_link/host_memory.h"
-#include "core/scene/object_cache.h"
 #include "core/control_data/plugin_data.h"
-#include "core/editor_link/source_buffer.h"
 #include "core/strings/names.h"
 #include "core/strings/pstrings.h"
+#include "editor/plugin_table.h"
 
 namespace {
 
@@ -52,12 +50,12 @@ std::vector<std::string> DisplayedObjectRows(PluginInfoRec* theInfo, int32_t* se
   if (data == nullptr) return rows;
   data->countDisplayedObjects = 0;
   int32_t count = 0;
-  const cachedObjectRec* entries = CachedObjectEntries(&count);
+  const cachedObjectRec* entries = Plugin().cachedObjects(&count);
   for (int32_t i = 0; i < count; ++i) {
     const cachedObjectRec& e = entries[i];
     if (!ObjectInClass(e.type, data->actualObjectTypeFilter)) continue;
     if (!NameBeginsWith(e.name, data->actualObjectNameFilter)) continue;
-    auto* grown = static_cast<cachedObjectRec*>(EIrealloc(
+    auto* grown = static_cast<cachedObjectRec*>(Plugin().hostRealloc(
         theInfo, data->__displayedObjects, uint32_t(data->countDisplayedObjects + 1) * uint32_t(sizeof e)));
     data->__displayedObjects = grown;
     if (grown == nullptr) {
@@ -110,14 +108,14 @@ int32_t AddSelectedChannelSources(PluginInfoRec* theInfo, const std::vector<int3
     if (variable.size() > kMaxVariableName) {
       data->lastCalculatorError.ID = 35;
       std::strcpy(data->lastCalculatorError.explanationString, "variablename longer than 127 chars");
-      EditorDisplayLastError(theInfo, "Variable Add Error");
+      ShowLastError(theInfo, "Variable Add Error");
       break;
     }
     ChannelRec rec{};
     PStrCpyMax(rec.variablename, PS(variable.c_str()), kMaxVariableName);
     PStrCpyMax(rec.objectname, object.name, sizeof rec.objectname - 1);
     rec.chanID.channelnum = channelnum;
-    if (wxAddChannel(theInfo, rec)) ++added;
+    if (Plugin().addSource(theInfo, rec)) ++added;
   }
   return added;
 }

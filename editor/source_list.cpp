@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "records/control_data.h"
-#include "core/host_link/host_memory.h"
 #include "core/control_data/plugin_data.h"
+#include "editor/plugin_table.h"
 
 namespace {
 
@@ -54,11 +54,11 @@ std::vector<std::string> SourceListRows(PluginInfoRec* theInfo) {
   int32_t* table = nullptr;
   if (!indices.empty()) {
     table = static_cast<int32_t*>(
-        EIrealloc(theInfo, data->_sourceChannelRealIndex, uint32_t(indices.size() * sizeof(int32_t))));
+        Plugin().hostRealloc(theInfo, data->_sourceChannelRealIndex, uint32_t(indices.size() * sizeof(int32_t))));
     data = UsablePluginData(theInfo);
     if (table != nullptr) std::memcpy(table, indices.data(), indices.size() * sizeof(int32_t));
   } else {
-    EIfree(theInfo, data->_sourceChannelRealIndex);
+    Plugin().hostFree(theInfo, data->_sourceChannelRealIndex);
   }
   data->_sourceChannelRealIndex = table;
   return rows;
