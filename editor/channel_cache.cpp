@@ -77,12 +77,11 @@ bool GrowCache(PluginInfoRec* theInfo, PluginDataRec* data) {
   const uint32_t entries = uint32_t(data->countCachedChannels) + 2;
   auto* cache = static_cast<cachedChannelRec*>(
       Plugin().hostRealloc(theInfo, data->cachedChannelsP, entries * uint32_t(sizeof(cachedChannelRec))));
-  data->cachedChannelsP = cache;
   auto* ids = static_cast<ChannelIDRec*>(
       Plugin().hostRealloc(theInfo, data->channelIDlistP, entries * uint32_t(sizeof(ChannelIDRec))));
-  data->channelIDlistP = ids;
+  Plugin().setChannelCache(data, cache, ids);
   if (cache == nullptr || ids == nullptr) {
-    data->countCachedChannels = 0;
+    Plugin().setCachedChannelCount(data, 0);
     return false;
   }
   return true;
@@ -192,13 +191,13 @@ void RemoveUnmarkedCachedChannels(PluginDataRec* theData) {
   int32_t kept = 0;
   for (int32_t i = 0; i < theData->countCachedChannels; ++i)
     if (c[i].mark != 0) c[kept++] = c[i];
-  theData->countCachedChannels = kept;
+  Plugin().setCachedChannelCount(theData, kept);
 }
 
 void CacheChannels(PluginInfoRec* theInfo, ObjectHandle object) {
   PluginDataRec* data = UsablePluginData(theInfo);
   if (data == nullptr) return;
-  data->countCachedChannels = 0;
+  Plugin().setCachedChannelCount(data, 0);
   ProbeChannels(theInfo, object, data->animatableOnlyCheckboxItemStatus != 0,
                 [&](int32_t kind, int32_t number, const HostGetChannelInfoRec& rec) {
                   unsigned char nice[kMaxNames][256];
@@ -213,7 +212,7 @@ void CacheChannels(PluginInfoRec* theInfo, ObjectHandle object) {
                     while (at < data->countCachedChannels && !ComesBeforeCachedChannel(data, at, entry)) ++at;
                     MakeChannelCacheSpace(data, at);
                     data->cachedChannelsP[at] = entry;
-                    ++data->countCachedChannels;
+                    Plugin().setCachedChannelCount(data, data->countCachedChannels + 1);
                   }
                   return true;
                 });

@@ -48,10 +48,7 @@ std::optional<uint8_t> AutoUpdateFromControls(long period, bool noUpdate, bool l
 }
 
 bool StoreEditorSelection(PluginInfoRec* permanentInfo, int32_t start, int32_t end) {
-  if (PluginDataRec* data = UsablePluginData(permanentInfo)) {
-    data->lastTextSelection_start = start;
-    data->lastTextSelection_end = end;
-  }
+  Plugin().setTextSelection(UsablePluginData(permanentInfo), start, end);
   return true;
 }
 
@@ -94,7 +91,7 @@ bool TransferControlState(PluginInfoRec* info, const EditorControlState& s, std:
   if (data->_countsources != 0) {
     PluginDebugLine("%s", "KV: error: wxCopyInterfaceToControl: there was no memory for the variables");
     Plugin().newChannelCount(info, &control, &data, 0);
-    data->_countsources = 0;
+    Plugin().setSourceCount(data, 0);
     return false;
   }
   return true;

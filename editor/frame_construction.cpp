@@ -130,7 +130,7 @@ wxGadgetPointersRec* Gadgets(PluginInfoRec* permanentInfo) {
 MyFrame::MyFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
                  long style)
     : wxFrame(parent, id, title, pos, size, style, wxFrameNameStr), permanentInfo(wxPermanentInfo) {
-  Data(permanentInfo)->DoInterface = 1;
+  Plugin().setEditorOpen(Data(permanentInfo), true);
   InstallWindowHooks(&kWindowHooks);
   const int32_t timingTotal = Plugin().refreshTiming(permanentInfo);
 
@@ -164,8 +164,7 @@ MyFrame::MyFrame(wxWindow* parent, wxWindowID id, const wxString& title, const w
 
   PluginDataRec* data = Data(permanentInfo);
   g->pulldown_sources_typefilter->SetSelection(0);
-  data->lastSourceTypeFilterLow = -1000;
-  data->lastSourceTypeFilterHigh = 1000000;
+  Plugin().setSourceTypeFilter(data, -1000, 1000000);
   wxFillEditSourceList(permanentInfo);
   SetFieldText(g->text_sources_namefilter, FromPString(Data(permanentInfo)->lastSourceNameFilter));
 
@@ -213,7 +212,7 @@ MyFrame::~MyFrame() {
   // However the window closes (OK, Cancel, the close box), the editor is closed now.
   InstallWindowHooks(nullptr);
   if (permanentInfo != nullptr && permanentInfo->thePluginData != nullptr) {
-    Data(permanentInfo)->DoInterface = 0;
+    Plugin().setEditorOpen(Data(permanentInfo), false);
     if (wxGadgetPointersRec* g = Gadgets(permanentInfo)) g->initialized = false;
   }
 }
@@ -266,11 +265,11 @@ void MyFrame::LoadControls(int32_t timingTotal) {
 
   SetFieldText(g->text_objects_namefilter, FromPString(data->actualObjectNameFilter));
   g->pulldown_objects_typefilter->SetSelection(0);
-  data->actualObjectTypeFilter = 1;
+  Plugin().setObjectTypeFilter(data, 1);
   wxFillObjectList(permanentInfo);
   data = Data(permanentInfo);
   g->pulldown_channels_typefilter->SetSelection(0);
-  data->actualChannelTypeFilter = 1;
+  Plugin().setChannelTypeFilter(data, 1);
   g->checkbox_channels_animatable_only->SetValue(data->animatableOnlyCheckboxItemStatus != 0);
 
   ControlDataRec* control = Control(permanentInfo);

@@ -57,9 +57,8 @@ void HideSearchDirection(wxDialog* dialog) {
 }
 
 // A name filter field's text into a length-prefixed field of the plugin data.
-void StoreFilter(unsigned char* field, wxTextCtrl* text) {
-  PStrCpy(field, PS(EditorToStoredText(text->GetValue()).c_str()));
-}
+// The filter field's text, as a length-prefixed name.
+const unsigned char* FilterText(wxTextCtrl* text) { return PS(EditorToStoredText(text->GetValue()).c_str()); }
 
 }  // namespace
 
@@ -118,10 +117,10 @@ void EditorTextEdited(PluginInfoRec* permanentInfo, wxWindow* window) {
   if (window == g->text_expression) {
     MarkExpressionChanged(permanentInfo);
   } else if (window == g->text_objects_namefilter) {
-    StoreFilter(Data(permanentInfo)->actualObjectNameFilter, g->text_objects_namefilter);
+    Plugin().setObjectNameFilter(Data(permanentInfo), FilterText(g->text_objects_namefilter));
     wxFillObjectList(permanentInfo);
   } else if (window == g->text_sources_namefilter) {
-    StoreFilter(Data(permanentInfo)->lastSourceNameFilter, g->text_sources_namefilter);
+    Plugin().setSourceNameFilter(Data(permanentInfo), FilterText(g->text_sources_namefilter));
     wxFillEditSourceList(permanentInfo);
   }
 }

@@ -67,7 +67,7 @@ EI_FileRef Chosen(EI_FileRef ref) {
 
 void Remember(PluginInfoRec* info, EI_FileRef ref) {
   Forget(DataOf(info)->lastSavedExpressionFile);
-  DataOf(info)->lastSavedExpressionFile = ref;
+  Plugin().setSavedExpressionFile(DataOf(info), ref);
 }
 
 bool SaveTextTo(PluginInfoRec* info, EI_FileRef ref) {
@@ -76,7 +76,7 @@ bool SaveTextTo(PluginInfoRec* info, EI_FileRef ref) {
     ShowFileError(WindowOf(info), error);
     return false;
   }
-  DataOf(info)->lastSavedExpressionTime = GetFileTime(ref);
+  Plugin().setSavedExpressionTime(DataOf(info), GetFileTime(ref));
   return true;
 }
 
@@ -95,7 +95,7 @@ void ReloadRemembered(PluginInfoRec* info, bool fromExternalEditor) {
   EI_FileRef ref = DataOf(info)->lastSavedExpressionFile;
   std::string text;
   if (ref == nullptr || !LoadText(info, ref, &text)) return;
-  DataOf(info)->lastSavedExpressionTime = GetFileTime(ref);
+  Plugin().setSavedExpressionTime(DataOf(info), GetFileTime(ref));
   SetEditorText(info, fromExternalEditor ? WithEditorLineBreaks(text) : text);
 }
 
@@ -107,7 +107,7 @@ void MyFrame::OnFileSaveAs(wxCommandEvent&) {
   EI_FileRef ref = Chosen(Plugin().askUserForNewFile("Save expressions as"));
   if (ref == nullptr) return;
   Plugin().fixFileRef(&ref);
-  DataOf(permanentInfo)->lastSavedExpressionFile = ref;
+  Plugin().setSavedExpressionFile(DataOf(permanentInfo), ref);
   SaveTextTo(permanentInfo, ref);
 }
 
@@ -135,7 +135,7 @@ void MyFrame::OnFileOpen(wxCommandEvent&) {
     return;
   }
   Remember(permanentInfo, ref);
-  DataOf(permanentInfo)->lastSavedExpressionTime = GetFileTime(ref);
+  Plugin().setSavedExpressionTime(DataOf(permanentInfo), GetFileTime(ref));
   // Only a text put in place is a change; a cancelled or failed open leaves it as it was.
   MarkExpressionChanged(permanentInfo);
   SetEditorText(permanentInfo, text);

@@ -72,7 +72,7 @@ void wxShowSourceRow(PluginInfoRec* permanentInfo, int32_t row) {
   if (g == nullptr || g->listbox_sources == nullptr) return;
   PluginDataRec* data = Data(permanentInfo);
   g->pulldown_sources_typefilter->SetSelection(SetSourceTypeFilter(data, 0));
-  data->lastSourceNameFilter[0] = 0;
+  Plugin().setSourceNameFilter(data, nullptr);
   g->text_sources_namefilter->ChangeValue(wxEmptyString);
   wxFillEditSourceList(permanentInfo);
   if (row >= 0 && row < int32_t(g->listbox_sources->GetCount())) g->listbox_sources->SetSelection(row);
@@ -88,7 +88,7 @@ bool wxFillObjectList(PluginInfoRec* permanentInfo) {
     g->listbox_objects->SetSelection(select);
     wxFillChannelList(permanentInfo);
   } else {
-    Data(permanentInfo)->countCachedChannels = 0;
+    Plugin().setCachedChannelCount(Data(permanentInfo), 0);
     wxUpdateChannelList(Data(permanentInfo));
   }
   return !rows.empty();
@@ -97,7 +97,7 @@ bool wxFillObjectList(PluginInfoRec* permanentInfo) {
 void wxFillChannelList(PluginInfoRec* permanentInfo) {
   wxGadgetPointersRec* g = Gadgets(permanentInfo);
   PluginDataRec* data = Data(permanentInfo);
-  data->countCachedChannels = 0;
+  Plugin().setCachedChannelCount(data, 0);
   if (g == nullptr || g->listbox_objects == nullptr) return;
   wxArrayInt selected;
   g->listbox_objects->GetSelections(selected);
@@ -122,21 +122,23 @@ void wxUpdateChannelList(PluginDataRec* theData) {
 }
 
 void MyFrame::OnFilterObjects(wxCommandEvent&) {
-  Data(permanentInfo)->actualObjectTypeFilter = Gadgets(permanentInfo)->pulldown_objects_typefilter->GetSelection() + 1;
+  Plugin().setObjectTypeFilter(Data(permanentInfo),
+                               Gadgets(permanentInfo)->pulldown_objects_typefilter->GetSelection() + 1);
   wxFillObjectList(permanentInfo);
 }
 
 void MyFrame::OnObjectList(wxCommandEvent&) { wxFillChannelList(permanentInfo); }
 
 void MyFrame::OnFilterChannels(wxCommandEvent&) {
-  Data(permanentInfo)->actualChannelTypeFilter =
-      ChannelTypeFilterForRow(Gadgets(permanentInfo)->pulldown_channels_typefilter->GetSelection());
+  Plugin().setChannelTypeFilter(
+      Data(permanentInfo),
+      ChannelTypeFilterForRow(Gadgets(permanentInfo)->pulldown_channels_typefilter->GetSelection()));
   wxUpdateChannelList(Data(permanentInfo));
 }
 
 void MyFrame::OnAnimatableOnly(wxCommandEvent&) {
-  Data(permanentInfo)->animatableOnlyCheckboxItemStatus =
-      Gadgets(permanentInfo)->checkbox_channels_animatable_only->GetValue() ? 1 : 0;
+  Plugin().setAnimatableOnly(Data(permanentInfo),
+                             Gadgets(permanentInfo)->checkbox_channels_animatable_only->GetValue());
   wxFillChannelList(permanentInfo);
 }
 
@@ -177,9 +179,9 @@ void MyFrame::OnFilterSources(wxCommandEvent&) {
     // Only the channels the text names come back, through the linking of a run that
     // writes nothing into the scene.
     EmptySourceBuffer(Data(permanentInfo));
-    Data(permanentInfo)->writeProtect = 1;
+    Plugin().setWriteProtect(Data(permanentInfo), true);
     wxExecuteExpression(permanentInfo, true);
-    Data(permanentInfo)->writeProtect = 0;
+    Plugin().setWriteProtect(Data(permanentInfo), false);
   }
   wxFillEditSourceList(permanentInfo);
 }

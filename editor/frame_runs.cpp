@@ -93,8 +93,8 @@ void VerifyExpression(PluginInfoRec* info) {
   Options_SetCompile(ControlOf(info), false);
   Plugin().unloadExpressionLibrary(DataOf(info));
   wxCopyInterfaceToControl(info);
-  DataOf(info)->writeProtect = 1;
-  DataOf(info)->executePressed = 1;
+  Plugin().setWriteProtect(DataOf(info), true);
+  Plugin().setExecutePressed(DataOf(info), true);
   // The stored start frame counts from 0, the driver's frames from 1.
   auto pass = [info] {
     const int32_t frame = int32_t(ControlOf(info)->startFrame) + 1;
@@ -104,9 +104,9 @@ void VerifyExpression(PluginInfoRec* info) {
   const int32_t result = RunWhileLinking(info, pass, [info] { wxCopyInterfaceToControl(info); });
   DropEscapeTypedDuringRun();
   PluginDataRec* data = DataOf(info);
-  data->writeProtect = 0;
-  data->executePressed = 0;
-  data->addChannelsWhileExecute = 0;
+  Plugin().setWriteProtect(data, false);
+  Plugin().setExecutePressed(data, false);
+  Plugin().setAddChannelsWhileExecute(data, false);
   AfterRun(info, result, "Execute Error");
   FocusEditor(info);
 }
@@ -124,10 +124,13 @@ void DrawPendingNow() {
 bool ChooseCompiledFile(PluginInfoRec* info) {
   PluginDataRec* data = DataOf(info);
   if (data->lastCompiledFileRef != nullptr) Plugin().destroyFileRef(data->lastCompiledFileRef);
-  data->lastCompiledFileRef = Plugin().askUserForNewFile("Save C++ Code As");
-  if (data->lastCompiledFileRef != nullptr && Plugin().getFileNameSize(data->lastCompiledFileRef) > 0) return true;
-  if (data->lastCompiledFileRef != nullptr) Plugin().destroyFileRef(data->lastCompiledFileRef);
-  data->lastCompiledFileRef = nullptr;
+  EI_FileRef ref = Plugin().askUserForNewFile("Save C++ Code As");
+  if (ref != nullptr && Plugin().getFileNameSize(ref) > 0) {
+    Plugin().setCompiledFileRef(data, ref);
+    return true;
+  }
+  if (ref != nullptr) Plugin().destroyFileRef(ref);
+  Plugin().setCompiledFileRef(data, nullptr);
   return false;
 }
 
@@ -217,18 +220,19 @@ void wxExecuteExpression(PluginInfoRec* info, bool link) {
   wxCopyInterfaceToControl(info);
   const int32_t total = Plugin().refreshTiming(info);
   EnableEditor(info, false);
-  DataOf(info)->executePressed = 1;
-  DataOf(info)->addChannelsWhileExecute = link ? 1 : 0;
+  Plugin().setExecutePressed(DataOf(info), true);
+  Plugin().setAddChannelsWhileExecute(DataOf(info), link);
   ForgetEarlierEscape();
   int32_t result;
   {
     const RunCue cue(info, total);
     result = RunWhileLinking(
-        info, [info, total] { return Plugin().generate(info, 1, total, true); }, [info] { wxCopyInterfaceToControl(info); });
+        info, [info, total] { return Plugin().generate(info, 1, total, true); },
+        [info] { wxCopyInterfaceToControl(info); });
   }
   DropEscapeTypedDuringRun();
-  DataOf(info)->executePressed = 0;
-  DataOf(info)->addChannelsWhileExecute = 0;
+  Plugin().setExecutePressed(DataOf(info), false);
+  Plugin().setAddChannelsWhileExecute(DataOf(info), false);
   AfterRun(info, result, "Execute Error");
 }
 

@@ -48,7 +48,7 @@ std::vector<std::string> DisplayedObjectRows(PluginInfoRec* theInfo, int32_t* se
   *selectRow = -1;
   PluginDataRec* data = UsablePluginData(theInfo);
   if (data == nullptr) return rows;
-  data->countDisplayedObjects = 0;
+  Plugin().setDisplayedObjects(data, data->__displayedObjects, 0);
   int32_t count = 0;
   const cachedObjectRec* entries = Plugin().cachedObjects(&count);
   for (int32_t i = 0; i < count; ++i) {
@@ -57,13 +57,13 @@ std::vector<std::string> DisplayedObjectRows(PluginInfoRec* theInfo, int32_t* se
     if (!NameBeginsWith(e.name, data->actualObjectNameFilter)) continue;
     auto* grown = static_cast<cachedObjectRec*>(Plugin().hostRealloc(
         theInfo, data->__displayedObjects, uint32_t(data->countDisplayedObjects + 1) * uint32_t(sizeof e)));
-    data->__displayedObjects = grown;
     if (grown == nullptr) {
-      data->countDisplayedObjects = 0;
+      Plugin().setDisplayedObjects(data, nullptr, 0);
       *selectRow = -1;
       return {};
     }
-    grown[data->countDisplayedObjects++] = e;
+    grown[data->countDisplayedObjects] = e;
+    Plugin().setDisplayedObjects(data, grown, data->countDisplayedObjects + 1);
     std::string row(reinterpret_cast<const char*>(e.name + 1), e.name[0]);
     if (e.namecount != 0) row += " (name not unique)";
     if (e.namecount == 0 && PStrCompare(e.name, data->lastObjectName) == 0 && data->lastObjectName[0] != 0)
@@ -106,8 +106,7 @@ int32_t AddSelectedChannelSources(PluginInfoRec* theInfo, const std::vector<int3
     variable.append(reinterpret_cast<const char*>(channelPart + 1), channelPart[0]);
 
     if (variable.size() > kMaxVariableName) {
-      data->lastCalculatorError.ID = 35;
-      std::strcpy(data->lastCalculatorError.explanationString, "variablename longer than 127 chars");
+      Plugin().setLastError(data, 35, "variablename longer than 127 chars");
       ShowLastError(theInfo, "Variable Add Error");
       break;
     }

@@ -31,8 +31,7 @@ bool BeginsWith(const unsigned char* name, const unsigned char* prefix) {
 
 int32_t SetSourceTypeFilter(PluginDataRec* theData, int32_t row) {
   if (row < 0 || row >= int32_t(std::size(kFilterRanges))) row = 0;
-  theData->lastSourceTypeFilterLow = kFilterRanges[row].low;
-  theData->lastSourceTypeFilterHigh = kFilterRanges[row].high;
+  Plugin().setSourceTypeFilter(theData, kFilterRanges[row].low, kFilterRanges[row].high);
   return row;
 }
 
@@ -60,7 +59,7 @@ std::vector<std::string> SourceListRows(PluginInfoRec* theInfo) {
   } else {
     Plugin().hostFree(theInfo, data->_sourceChannelRealIndex);
   }
-  data->_sourceChannelRealIndex = table;
+  Plugin().setSourceRowIndex(data, table);
   return rows;
 }
 
@@ -81,8 +80,8 @@ bool RemoveSourceAtRow(PluginDataRec* theData, int32_t row, int32_t rowCount) {
   if (k < 0 || k >= theData->_countsources || theData->sources == nullptr) return false;
   ChannelRec* s = theData->sources;
   std::memmove(s + k, s + k + 1, sizeof(ChannelRec) * size_t(theData->_countsources - k - 1));
-  --theData->_countsources;
+  Plugin().setSourceCount(theData, uint16_t(theData->_countsources - 1));
   return true;
 }
 
-void EmptySourceBuffer(PluginDataRec* theData) { theData->_countsources = 0; }
+void EmptySourceBuffer(PluginDataRec* theData) { Plugin().setSourceCount(theData, 0); }

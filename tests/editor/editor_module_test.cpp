@@ -104,6 +104,28 @@ KvPluginTable FakeTable() {
       .translateToCpp = counted,
       .unloadExpressionLibrary = counted,
       .takeControlReset = counted,
+
+      .setWindowPlacement = counted,
+      .setEditorOpen = counted,
+      .setWriteProtect = counted,
+      .setExecutePressed = counted,
+      .setAddChannelsWhileExecute = counted,
+      .setSourceNameFilter = counted,
+      .setSourceTypeFilter = counted,
+      .setObjectNameFilter = counted,
+      .setObjectTypeFilter = counted,
+      .setChannelTypeFilter = counted,
+      .setAnimatableOnly = counted,
+      .setLastError = counted,
+      .setSavedExpressionFile = counted,
+      .setSavedExpressionTime = counted,
+      .setTextSelection = counted,
+      .setCompiledFileRef = counted,
+      .setSourceCount = counted,
+      .setSourceRowIndex = counted,
+      .setDisplayedObjects = counted,
+      .setChannelCache = counted,
+      .setCachedChannelCount = counted,
   };
 }
 
