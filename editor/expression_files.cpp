@@ -21,19 +21,8 @@ std::string nameOf(EI_FileRef ref) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-}  // namespace
-
-std::string FilePathOf(EI_FileRef ref) {
-  char path[1000];
-  if (ref == nullptr || Plugin().getFilePathName(ref, path, int32_t(sizeof path)) != 0) return {};
-  return path;
-}
-
-int32_t GetFileTime(EI_FileRef ref) {
-  return static_cast<int32_t>(platform::FileModificationTime(FilePathOf(ref)));
-}
-
-std::string WithPCLineBreaks(PluginInfoRec*, const std::string& text) {
+// The text with every line end (CR, LF, CR LF or LF CR) written as `end`.
+std::string WithLineEnds(const std::string& text, const char* end) {
   std::string out;
   out.reserve(text.size() + text.size() / 8 + 1);
   for (size_t i = 0; i < text.size(); ++i) {
@@ -42,28 +31,26 @@ std::string WithPCLineBreaks(PluginInfoRec*, const std::string& text) {
       out += c;
       continue;
     }
-    out += "\r\n";
+    out += end;
     const char partner = c == '\r' ? '\n' : '\r';
     if (i + 1 < text.size() && text[i + 1] == partner) ++i;
   }
   return out;
 }
 
-std::string WithEditorLineBreaks(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != '\r' && c != '\n') {
-      out += c;
-      continue;
-    }
-    out += '\r';
-    const char partner = c == '\r' ? '\n' : '\r';
-    if (i + 1 < text.size() && text[i + 1] == partner) ++i;
-  }
-  return out;
+}  // namespace
+
+std::string FilePathOf(EI_FileRef ref) {
+  char path[1000];
+  if (ref == nullptr || Plugin().getFilePathName(ref, path, int32_t(sizeof path)) != 0) return {};
+  return path;
 }
+
+int32_t GetFileTime(EI_FileRef ref) { return static_cast<int32_t>(platform::FileModificationTime(FilePathOf(ref))); }
+
+std::string WithPCLineBreaks(const std::string& text) { return WithLineEnds(text, "\r\n"); }
+
+std::string WithEditorLineBreaks(const std::string& text) { return WithLineEnds(text, "\r"); }
 
 bool WriteFileBytes(EI_FileRef ref, const std::string& bytes, std::string* error) {
   if (bytes.size() > kLargestFile) {
@@ -84,7 +71,7 @@ bool WriteFileBytes(EI_FileRef ref, const std::string& bytes, std::string* error
 }
 
 bool WriteExpressionFile(PluginInfoRec* theInfo, EI_FileRef ref, const std::string& text, std::string* error) {
-  const std::string bytes = WithPCLineBreaks(theInfo, text);
+  const std::string bytes = WithPCLineBreaks(text);
   if (bytes.empty() && !text.empty()) {
     *error = "There is not enough memory to save the expression.";
     return false;

@@ -151,7 +151,7 @@ void MyFrame::OnFileInsert(wxCommandEvent&) {
   Plugin().destroyFileRef(ref);
   if (!loaded) return;
   MarkExpressionChanged(permanentInfo);
-  const std::string converted = WithPCLineBreaks(permanentInfo, text);
+  const std::string converted = WithPCLineBreaks(text);
   if (wxStyledTextCtrl* editor = EditorOf(permanentInfo))
     editor->ReplaceSelection(StoredToEditorText(converted.data(), converted.size()));
 }

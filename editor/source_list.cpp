@@ -76,12 +76,7 @@ std::string SourceKeywords(const PluginDataRec* theData) {
 
 bool RemoveSourceAtRow(PluginDataRec* theData, int32_t row, int32_t rowCount) {
   if (theData->_sourceChannelRealIndex == nullptr || row < 0 || row >= rowCount) return false;
-  const int32_t k = theData->_sourceChannelRealIndex[row];
-  if (k < 0 || k >= theData->_countsources || theData->sources == nullptr) return false;
-  ChannelRec* s = theData->sources;
-  std::memmove(s + k, s + k + 1, sizeof(ChannelRec) * size_t(theData->_countsources - k - 1));
-  Plugin().setSourceCount(theData, uint16_t(theData->_countsources - 1));
-  return true;
+  return Plugin().removeSource(theData, theData->_sourceChannelRealIndex[row]);
 }
 
 void EmptySourceBuffer(PluginDataRec* theData) { Plugin().setSourceCount(theData, 0); }

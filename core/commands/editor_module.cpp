@@ -166,6 +166,7 @@ const KvPluginTable kPluginTable = {
     .setDisplayedObjects = Guard<window_state::SetDisplayedObjects>,
     .setChannelCache = Guard<window_state::SetChannelCache>,
     .setCachedChannelCount = Guard<window_state::SetCachedChannelCount>,
+    .removeSource = Guard<RemoveBufferedSource>,
 };
 
 // The folder this plug-in was loaded from, without its trailing slash; "" when unknown.

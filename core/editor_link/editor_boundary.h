@@ -202,8 +202,8 @@ struct KvPluginTable {
   // The file the C++ translation is saved to (null: the private folder); before a
   // translation from the window.
   void (*setCompiledFileRef)(PluginDataRec* data, EI_FileRef ref);
-  // The count of buffered sources, after the window dropped some (never more than it
-  // holds).
+  // The count of buffered sources, lowered when the window empties the buffer (never
+  // more than it holds).
   void (*setSourceCount)(PluginDataRec* data, uint16_t count);
   // The window's lists, in blocks of host memory the window allocates and the plug-in
   // frees with the instance: the buffered source of each shown source row; the shown
@@ -212,6 +212,9 @@ struct KvPluginTable {
   void (*setDisplayedObjects)(PluginDataRec* data, cachedObjectRec* objects, int32_t count);
   void (*setChannelCache)(PluginDataRec* data, cachedChannelRec* channels, ChannelIDRec* ids);
   void (*setCachedChannelCount)(PluginDataRec* data, int32_t count);
+  // Drops buffered source `index` (the later ones move up); false when there is none
+  // such. When the user removes a source row.
+  bool (*removeSource)(PluginDataRec* data, int32_t index);
 };
 
 // The editor module's one export: takes the plug-in's table (kept for the life of the

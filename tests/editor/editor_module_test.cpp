@@ -126,6 +126,7 @@ KvPluginTable FakeTable() {
       .setDisplayedObjects = counted,
       .setChannelCache = counted,
       .setCachedChannelCount = counted,
+      .removeSource = counted,
   };
 }
 
