@@ -4,13 +4,11 @@
 #include <cstring>
 #include <utility>
 
-#include "core/host_link/host_call.h"
-#include "core/host_link/host_memory.h"
 #include "core/control_data/plugin_data.h"
-#include "core/scene/scene_lookup.h"
 #include "core/strings/names.h"
 #include "core/strings/pstrings.h"
 #include "records/channel_types.h"
+#include "editor/plugin_table.h"
 
 namespace {
 
@@ -44,7 +42,7 @@ void ProbeChannels(PluginInfoRec* theInfo, ObjectHandle object, bool animatableO
     std::memset(&rec, 0, sizeof rec);
     rec.theChannelOwner = object;
     rec.theChannelReference = ChannelReferenceFromNumber(c.number);
-    SendToHost(theInfo, fourcc("GCHI"), rec);
+    SendHostRecord(theInfo, fourcc("GCHI"), rec);
   };
   HostGetChannelInfoRec rec;
   ask(rec);
@@ -53,7 +51,8 @@ void ProbeChannels(PluginInfoRec* theInfo, ObjectHandle object, bool animatableO
     if (KindStepsAt(c.number)) ++c.kind;
     if (rec.theChannelType != 0 && rec.theChannelType != kChannelGroupType) {
       ++found;
-      if (!animatableOnly || IsAnimatable(theInfo, &rec)) {
+      // Bit 0 of the channel's flags: the channel can take keys.
+      if (!animatableOnly || (rec.theChannelFlag & 1) != 0) {
         if (!handle(c.kind, c.number, rec)) return;
       }
     }
@@ -77,13 +76,12 @@ int32_t DisplayNames(PluginInfoRec* theInfo, ObjectHandle object, int32_t number
 bool GrowCache(PluginInfoRec* theInfo, PluginDataRec* data) {
   const uint32_t entries = uint32_t(data->countCachedChannels) + 2;
   auto* cache = static_cast<cachedChannelRec*>(
-      EIrealloc(theInfo, data->cachedChannelsP, entries * uint32_t(sizeof(cachedChannelRec))));
-  data->cachedChannelsP = cache;
+      Plugin().hostRealloc(theInfo, data->cachedChannelsP, entries * uint32_t(sizeof(cachedChannelRec))));
   auto* ids = static_cast<ChannelIDRec*>(
-      EIrealloc(theInfo, data->channelIDlistP, entries * uint32_t(sizeof(ChannelIDRec))));
-  data->channelIDlistP = ids;
+      Plugin().hostRealloc(theInfo, data->channelIDlistP, entries * uint32_t(sizeof(ChannelIDRec))));
+  Plugin().setChannelCache(data, cache, ids);
   if (cache == nullptr || ids == nullptr) {
-    data->countCachedChannels = 0;
+    Plugin().setCachedChannelCount(data, 0);
     return false;
   }
   return true;
@@ -132,7 +130,7 @@ int32_t TranslateExpression(PluginInfoRec* theInfo, unsigned char names[5][256],
   HostGetChannelNameRec rec{};
   rec.theChannelOwner = object;
   rec.theChannelReference = reference;
-  SendToHost(theInfo, fourcc("NCHI"), rec);
+  SendHostRecord(theInfo, fourcc("NCHI"), rec);
   unsigned char channelName[256];
   PStrCpy(channelName, rec.theChannelName);
   MakeGoodParentName(channelName);
@@ -145,7 +143,7 @@ int32_t TranslateExpression(PluginInfoRec* theInfo, unsigned char names[5][256],
     rec.theChannelOwner = object;
     rec.theChannelReference = reinterpret_cast<ChannelReference>(intptr_t(parent));
     rec.theChannelID = parent;
-    SendToHost(theInfo, fourcc("NCHI"), rec);
+    SendHostRecord(theInfo, fourcc("NCHI"), rec);
     if (!GoodParentName(rec.theChannelName, names[0])) continue;
     unsigned char group[256];
     PStrCpy(group, rec.theChannelName);
@@ -193,13 +191,13 @@ void RemoveUnmarkedCachedChannels(PluginDataRec* theData) {
   int32_t kept = 0;
   for (int32_t i = 0; i < theData->countCachedChannels; ++i)
     if (c[i].mark != 0) c[kept++] = c[i];
-  theData->countCachedChannels = kept;
+  Plugin().setCachedChannelCount(theData, kept);
 }
 
 void CacheChannels(PluginInfoRec* theInfo, ObjectHandle object) {
   PluginDataRec* data = UsablePluginData(theInfo);
   if (data == nullptr) return;
-  data->countCachedChannels = 0;
+  Plugin().setCachedChannelCount(data, 0);
   ProbeChannels(theInfo, object, data->animatableOnlyCheckboxItemStatus != 0,
                 [&](int32_t kind, int32_t number, const HostGetChannelInfoRec& rec) {
                   unsigned char nice[kMaxNames][256];
@@ -214,7 +212,7 @@ void CacheChannels(PluginInfoRec* theInfo, ObjectHandle object) {
                     while (at < data->countCachedChannels && !ComesBeforeCachedChannel(data, at, entry)) ++at;
                     MakeChannelCacheSpace(data, at);
                     data->cachedChannelsP[at] = entry;
-                    ++data->countCachedChannels;
+                    Plugin().setCachedChannelCount(data, data->countCachedChannels + 1);
                   }
                   return true;
                 });

@@ -7,10 +7,8 @@
 
 #include "records/control_data.h"
 #include "core/control_data/control_data_options.h"
-#include "core/control_data/control_data_resize.h"
-#include "core/host_link/diagnostics.h"
-#include "core/control_data/expression_text.h"
 #include "core/control_data/plugin_data.h"
+#include "editor/plugin_table.h"
 
 namespace {
 enum : uint8_t { kNoUpdate = 0, kLazyUpdate = 1, kPeriodicUpdate = 2 };
@@ -50,10 +48,7 @@ std::optional<uint8_t> AutoUpdateFromControls(long period, bool noUpdate, bool l
 }
 
 bool StoreEditorSelection(PluginInfoRec* permanentInfo, int32_t start, int32_t end) {
-  if (PluginDataRec* data = UsablePluginData(permanentInfo)) {
-    data->lastTextSelection_start = start;
-    data->lastTextSelection_end = end;
-  }
+  Plugin().setTextSelection(UsablePluginData(permanentInfo), start, end);
   return true;
 }
 
@@ -77,16 +72,16 @@ bool TransferControlState(PluginInfoRec* info, const EditorControlState& s, std:
   Options_SetRenderInCamera(control, false);
   Options_SetStrictSyntax(control, s.strictSyntax);
 
-  if (!NewExpressionSize(info, &control, &data, uint32_t(s.text.size()))) {
-    DebugMessageFormat("%s", "KV: error: wxCopyInterfaceToControl: there was no memory for the expression");
+  if (!Plugin().newExpressionSize(info, &control, &data, uint32_t(s.text.size()))) {
+    PluginDebugLine("%s", "KV: error: wxCopyInterfaceToControl: there was no memory for the expression");
     return false;
   }
   std::memcpy(GetExpressionPtr(control), s.text.data(), s.text.size());
-  if (ValidateExpression(info) && storedText != nullptr)
+  if (Plugin().validateExpression(info) && storedText != nullptr)
     *storedText = std::string(GetExpressionPtr(control), control->__expressionsize);
 
-  if (!NewChannelCount(info, &control, &data, data->_countsources)) {
-    DebugMessageFormat("%s", "KV: error: wxCopyInterfaceToControl: there was no memory for the channels");
+  if (!Plugin().newChannelCount(info, &control, &data, data->_countsources)) {
+    PluginDebugLine("%s", "KV: error: wxCopyInterfaceToControl: there was no memory for the channels");
     return false;
   }
   if (data->sources != nullptr) {
@@ -94,9 +89,9 @@ bool TransferControlState(PluginInfoRec* info, const EditorControlState& s, std:
     return true;
   }
   if (data->_countsources != 0) {
-    DebugMessageFormat("%s", "KV: error: wxCopyInterfaceToControl: there was no memory for the variables");
-    NewChannelCount(info, &control, &data, 0);
-    data->_countsources = 0;
+    PluginDebugLine("%s", "KV: error: wxCopyInterfaceToControl: there was no memory for the variables");
+    Plugin().newChannelCount(info, &control, &data, 0);
+    Plugin().setSourceCount(data, 0);
     return false;
   }
   return true;

@@ -3,14 +3,10 @@
 #include <cstring>
 
 #include "records/control_data.h"
-#include "core/control_data/control_data_resize.h"
-#include "core/host_link/diagnostics.h"
-#include "core/host_link/host_call.h"
 #include "core/control_data/plugin_data.h"
-#include "core/editor_link/source_buffer.h"
 #include "core/strings/names.h"
 #include "core/strings/pstrings.h"
-#include "core/scene/temp_channels.h"
+#include "editor/plugin_table.h"
 
 namespace {
 constexpr uint32_t kMaxChannelName = 31;
@@ -21,7 +17,7 @@ ControlDataRec* Control(PluginInfoRec* info) { return static_cast<ControlDataRec
 
 std::string ProposedCustomChannelName(PluginInfoRec* theInfo) {
   unsigned char name[256];
-  PStrCpy(name, PS(("custom channel" + std::to_string(GetUniqueTempID(theInfo))).c_str()));
+  PStrCpy(name, PS(("custom channel" + std::to_string(Plugin().uniqueTempID(theInfo))).c_str()));
   CorrectPStringVariable(name);
   return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
 }
@@ -40,7 +36,7 @@ AddCustomChannelResult AddCustomChannel(PluginInfoRec* theInfo, const std::strin
   if (sourceAdded != nullptr) *sourceAdded = false;
   if (name.size() < 2) return AddCustomChannelResult::NameTooShort;
   const int32_t type = CustomChannelTypeForRow(row);
-  const int32_t id = GetUniqueTempID(theInfo);
+  const int32_t id = Plugin().uniqueTempID(theInfo);
   unsigned char channelName[256];
   PStrCpy(channelName, PS(name.c_str()));
   CorrectPStringVariable(channelName);
@@ -48,9 +44,9 @@ AddCustomChannelResult AddCustomChannel(PluginInfoRec* theInfo, const std::strin
   ControlDataRec* control = Control(theInfo);
   PluginDataRec* data = UsablePluginData(theInfo);
   if (control == nullptr || data == nullptr ||
-      !addTempChannel(theInfo, &control, &data, type, id, channelName, nullptr)) {
-    SysBeep(1);
-    DebugMessageFormat("%s", "KV: OnAddSocket: could not add socket");
+      !Plugin().addTempChannel(theInfo, &control, &data, type, id, channelName, nullptr)) {
+    Plugin().beep(1);
+    PluginDebugLine("%s", "KV: OnAddSocket: could not add socket");
     return AddCustomChannelResult::Refused;
   }
 
@@ -70,7 +66,7 @@ AddCustomChannelResult AddCustomChannel(PluginInfoRec* theInfo, const std::strin
     PStrCpyMax(rec.variablename, variable, kMaxVariableName);
     PStrCpyMax(rec.objectname, data->thisPluginName, sizeof rec.objectname - 1);
     rec.chanID.channelnum = temps[i].channelnum;
-    if (wxAddChannel(theInfo, rec) && sourceAdded != nullptr) *sourceAdded = true;
+    if (Plugin().addSource(theInfo, rec) && sourceAdded != nullptr) *sourceAdded = true;
   }
   return AddCustomChannelResult::Added;
 }
@@ -79,16 +75,16 @@ bool RemoveCustomChannelRow(PluginInfoRec* theInfo, int32_t row) {
   ControlDataRec* control = Control(theInfo);
   const int32_t count = control != nullptr ? control->__counttempchannels : 0;
   if (count == 0 || row != count - 1) {
-    SysBeep(1);
-    DebugMessageFormat("%s", "KV: removeTempClicked: could not remove socket");
+    Plugin().beep(1);
+    PluginDebugLine("%s", "KV: removeTempClicked: could not remove socket");
     return false;
   }
   const TempChannelRec last = GetTempChannelPtr(control)[count - 1];
   HostDeleteChannelRec del{};
   del.theChannelReference = ChannelReferenceFromNumber(last.channelnum);
   del.theChannelID = last.channeluniqueID;
-  SendToHost(theInfo, fourcc("DCHN"), del);
+  SendHostRecord(theInfo, fourcc("DCHN"), del);
   PluginDataRec* data = UsablePluginData(theInfo);
-  NewTempChannelCount(theInfo, &control, &data, uint16_t(count - 1));
+  Plugin().newTempChannelCount(theInfo, &control, &data, uint16_t(count - 1));
   return true;
 }

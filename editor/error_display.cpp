@@ -16,8 +16,6 @@
 #include <memory>
 #include <string>
 
-#include "core/host_link/diagnostics.h"
-#include "core/base/module_state.h"
 #include "core/control_data/plugin_data.h"
 #include "editor/control_ids.h"
 #include "editor/error_line_window.h"
@@ -27,6 +25,7 @@
 #include "editor/layouts.h"
 #include "editor/text_codec.h"
 #include "platform/file_status.h"
+#include "editor/plugin_table.h"
 
 wxBEGIN_EVENT_TABLE(MyExecuteErrorDialog, wxDialog)
   EVT_BUTTON(kErrorExplain, MyExecuteErrorDialog::OnButtonExplain)
@@ -159,8 +158,8 @@ void MyExecuteErrorDialog::OnButtonExplain(wxCommandEvent&) {
 void MyExecuteErrorDialog::OnButtonOK(wxCommandEvent&) { Close(true); }
 
 void wxDisplayLastError(PluginDataRec* theData, const char* title) {
-  SysBeep(1);
-  if (HostIsRenderer() || theData == nullptr) return;
+  Plugin().beep(1);
+  if (Plugin().hostIsRenderer() || theData == nullptr) return;
   const ExpressionErrorRec& e = theData->lastCalculatorError;
   wxGadgetPointersRec* g = theData->wxGadgets;
   wxStyledTextCtrl* editor = g ? g->text_expression : nullptr;
@@ -196,8 +195,8 @@ wxTextCtrl* wxDisplayFile(wxWindow* parent, const char* path) {
   // until another program wrote to it, and a device would never end.
   std::FILE* file = platform::IsNoRegularFile(fullPath) ? nullptr : std::fopen(fullPath.c_str(), "rb");
   if (file == nullptr) {
-    DebugMessageFormat("wxDisplayFile: file not found:");
-    DebugMessageFormat("%s", fullPath.c_str());
+    PluginDebugLine("wxDisplayFile: file not found:");
+    PluginDebugLine("%s", fullPath.c_str());
     return nullptr;
   }
   std::string text;
@@ -206,7 +205,7 @@ wxTextCtrl* wxDisplayFile(wxWindow* parent, const char* path) {
   while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
   std::fclose(file);
   if (text.size() < 3) {
-    DebugMessageFormat("wxDisplayFile: file too small to display");
+    PluginDebugLine("wxDisplayFile: file too small to display");
     return nullptr;
   }
 
@@ -217,7 +216,7 @@ wxTextCtrl* wxDisplayFile(wxWindow* parent, const char* path) {
   frame->Show(true);
   auto* viewer = dynamic_cast<wxTextCtrl*>(frame->FindWindow(kvid::kTextViewer));
   if (viewer == nullptr) {
-    DebugMessageFormat("wxDisplayFile: could not find textcontrol");
+    PluginDebugLine("wxDisplayFile: could not find textcontrol");
     frame->Close(true);
     return nullptr;
   }
@@ -230,7 +229,7 @@ wxTextCtrl* wxDisplayFile(wxWindow* parent, const char* path) {
 }
 
 void ShowUnopenedPage(wxWindow* parent, const std::string& pathOrLink) {
-  if (pathOrLink.empty() || HostIsRenderer()) return;
+  if (pathOrLink.empty() || Plugin().hostIsRenderer()) return;
   // Selectable, so that it can be copied into a browser or a mail program.
   ShowMessage(parent, "No Program Opens the Page", "No program could be started to open this page; open it yourself:",
               [&pathOrLink](wxDialog* dialog) -> wxWindow* {
@@ -240,8 +239,8 @@ void ShowUnopenedPage(wxWindow* parent, const std::string& pathOrLink) {
 }
 
 void ShowRefusal(wxWindow* parent, const wxString& title, const wxString& text) {
-  SysBeep(1);
-  if (HostIsRenderer()) return;
+  Plugin().beep(1);
+  if (Plugin().hostIsRenderer()) return;
   ShowMessage(parent, title, text);
 }
 

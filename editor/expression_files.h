@@ -29,7 +29,7 @@ bool WriteExpressionFile(PluginInfoRec* theInfo, EI_FileRef ref, const std::stri
 bool ReadExpressionFile(PluginInfoRec* theInfo, EI_FileRef ref, std::string* text, std::string* error);
 
 // The text with every line end (CR, LF, CR LF, LF CR) written as CR LF.
-std::string WithPCLineBreaks(PluginInfoRec* theInfo, const std::string& text);
+std::string WithPCLineBreaks(const std::string& text);
 
 // The text with every line end written as the editor's own CR, so that a text that
 // went out to a file with CR LF comes back as it left.

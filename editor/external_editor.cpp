@@ -2,11 +2,10 @@
 
 #include "records/control_data.h"
 #include "records/host_records.h"
-#include "core/host_link/host_exports.h"
 #include "records/kv_types.h"
 #include "editor/expression_files.h"
 #include "platform/file_status.h"
-#include "platform/spawn.h"
+#include "editor/plugin_table.h"
 
 namespace {
 
@@ -15,21 +14,21 @@ constexpr uint32_t kTextFileType = fourcc("TEXT");
 struct FolderRef {
   EI_DirectoryRef dir;
   ~FolderRef() {
-    if (dir != nullptr) EI_DestroyDirectoryRef(dir);
+    if (dir != nullptr) Plugin().destroyDirectoryRef(dir);
   }
 };
 
 // A reference to a file of the temporary folder, made ready for writing afresh.
 EI_FileRef PlainFileIn(EI_DirectoryRef dir, const char* name, std::string* path, std::string* error) {
-  EI_FileRef ref = EI_MakeFileRef(dir, name, kTextFileType, "");
+  EI_FileRef ref = Plugin().makeFileRef(dir, name, kTextFileType, "");
   *path = FilePathOf(ref);
   if (ref == nullptr || path->empty()) {
-    if (ref != nullptr) EI_DestroyFileRef(ref);
+    if (ref != nullptr) Plugin().destroyFileRef(ref);
     *error = std::string("The file \"") + name + "\" cannot be made in the temporary folder.";
     return nullptr;
   }
   if (!platform::ClearForPlainFile(*path)) {
-    EI_DestroyFileRef(ref);
+    Plugin().destroyFileRef(ref);
     *error = "\"" + *path + "\" is in the way and cannot be replaced.";
     return nullptr;
   }
@@ -53,9 +52,9 @@ std::vector<std::string> StoredSourceNames(PluginInfoRec* theInfo) {
 bool WriteExternalEditorFiles(PluginInfoRec* theInfo, const std::string& text,
                               const std::vector<std::string>& variableNames, ExternalEditorFiles* files,
                               std::string* error) {
-  FolderRef temp{EI_GetTemporaryDirectory()};
+  FolderRef temp{Plugin().getTemporaryDirectory()};
   char folder[1000];
-  if (temp.dir == nullptr || EI_GetDirectoryPathName(temp.dir, folder, int32_t(sizeof folder)) != 0) {
+  if (temp.dir == nullptr || Plugin().getDirectoryPathName(temp.dir, folder, int32_t(sizeof folder)) != 0) {
     *error = "The host has no temporary folder for the external editor.";
     return false;
   }
@@ -68,7 +67,7 @@ bool WriteExternalEditorFiles(PluginInfoRec* theInfo, const std::string& text,
   EI_FileRef expression = PlainFileIn(temp.dir, "Expression.cpp", &path, error);
   if (expression == nullptr) return false;
   if (!WriteExpressionFile(theInfo, expression, text, error)) {
-    EI_DestroyFileRef(expression);
+    Plugin().destroyFileRef(expression);
     return false;
   }
   files->expression = expression;
@@ -82,11 +81,11 @@ bool WriteExternalEditorFiles(PluginInfoRec* theInfo, const std::string& text,
   std::string list;
   for (const std::string& name : variableNames) list += name + '\n';
   if (WriteFileBytes(variables, list, error)) files->variablesPath = variablesPath;
-  EI_DestroyFileRef(variables);
+  Plugin().destroyFileRef(variables);
   return true;
 }
 
 bool StartTextEditor(const std::string& editorPath, const std::string& filePath) {
   if (editorPath.empty()) return false;
-  return platform::LaunchUserProgram({editorPath, filePath});
+  return LaunchProgram({editorPath, filePath});
 }

@@ -7,7 +7,6 @@
 #include <wx/event.h>
 #include <wx/listbox.h>
 
-#include "core/scene/socket_list.h"
 #include "editor/add_socket_dialog.h"
 #include "editor/control_ids.h"
 #include "editor/custom_channel_commands.h"
@@ -15,12 +14,13 @@
 #include "editor/gadget_pointers.h"
 #include "editor/my_frame.h"
 #include "editor/text_codec.h"
+#include "editor/plugin_table.h"
 
 void wxFillSocketList(PluginInfoRec* permanentInfo) {
   wxGadgetPointersRec* g = Gadgets(permanentInfo);
   if (g == nullptr || g->listbox_sockets == nullptr) return;
   wxArrayString rows;
-  for (const std::string& row : SocketListRows(permanentInfo)) rows.Add(StoredToEditorText(row.data(), row.size()));
+  for (const std::string& row : SocketRows(permanentInfo)) rows.Add(StoredToEditorText(row.data(), row.size()));
   g->listbox_sockets->Set(rows);
 }
 

@@ -1,6 +1,7 @@
 // OK and Cancel: both remember the window's geometry and close the editor; OK first
 // stores every control into the control data, Cancel only the editor's selection.
 #include "core/control_data/plugin_data.h"
+#include "editor/plugin_table.h"
 #include "editor/escape_key.h"
 #include "editor/frame_controls.h"
 #include "editor/my_frame.h"
@@ -11,11 +12,8 @@ void CloseEditor(MyFrame* frame) {
   auto* data = static_cast<PluginDataRec*>(frame->permanentInfo->thePluginData);
   const wxPoint position = frame->GetPosition();
   const wxSize size = frame->GetSize();
-  data->lastPosX = position.x;
-  data->lastPosY = position.y;
-  data->lastSizeX = size.x;
-  data->lastSizeY = size.y;
-  data->DoInterface = 0;
+  Plugin().setWindowPlacement(data, position.x, position.y, size.x, size.y);
+  Plugin().setEditorOpen(data, false);
   frame->Close(true);
 }
 

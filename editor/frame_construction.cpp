@@ -20,11 +20,7 @@
 
 #include "records/control_data.h"
 #include "core/control_data/control_data_options.h"
-#include "core/editor_link/editor_application.h"
-#include "core/editor_link/editor_hooks.h"
 #include "core/control_data/plugin_data.h"
-#include "core/host_link/preferences.h"
-#include "core/control_data/reset_notices.h"
 #include "core/strings/pstrings.h"
 #include "editor/control_ids.h"
 #include "editor/frame_channels.h"
@@ -44,6 +40,7 @@
 #include "editor/text_codec.h"
 #include "editor/text_styles.h"
 #include "editor/version_text.h"
+#include "editor/plugin_table.h"
 
 namespace {
 
@@ -133,9 +130,9 @@ wxGadgetPointersRec* Gadgets(PluginInfoRec* permanentInfo) {
 MyFrame::MyFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
                  long style)
     : wxFrame(parent, id, title, pos, size, style, wxFrameNameStr), permanentInfo(wxPermanentInfo) {
-  Data(permanentInfo)->DoInterface = 1;
-  SetEditorWindowHooks(&kWindowHooks);
-  const int32_t timingTotal = RefreshEditorTiming(permanentInfo);
+  Plugin().setEditorOpen(Data(permanentInfo), true);
+  InstallWindowHooks(&kWindowHooks);
+  const int32_t timingTotal = Plugin().refreshTiming(permanentInfo);
 
   wxIcon icon;
   icon.CopyFromBitmap(MyInterfaceBitmapsFunc(3));
@@ -167,8 +164,7 @@ MyFrame::MyFrame(wxWindow* parent, wxWindowID id, const wxString& title, const w
 
   PluginDataRec* data = Data(permanentInfo);
   g->pulldown_sources_typefilter->SetSelection(0);
-  data->lastSourceTypeFilterLow = -1000;
-  data->lastSourceTypeFilterHigh = 1000000;
+  Plugin().setSourceTypeFilter(data, -1000, 1000000);
   wxFillEditSourceList(permanentInfo);
   SetFieldText(g->text_sources_namefilter, FromPString(Data(permanentInfo)->lastSourceNameFilter));
 
@@ -193,7 +189,7 @@ MyFrame::MyFrame(wxWindow* parent, wxWindowID id, const wxString& title, const w
   wxShowDroppedSources(permanentInfo);
   // Damaged settings were replaced by the defaults before the window opened: the
   // user would otherwise take the empty expression for the stored one.
-  if (TakeControlReset(Data(permanentInfo)))
+  if (Plugin().takeControlReset(Data(permanentInfo)))
     SetStatusText("The stored settings were damaged and have been reset to the defaults", 0);
 
   data = Data(permanentInfo);
@@ -214,9 +210,9 @@ MyFrame::MyFrame(wxWindow* parent, wxWindowID id, const wxString& title, const w
 
 MyFrame::~MyFrame() {
   // However the window closes (OK, Cancel, the close box), the editor is closed now.
-  SetEditorWindowHooks(nullptr);
+  InstallWindowHooks(nullptr);
   if (permanentInfo != nullptr && permanentInfo->thePluginData != nullptr) {
-    Data(permanentInfo)->DoInterface = 0;
+    Plugin().setEditorOpen(Data(permanentInfo), false);
     if (wxGadgetPointersRec* g = Gadgets(permanentInfo)) g->initialized = false;
   }
 }
@@ -227,9 +223,9 @@ void MyFrame::SetUpTextEditor() {
   text->StyleClearAll();
   text->SetLexer(wxSTC_LEX_CPP);
 
-  int32_t fontRow = Prefs_GetLong(permanentInfo, PS("EditorFontNameID"), kDefaultFontRow);
+  int32_t fontRow = Plugin().prefsGetLong(permanentInfo, PS("EditorFontNameID"), kDefaultFontRow);
   if (fontRow < 0 || fontRow >= kFontRows) fontRow = kDefaultFontRow;
-  int32_t sizeRow = Prefs_GetLong(permanentInfo, PS("EditorFontSize"), kDefaultFontSize) - 8;
+  int32_t sizeRow = Plugin().prefsGetLong(permanentInfo, PS("EditorFontSize"), kDefaultFontSize) - 8;
   if (sizeRow < 0 || sizeRow >= kSizeRows) sizeRow = kDefaultFontSize - 8;
   g->pulldown_textfont->SetSelection(fontRow);
   g->pulldown_textsize->SetSelection(sizeRow);
@@ -269,11 +265,11 @@ void MyFrame::LoadControls(int32_t timingTotal) {
 
   SetFieldText(g->text_objects_namefilter, FromPString(data->actualObjectNameFilter));
   g->pulldown_objects_typefilter->SetSelection(0);
-  data->actualObjectTypeFilter = 1;
+  Plugin().setObjectTypeFilter(data, 1);
   wxFillObjectList(permanentInfo);
   data = Data(permanentInfo);
   g->pulldown_channels_typefilter->SetSelection(0);
-  data->actualChannelTypeFilter = 1;
+  Plugin().setChannelTypeFilter(data, 1);
   g->checkbox_channels_animatable_only->SetValue(data->animatableOnlyCheckboxItemStatus != 0);
 
   ControlDataRec* control = Control(permanentInfo);
@@ -299,7 +295,7 @@ void MyFrame::LoadControls(int32_t timingTotal) {
     SetFieldText(g->text_endframe, wxString::Format("%i", int(control->endFrame)));
   }
 
-  g->checkbox_lazy_objectcache->SetValue(Options_GetLazyObjectCache(Control(permanentInfo)));
+  g->checkbox_lazy_objectcache->SetValue(Plugin().getLazyObjectCache(Control(permanentInfo)));
   g->checkbox_strict_syntax->SetValue(Options_GetStrictSyntax(Control(permanentInfo)));
   wxUpdateTexteditorPreferencesItems(permanentInfo);
   RememberAcceptedFields();

@@ -19,6 +19,7 @@
 #include "editor/my_frame.h"
 #include "editor/text_codec.h"
 #include "records/control_data.h"
+#include "editor/plugin_table.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ void MyFrame::OnEndFrame(wxCommandEvent&) {
 }
 
 void MyFrame::OnLazyObjectCache(wxCommandEvent&) {
-  Options_SetLazyObjectCache(Control(permanentInfo), Checked(Gadgets(permanentInfo)->checkbox_lazy_objectcache));
+  Plugin().setLazyObjectCache(Control(permanentInfo), Checked(Gadgets(permanentInfo)->checkbox_lazy_objectcache));
 }
 
 void MyFrame::OnStrictSyntax(wxCommandEvent&) {

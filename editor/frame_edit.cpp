@@ -17,12 +17,9 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
-#include "core/compile/compiled_code_seam.h"
 #include "records/control_data.h"
 #include "core/control_data/control_data_options.h"
-#include "core/host_link/diagnostics.h"
 #include "core/control_data/plugin_data.h"
-#include "core/host_link/preferences.h"
 #include "core/strings/pstrings.h"
 #include "editor/channel_marks.h"
 #include "editor/find_replace.h"
@@ -33,6 +30,7 @@
 #include "editor/my_frame.h"
 #include "editor/text_codec.h"
 #include "editor/text_styles.h"
+#include "editor/plugin_table.h"
 
 wxFindReplaceData s_FindReplaceData;
 
@@ -59,9 +57,8 @@ void HideSearchDirection(wxDialog* dialog) {
 }
 
 // A name filter field's text into a length-prefixed field of the plugin data.
-void StoreFilter(unsigned char* field, wxTextCtrl* text) {
-  PStrCpy(field, PS(EditorToStoredText(text->GetValue()).c_str()));
-}
+// The filter field's text, as a length-prefixed name.
+const unsigned char* FilterText(wxTextCtrl* text) { return PS(EditorToStoredText(text->GetValue()).c_str()); }
 
 }  // namespace
 
@@ -83,17 +80,17 @@ void executeButtonStatus(PluginInfoRec* permanentInfo) {
       if (data->compiledDLL != nullptr) {
         index = 3;
       } else {
-        UnloadExpressionLibrary(data);
+        Plugin().unloadExpressionLibrary(data);
         index = 1;
       }
       break;
     case kExpressionFailed:
-      UnloadExpressionLibrary(data);
+      Plugin().unloadExpressionLibrary(data);
       Options_SetCompile(control, false);
       index = 0;
       break;
     default:
-      UnloadExpressionLibrary(data);
+      Plugin().unloadExpressionLibrary(data);
       Options_SetCompile(control, false);
       index = 2;
       break;
@@ -120,10 +117,10 @@ void EditorTextEdited(PluginInfoRec* permanentInfo, wxWindow* window) {
   if (window == g->text_expression) {
     MarkExpressionChanged(permanentInfo);
   } else if (window == g->text_objects_namefilter) {
-    StoreFilter(Data(permanentInfo)->actualObjectNameFilter, g->text_objects_namefilter);
+    Plugin().setObjectNameFilter(Data(permanentInfo), FilterText(g->text_objects_namefilter));
     wxFillObjectList(permanentInfo);
   } else if (window == g->text_sources_namefilter) {
-    StoreFilter(Data(permanentInfo)->lastSourceNameFilter, g->text_sources_namefilter);
+    Plugin().setSourceNameFilter(Data(permanentInfo), FilterText(g->text_sources_namefilter));
     wxFillEditSourceList(permanentInfo);
   }
 }
@@ -217,8 +214,8 @@ void MyFrame::OnTextSizeChange(wxCommandEvent&) {
   wxGadgetPointersRec* g = Gadgets(permanentInfo);
   const int fontRow = g->pulldown_textfont->GetSelection();
   const int size = g->pulldown_textsize->GetSelection() + kSmallestSize;
-  Prefs_SetLong(permanentInfo, PS("EditorFontSize"), size);
-  Prefs_SetLong(permanentInfo, PS("EditorFontNameID"), fontRow);
+  Plugin().prefsSetLong(permanentInfo, PS("EditorFontSize"), size);
+  Plugin().prefsSetLong(permanentInfo, PS("EditorFontNameID"), fontRow);
   wxFont font(size, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, wxEmptyString);
   translate_kvFontID_to_wxFontID(uint32_t(fontRow), font);
   // A face this system lacks leaves the modern family's own.
@@ -295,7 +292,7 @@ void MyFrame::OnTextFind(wxFindDialogEvent& event) {
     ShowSearchResult(wxEmptyString);
     return;
   }
-  SysBeep(1);
+  Plugin().beep(1);
   ShowSearchResult(NotFoundMessage(text, event.GetFindString(), flags));
 }
 

@@ -10,10 +10,7 @@
 
 #include <string>
 
-#include "core/host_link/host_exports.h"
 #include "core/control_data/plugin_data.h"
-#include "core/host_link/preferences.h"
-#include "core/host_link/file_refs.h"
 #include "core/strings/pstrings.h"
 #include "editor/error_display.h"
 #include "editor/expression_files.h"
@@ -22,6 +19,7 @@
 #include "editor/gadget_pointers.h"
 #include "editor/my_frame.h"
 #include "editor/text_codec.h"
+#include "editor/plugin_table.h"
 
 namespace {
 
@@ -48,28 +46,28 @@ void SetEditorText(PluginInfoRec* info, const std::string& text) {
   if (wxStyledTextCtrl* editor = EditorOf(info)) editor->SetText(StoredToEditorText(text.data(), text.size()));
 }
 
-bool LaunchEditorSet(PluginInfoRec* info) { return Prefs_GetLong(info, PS("LaunchTexteditor"), 0) != 0; }
+bool LaunchEditorSet(PluginInfoRec* info) { return Plugin().prefsGetLong(info, PS("LaunchTexteditor"), 0) != 0; }
 
 std::string EditorProgramPath(PluginInfoRec* info) {
-  const unsigned char* p = Prefs_GetString(info, PS("TexteditorPath"), PS(""));
+  const unsigned char* p = Plugin().prefsGetString(info, PS("TexteditorPath"), PS(""));
   return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
 }
 
 void Forget(EI_FileRef& ref) {
-  if (ref != nullptr) EI_DestroyFileRef(ref);
+  if (ref != nullptr) Plugin().destroyFileRef(ref);
   ref = nullptr;
 }
 
 // A chooser's answer: null for a cancel (a reference without a name).
 EI_FileRef Chosen(EI_FileRef ref) {
-  if (ref != nullptr && EI_GetFileNameSize(ref) > 0) return ref;
-  if (ref != nullptr) EI_DestroyFileRef(ref);
+  if (ref != nullptr && Plugin().getFileNameSize(ref) > 0) return ref;
+  if (ref != nullptr) Plugin().destroyFileRef(ref);
   return nullptr;
 }
 
 void Remember(PluginInfoRec* info, EI_FileRef ref) {
   Forget(DataOf(info)->lastSavedExpressionFile);
-  DataOf(info)->lastSavedExpressionFile = ref;
+  Plugin().setSavedExpressionFile(DataOf(info), ref);
 }
 
 bool SaveTextTo(PluginInfoRec* info, EI_FileRef ref) {
@@ -78,7 +76,7 @@ bool SaveTextTo(PluginInfoRec* info, EI_FileRef ref) {
     ShowFileError(WindowOf(info), error);
     return false;
   }
-  DataOf(info)->lastSavedExpressionTime = GetFileTime(ref);
+  Plugin().setSavedExpressionTime(DataOf(info), GetFileTime(ref));
   return true;
 }
 
@@ -97,7 +95,7 @@ void ReloadRemembered(PluginInfoRec* info, bool fromExternalEditor) {
   EI_FileRef ref = DataOf(info)->lastSavedExpressionFile;
   std::string text;
   if (ref == nullptr || !LoadText(info, ref, &text)) return;
-  DataOf(info)->lastSavedExpressionTime = GetFileTime(ref);
+  Plugin().setSavedExpressionTime(DataOf(info), GetFileTime(ref));
   SetEditorText(info, fromExternalEditor ? WithEditorLineBreaks(text) : text);
 }
 
@@ -106,10 +104,10 @@ void ReloadRemembered(PluginInfoRec* info, bool fromExternalEditor) {
 void MyFrame::OnFileSaveAs(wxCommandEvent&) {
   if (!TextCanBeStored()) return;
   Forget(DataOf(permanentInfo)->lastSavedExpressionFile);
-  EI_FileRef ref = Chosen(EI_AskUserForNewFile("Save expressions as"));
+  EI_FileRef ref = Chosen(Plugin().askUserForNewFile("Save expressions as"));
   if (ref == nullptr) return;
-  FixFileRef(&ref);
-  DataOf(permanentInfo)->lastSavedExpressionFile = ref;
+  Plugin().fixFileRef(&ref);
+  Plugin().setSavedExpressionFile(DataOf(permanentInfo), ref);
   SaveTextTo(permanentInfo, ref);
 }
 
@@ -125,7 +123,7 @@ void MyFrame::OnFileSave(wxCommandEvent& event) {
 }
 
 void MyFrame::OnFileOpen(wxCommandEvent&) {
-  EI_FileRef ref = Chosen(EI_AskUserForExistingFile("Load expression"));
+  EI_FileRef ref = Chosen(Plugin().askUserForExistingFile("Load expression"));
   if (ref == nullptr) {
     Forget(DataOf(permanentInfo)->lastSavedExpressionFile);
     return;
@@ -133,11 +131,11 @@ void MyFrame::OnFileOpen(wxCommandEvent&) {
   std::string text;
   // A file that cannot be read changes nothing: the text and the remembered file stay.
   if (!LoadText(permanentInfo, ref, &text)) {
-    EI_DestroyFileRef(ref);
+    Plugin().destroyFileRef(ref);
     return;
   }
   Remember(permanentInfo, ref);
-  DataOf(permanentInfo)->lastSavedExpressionTime = GetFileTime(ref);
+  Plugin().setSavedExpressionTime(DataOf(permanentInfo), GetFileTime(ref));
   // Only a text put in place is a change; a cancelled or failed open leaves it as it was.
   MarkExpressionChanged(permanentInfo);
   SetEditorText(permanentInfo, text);
@@ -146,14 +144,14 @@ void MyFrame::OnFileOpen(wxCommandEvent&) {
 void MyFrame::OnFileRevert(wxCommandEvent&) { ReloadRemembered(permanentInfo, false); }
 
 void MyFrame::OnFileInsert(wxCommandEvent&) {
-  EI_FileRef ref = Chosen(EI_AskUserForExistingFile("Insert expression"));
+  EI_FileRef ref = Chosen(Plugin().askUserForExistingFile("Insert expression"));
   if (ref == nullptr) return;
   std::string text;
   const bool loaded = LoadText(permanentInfo, ref, &text);
-  EI_DestroyFileRef(ref);
+  Plugin().destroyFileRef(ref);
   if (!loaded) return;
   MarkExpressionChanged(permanentInfo);
-  const std::string converted = WithPCLineBreaks(permanentInfo, text);
+  const std::string converted = WithPCLineBreaks(text);
   if (wxStyledTextCtrl* editor = EditorOf(permanentInfo))
     editor->ReplaceSelection(StoredToEditorText(converted.data(), converted.size()));
 }
@@ -163,12 +161,12 @@ void MyFrame::OnUpdateFileRevert(wxUpdateUIEvent& event) {
 }
 
 void MyFrame::OnBrowseEditor(wxCommandEvent&) {
-  EI_FileRef ref = Chosen(EI_AskUserForExistingFile("Choose Editor"));
+  EI_FileRef ref = Chosen(Plugin().askUserForExistingFile("Choose Editor"));
   if (ref != nullptr) {
     const std::string path = FilePathOf(ref).substr(0, kLongestEditorPath);
-    Prefs_SetString(permanentInfo, PS("TexteditorPath"), PS(path.c_str()));
+    Plugin().prefsSetString(permanentInfo, PS("TexteditorPath"), PS(path.c_str()));
     wxUpdateTexteditorPreferencesItems(permanentInfo);
-    EI_DestroyFileRef(ref);
+    Plugin().destroyFileRef(ref);
   }
 }
 
@@ -176,11 +174,11 @@ void MyFrame::OnLaunchEditor(wxCommandEvent& event) {
   wxGadgetPointersRec* g = Gadgets(permanentInfo);
   const bool ticked = g && g->checkbox_launch_editor && g->checkbox_launch_editor->GetValue();
   if (ticked) {
-    Prefs_SetLong(permanentInfo, PS("LaunchTexteditor"), 1);
+    Plugin().prefsSetLong(permanentInfo, PS("LaunchTexteditor"), 1);
     if (EditorProgramPath(permanentInfo).empty()) OnBrowseEditor(event);
     wxLaunchTexteditor(permanentInfo);
   } else {
-    Prefs_SetLong(permanentInfo, PS("LaunchTexteditor"), 0);
+    Plugin().prefsSetLong(permanentInfo, PS("LaunchTexteditor"), 0);
   }
   wxUpdateTexteditorPreferencesItems(permanentInfo);
 }

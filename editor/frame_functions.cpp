@@ -4,12 +4,12 @@
 #include <wx/stc/stc.h>
 
 #include "core/control_data/control_data_options.h"
-#include "core/host_link/diagnostics.h"
 #include "editor/control_ids.h"
 #include "editor/frame_edit.h"
 #include "editor/function_templates.h"
 #include "editor/gadget_pointers.h"
 #include "editor/my_frame.h"
+#include "editor/plugin_table.h"
 
 namespace {
 
@@ -54,8 +54,8 @@ void MyFrame::InitFunctionMenu() {
 void MyFrame::OnFunctionsMenuSelect(wxCommandEvent& event) {
   const int id = event.GetId();
   if (id < kvid::kFunctionBase || id > kvid::kFunctionLast) {
-    DebugMessageFormat("%s", "KV: OnFunctionsMenuSelect: received message id:");
-    DebugMessageFormat("%d", id);
+    PluginDebugLine("%s", "KV: OnFunctionsMenuSelect: received message id:");
+    PluginDebugLine("%d", id);
     event.Skip();
     return;
   }

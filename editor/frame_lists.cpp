@@ -15,10 +15,9 @@
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 
+#include "records/cached_object.h"
 #include "records/control_data.h"
 #include "core/control_data/control_data_options.h"
-#include "core/editor_link/dropped_sources.h"
-#include "core/scene/object_cache.h"
 #include "core/control_data/plugin_data.h"
 #include "editor/channel_cache.h"
 #include "editor/frame_edit.h"
@@ -29,6 +28,7 @@
 #include "editor/object_filter.h"
 #include "editor/source_list.h"
 #include "editor/text_codec.h"
+#include "editor/plugin_table.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ void wxShowSourceRow(PluginInfoRec* permanentInfo, int32_t row) {
   if (g == nullptr || g->listbox_sources == nullptr) return;
   PluginDataRec* data = Data(permanentInfo);
   g->pulldown_sources_typefilter->SetSelection(SetSourceTypeFilter(data, 0));
-  data->lastSourceNameFilter[0] = 0;
+  Plugin().setSourceNameFilter(data, nullptr);
   g->text_sources_namefilter->ChangeValue(wxEmptyString);
   wxFillEditSourceList(permanentInfo);
   if (row >= 0 && row < int32_t(g->listbox_sources->GetCount())) g->listbox_sources->SetSelection(row);
@@ -88,7 +88,7 @@ bool wxFillObjectList(PluginInfoRec* permanentInfo) {
     g->listbox_objects->SetSelection(select);
     wxFillChannelList(permanentInfo);
   } else {
-    Data(permanentInfo)->countCachedChannels = 0;
+    Plugin().setCachedChannelCount(Data(permanentInfo), 0);
     wxUpdateChannelList(Data(permanentInfo));
   }
   return !rows.empty();
@@ -97,7 +97,7 @@ bool wxFillObjectList(PluginInfoRec* permanentInfo) {
 void wxFillChannelList(PluginInfoRec* permanentInfo) {
   wxGadgetPointersRec* g = Gadgets(permanentInfo);
   PluginDataRec* data = Data(permanentInfo);
-  data->countCachedChannels = 0;
+  Plugin().setCachedChannelCount(data, 0);
   if (g == nullptr || g->listbox_objects == nullptr) return;
   wxArrayInt selected;
   g->listbox_objects->GetSelections(selected);
@@ -122,21 +122,23 @@ void wxUpdateChannelList(PluginDataRec* theData) {
 }
 
 void MyFrame::OnFilterObjects(wxCommandEvent&) {
-  Data(permanentInfo)->actualObjectTypeFilter = Gadgets(permanentInfo)->pulldown_objects_typefilter->GetSelection() + 1;
+  Plugin().setObjectTypeFilter(Data(permanentInfo),
+                               Gadgets(permanentInfo)->pulldown_objects_typefilter->GetSelection() + 1);
   wxFillObjectList(permanentInfo);
 }
 
 void MyFrame::OnObjectList(wxCommandEvent&) { wxFillChannelList(permanentInfo); }
 
 void MyFrame::OnFilterChannels(wxCommandEvent&) {
-  Data(permanentInfo)->actualChannelTypeFilter =
-      ChannelTypeFilterForRow(Gadgets(permanentInfo)->pulldown_channels_typefilter->GetSelection());
+  Plugin().setChannelTypeFilter(
+      Data(permanentInfo),
+      ChannelTypeFilterForRow(Gadgets(permanentInfo)->pulldown_channels_typefilter->GetSelection()));
   wxUpdateChannelList(Data(permanentInfo));
 }
 
 void MyFrame::OnAnimatableOnly(wxCommandEvent&) {
-  Data(permanentInfo)->animatableOnlyCheckboxItemStatus =
-      Gadgets(permanentInfo)->checkbox_channels_animatable_only->GetValue() ? 1 : 0;
+  Plugin().setAnimatableOnly(Data(permanentInfo),
+                             Gadgets(permanentInfo)->checkbox_channels_animatable_only->GetValue());
   wxFillChannelList(permanentInfo);
 }
 
@@ -177,9 +179,9 @@ void MyFrame::OnFilterSources(wxCommandEvent&) {
     // Only the channels the text names come back, through the linking of a run that
     // writes nothing into the scene.
     EmptySourceBuffer(Data(permanentInfo));
-    Data(permanentInfo)->writeProtect = 1;
+    Plugin().setWriteProtect(Data(permanentInfo), true);
     wxExecuteExpression(permanentInfo, true);
-    Data(permanentInfo)->writeProtect = 0;
+    Plugin().setWriteProtect(Data(permanentInfo), false);
   }
   wxFillEditSourceList(permanentInfo);
 }
@@ -205,7 +207,7 @@ void wxBindEditorKeys(MyFrame* frame) {
 }
 
 void wxShowDroppedSources(PluginInfoRec* permanentInfo) {
-  const std::string dropped = TakeDroppedSources();
+  const std::string dropped = TakeDroppedSourceNames();
   wxGadgetPointersRec* g = Gadgets(permanentInfo);
   if (dropped.empty() || g == nullptr || g->window == nullptr) return;
   const std::string text = "Not in the scene, removed: " + dropped;

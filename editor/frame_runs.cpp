@@ -13,15 +13,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "core/compile/compiled_code_seam.h"
 #include "core/control_data/control_data_options.h"
 #include "core/control_data/plugin_data.h"
-#include "core/editor_link/editor_application.h"
-#include "core/generation/generate_pass.h"
-#include "core/scene/host_sync.h"
-#include "core/generation/linking.h"
-#include "core/host_link/host_exports.h"
-#include "core/scene/own_object.h"
 #include "editor/control_ids.h"
 #include "editor/error_display.h"
 #include "editor/frame_controls.h"
@@ -30,11 +23,10 @@
 #include "editor/gadget_pointers.h"
 #include "editor/my_frame.h"
 #include "editor/run_keys.h"
-#include "platform/platform.h"
 #include "records/control_data.h"
+#include "editor/plugin_table.h"
 
 #if __has_include("core/compile/translator.h")
-#include "core/compile/translator.h"
 #define KV_HAVE_TRANSLATOR 1
 #endif
 
@@ -85,36 +77,36 @@ constexpr const char kCompilerModeHint[] = "Compile and Compile As need Compiler
 
 // After a run: the host back at its own time, the status and the active channels shown.
 void AfterRun(PluginInfoRec* info, int32_t result, const char* title) {
-  SyncProjectCurrent(info);
+  Plugin().syncProjectCurrent(info);
   executeButtonStatus(info);
   EnableEditor(info, true);
   wxFillEditSourceList(info);
   if (result != 0) {
     wxDisplayLastError(DataOf(info), title);
   } else {
-    SendModelReset(info);
+    Plugin().sendModelReset(info);
   }
 }
 
 // Check Syntax: the first frame of the stored range, with nothing written to the scene.
 void VerifyExpression(PluginInfoRec* info) {
   Options_SetCompile(ControlOf(info), false);
-  UnloadExpressionLibrary(DataOf(info));
+  Plugin().unloadExpressionLibrary(DataOf(info));
   wxCopyInterfaceToControl(info);
-  DataOf(info)->writeProtect = 1;
-  DataOf(info)->executePressed = 1;
+  Plugin().setWriteProtect(DataOf(info), true);
+  Plugin().setExecutePressed(DataOf(info), true);
   // The stored start frame counts from 0, the driver's frames from 1.
   auto pass = [info] {
     const int32_t frame = int32_t(ControlOf(info)->startFrame) + 1;
-    return DoGenerate_(info, frame, frame, true);
+    return Plugin().generate(info, frame, frame, true);
   };
   ForgetEarlierEscape();
   const int32_t result = RunWhileLinking(info, pass, [info] { wxCopyInterfaceToControl(info); });
   DropEscapeTypedDuringRun();
   PluginDataRec* data = DataOf(info);
-  data->writeProtect = 0;
-  data->executePressed = 0;
-  data->addChannelsWhileExecute = 0;
+  Plugin().setWriteProtect(data, false);
+  Plugin().setExecutePressed(data, false);
+  Plugin().setAddChannelsWhileExecute(data, false);
   AfterRun(info, result, "Execute Error");
   FocusEditor(info);
 }
@@ -131,11 +123,14 @@ void DrawPendingNow() {
 // again, whole, under the build's message; false when the user cancelled.
 bool ChooseCompiledFile(PluginInfoRec* info) {
   PluginDataRec* data = DataOf(info);
-  if (data->lastCompiledFileRef != nullptr) EI_DestroyFileRef(data->lastCompiledFileRef);
-  data->lastCompiledFileRef = EI_AskUserForNewFile("Save C++ Code As");
-  if (data->lastCompiledFileRef != nullptr && EI_GetFileNameSize(data->lastCompiledFileRef) > 0) return true;
-  if (data->lastCompiledFileRef != nullptr) EI_DestroyFileRef(data->lastCompiledFileRef);
-  data->lastCompiledFileRef = nullptr;
+  if (data->lastCompiledFileRef != nullptr) Plugin().destroyFileRef(data->lastCompiledFileRef);
+  EI_FileRef ref = Plugin().askUserForNewFile("Save C++ Code As");
+  if (ref != nullptr && Plugin().getFileNameSize(ref) > 0) {
+    Plugin().setCompiledFileRef(data, ref);
+    return true;
+  }
+  if (ref != nullptr) Plugin().destroyFileRef(ref);
+  Plugin().setCompiledFileRef(data, nullptr);
   return false;
 }
 
@@ -159,7 +154,7 @@ void CompileExpression(MyFrame* frame, PluginInfoRec* info, bool saveAs) {
     auto busy = std::make_unique<wxBusyInfo>("Please wait, compiling ...");
     DrawPendingNow();
     wxCopyInterfaceToControl(info);
-    translated = translateToCpp(info, false);
+    translated = Plugin().translateToCpp(info, false);
     if (!saveAs) {
       busy.reset();
       disabler.reset();
@@ -216,33 +211,34 @@ void wxExecuteExpression(PluginInfoRec* info, bool link) {
   if (link) {
     ControlDataRec* control = ControlOf(info);
     PluginDataRec* data = DataOf(info);
-    if (!autolink(info, &control, &data)) {
+    if (!Plugin().autolink(info, &control, &data)) {
       Options_SetExpressionStatus(ControlOf(info), kExpressionFailed);
       executeButtonStatus(info);
       return;
     }
   }
   wxCopyInterfaceToControl(info);
-  const int32_t total = RefreshEditorTiming(info);
+  const int32_t total = Plugin().refreshTiming(info);
   EnableEditor(info, false);
-  DataOf(info)->executePressed = 1;
-  DataOf(info)->addChannelsWhileExecute = link ? 1 : 0;
+  Plugin().setExecutePressed(DataOf(info), true);
+  Plugin().setAddChannelsWhileExecute(DataOf(info), link);
   ForgetEarlierEscape();
   int32_t result;
   {
     const RunCue cue(info, total);
     result = RunWhileLinking(
-        info, [info, total] { return DoGenerate_(info, 1, total, true); }, [info] { wxCopyInterfaceToControl(info); });
+        info, [info, total] { return Plugin().generate(info, 1, total, true); },
+        [info] { wxCopyInterfaceToControl(info); });
   }
   DropEscapeTypedDuringRun();
-  DataOf(info)->executePressed = 0;
-  DataOf(info)->addChannelsWhileExecute = 0;
+  Plugin().setExecutePressed(DataOf(info), false);
+  Plugin().setAddChannelsWhileExecute(DataOf(info), false);
   AfterRun(info, result, "Execute Error");
 }
 
 void MyFrame::OnExecute(wxCommandEvent&) {
   if (!InputCanBeStored()) return;
-  wxExecuteExpression(permanentInfo, platform::AltDown());
+  wxExecuteExpression(permanentInfo, Plugin().altDown());
   FocusEditor(permanentInfo);
 }
 

@@ -1,7 +1,6 @@
 #include "editor/help_pages.h"
 
-#include "core/host_link/host_exports.h"
-#include "platform/spawn.h"
+#include "editor/plugin_table.h"
 
 #ifndef KV_BUGREPORT_ADDRESS
 #define KV_BUGREPORT_ADDRESS "bugreport@kelvane.example"
@@ -11,19 +10,19 @@ namespace {
 
 // The home folder with the given folders appended, ending with the separator.
 std::string HomeSubfolder(std::initializer_list<const char*> names) {
-  EI_DirectoryRef dir = EI_GetHomeDirectory();
+  EI_DirectoryRef dir = Plugin().getHomeDirectory();
   if (dir == nullptr) return {};
   bool ok = true;
-  for (const char* name : names) ok = ok && EI_AppendDirectoryName(dir, name) == 0;
+  for (const char* name : names) ok = ok && Plugin().appendDirectoryName(dir, name) == 0;
   char path[300];
-  ok = ok && EI_GetDirectoryPathName(dir, path, int32_t(sizeof path)) == 0;
-  EI_DestroyDirectoryRef(dir);
+  ok = ok && Plugin().getDirectoryPathName(dir, path, int32_t(sizeof path)) == 0;
+  Plugin().destroyDirectoryRef(dir);
   return ok ? std::string(path) : std::string();
 }
 
 }  // namespace
 
-bool LaunchExplorer(const std::string& pathOrLink) { return platform::OpenDocument(pathOrLink); }
+bool LaunchExplorer(const std::string& pathOrLink) { return OpenDocumentPage(pathOrLink); }
 
 std::string HTMLManualPagePath(const char* page) {
   const std::string folder = HomeSubfolder({"Kelvane_Manual"});

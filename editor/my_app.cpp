@@ -2,9 +2,9 @@
 
 #include <wx/init.h>
 
-#include "core/editor_link/editor_application.h"
 #include "editor/gadget_pointers.h"
 #include "editor/my_frame.h"
+#include "editor/plugin_table.h"
 
 PluginInfoRec* wxPermanentInfo = nullptr;
 
@@ -51,9 +51,9 @@ const EditorApplication kEditorApplication = {uint32_t(sizeof(wxGadgetPointersRe
 struct Registration {
   Registration() {
     wxApp::SetInitializerFunction(wxCreateApp);
-    SetEditorApplication(&kEditorApplication);
+    RegisterEditorApplication(&kEditorApplication);
   }
-  ~Registration() { SetEditorApplication(nullptr); }
+  ~Registration() { RegisterEditorApplication(nullptr); }
 } g_registration;
 
 }  // namespace

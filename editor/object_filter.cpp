@@ -3,14 +3,12 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "records/cached_object.h"
 #include "records/control_data.h"
-#include "core/editor_link/editor_hooks.h"
-#include "core/host_link/host_memory.h"
-#include "core/scene/object_cache.h"
 #include "core/control_data/plugin_data.h"
-#include "core/editor_link/source_buffer.h"
 #include "core/strings/names.h"
 #include "core/strings/pstrings.h"
+#include "editor/plugin_table.h"
 
 namespace {
 
@@ -50,22 +48,22 @@ std::vector<std::string> DisplayedObjectRows(PluginInfoRec* theInfo, int32_t* se
   *selectRow = -1;
   PluginDataRec* data = UsablePluginData(theInfo);
   if (data == nullptr) return rows;
-  data->countDisplayedObjects = 0;
+  Plugin().setDisplayedObjects(data, data->__displayedObjects, 0);
   int32_t count = 0;
-  const cachedObjectRec* entries = CachedObjectEntries(&count);
+  const cachedObjectRec* entries = Plugin().cachedObjects(&count);
   for (int32_t i = 0; i < count; ++i) {
     const cachedObjectRec& e = entries[i];
     if (!ObjectInClass(e.type, data->actualObjectTypeFilter)) continue;
     if (!NameBeginsWith(e.name, data->actualObjectNameFilter)) continue;
-    auto* grown = static_cast<cachedObjectRec*>(EIrealloc(
+    auto* grown = static_cast<cachedObjectRec*>(Plugin().hostRealloc(
         theInfo, data->__displayedObjects, uint32_t(data->countDisplayedObjects + 1) * uint32_t(sizeof e)));
-    data->__displayedObjects = grown;
     if (grown == nullptr) {
-      data->countDisplayedObjects = 0;
+      Plugin().setDisplayedObjects(data, nullptr, 0);
       *selectRow = -1;
       return {};
     }
-    grown[data->countDisplayedObjects++] = e;
+    grown[data->countDisplayedObjects] = e;
+    Plugin().setDisplayedObjects(data, grown, data->countDisplayedObjects + 1);
     std::string row(reinterpret_cast<const char*>(e.name + 1), e.name[0]);
     if (e.namecount != 0) row += " (name not unique)";
     if (e.namecount == 0 && PStrCompare(e.name, data->lastObjectName) == 0 && data->lastObjectName[0] != 0)
@@ -108,16 +106,15 @@ int32_t AddSelectedChannelSources(PluginInfoRec* theInfo, const std::vector<int3
     variable.append(reinterpret_cast<const char*>(channelPart + 1), channelPart[0]);
 
     if (variable.size() > kMaxVariableName) {
-      data->lastCalculatorError.ID = 35;
-      std::strcpy(data->lastCalculatorError.explanationString, "variablename longer than 127 chars");
-      EditorDisplayLastError(theInfo, "Variable Add Error");
+      Plugin().setLastError(data, 35, "variablename longer than 127 chars");
+      ShowLastError(theInfo, "Variable Add Error");
       break;
     }
     ChannelRec rec{};
     PStrCpyMax(rec.variablename, PS(variable.c_str()), kMaxVariableName);
     PStrCpyMax(rec.objectname, object.name, sizeof rec.objectname - 1);
     rec.chanID.channelnum = channelnum;
-    if (wxAddChannel(theInfo, rec)) ++added;
+    if (Plugin().addSource(theInfo, rec)) ++added;
   }
   return added;
 }

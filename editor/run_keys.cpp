@@ -4,7 +4,7 @@
 #include <wx/eventfilter.h>
 #include <wx/time.h>
 
-#include "platform/platform.h"
+#include "editor/plugin_table.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ EscapeDropper g_dropper;
 
 }  // namespace
 
-void ForgetEarlierEscape() { platform::EscapeDown(); }
+void ForgetEarlierEscape() { Plugin().escapeDown(); }
 
 void DropEscapeTypedDuringRun() {
   if (!g_dropper.installed) {

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "records/control_data.h"
-#include "core/host_link/host_memory.h"
 #include "core/control_data/plugin_data.h"
+#include "editor/plugin_table.h"
 
 namespace {
 
@@ -31,8 +31,7 @@ bool BeginsWith(const unsigned char* name, const unsigned char* prefix) {
 
 int32_t SetSourceTypeFilter(PluginDataRec* theData, int32_t row) {
   if (row < 0 || row >= int32_t(std::size(kFilterRanges))) row = 0;
-  theData->lastSourceTypeFilterLow = kFilterRanges[row].low;
-  theData->lastSourceTypeFilterHigh = kFilterRanges[row].high;
+  Plugin().setSourceTypeFilter(theData, kFilterRanges[row].low, kFilterRanges[row].high);
   return row;
 }
 
@@ -54,13 +53,13 @@ std::vector<std::string> SourceListRows(PluginInfoRec* theInfo) {
   int32_t* table = nullptr;
   if (!indices.empty()) {
     table = static_cast<int32_t*>(
-        EIrealloc(theInfo, data->_sourceChannelRealIndex, uint32_t(indices.size() * sizeof(int32_t))));
+        Plugin().hostRealloc(theInfo, data->_sourceChannelRealIndex, uint32_t(indices.size() * sizeof(int32_t))));
     data = UsablePluginData(theInfo);
     if (table != nullptr) std::memcpy(table, indices.data(), indices.size() * sizeof(int32_t));
   } else {
-    EIfree(theInfo, data->_sourceChannelRealIndex);
+    Plugin().hostFree(theInfo, data->_sourceChannelRealIndex);
   }
-  data->_sourceChannelRealIndex = table;
+  Plugin().setSourceRowIndex(data, table);
   return rows;
 }
 
@@ -77,12 +76,7 @@ std::string SourceKeywords(const PluginDataRec* theData) {
 
 bool RemoveSourceAtRow(PluginDataRec* theData, int32_t row, int32_t rowCount) {
   if (theData->_sourceChannelRealIndex == nullptr || row < 0 || row >= rowCount) return false;
-  const int32_t k = theData->_sourceChannelRealIndex[row];
-  if (k < 0 || k >= theData->_countsources || theData->sources == nullptr) return false;
-  ChannelRec* s = theData->sources;
-  std::memmove(s + k, s + k + 1, sizeof(ChannelRec) * size_t(theData->_countsources - k - 1));
-  --theData->_countsources;
-  return true;
+  return Plugin().removeSource(theData, theData->_sourceChannelRealIndex[row]);
 }
 
-void EmptySourceBuffer(PluginDataRec* theData) { theData->_countsources = 0; }
+void EmptySourceBuffer(PluginDataRec* theData) { Plugin().setSourceCount(theData, 0); }

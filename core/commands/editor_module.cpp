@@ -28,6 +28,7 @@
 #include "core/scene/scene_lookup.h"
 #include "core/scene/socket_list.h"
 #include "core/editor_link/source_buffer.h"
+#include "core/editor_link/window_state.h"
 #include "core/host_link/file_refs.h"
 #include "core/strings/lines.h"
 #include "core/scene/temp_channels.h"
@@ -143,6 +144,29 @@ const KvPluginTable kPluginTable = {
     .translateToCpp = Guard<translateToCpp>,
     .unloadExpressionLibrary = Guard<UnloadExpressionLibrary>,
     .takeControlReset = Guard<TakeControlReset>,
+
+    .setWindowPlacement = Guard<window_state::SetWindowPlacement>,
+    .setEditorOpen = Guard<window_state::SetEditorOpen>,
+    .setWriteProtect = Guard<window_state::SetWriteProtect>,
+    .setExecutePressed = Guard<window_state::SetExecutePressed>,
+    .setAddChannelsWhileExecute = Guard<window_state::SetAddChannelsWhileExecute>,
+    .setSourceNameFilter = Guard<window_state::SetSourceNameFilter>,
+    .setSourceTypeFilter = Guard<window_state::SetSourceTypeFilter>,
+    .setObjectNameFilter = Guard<window_state::SetObjectNameFilter>,
+    .setObjectTypeFilter = Guard<window_state::SetObjectTypeFilter>,
+    .setChannelTypeFilter = Guard<window_state::SetChannelTypeFilter>,
+    .setAnimatableOnly = Guard<window_state::SetAnimatableOnly>,
+    .setLastError = Guard<window_state::SetLastError>,
+    .setSavedExpressionFile = Guard<window_state::SetSavedExpressionFile>,
+    .setSavedExpressionTime = Guard<window_state::SetSavedExpressionTime>,
+    .setTextSelection = Guard<window_state::SetTextSelection>,
+    .setCompiledFileRef = Guard<window_state::SetCompiledFileRef>,
+    .setSourceCount = Guard<window_state::SetSourceCount>,
+    .setSourceRowIndex = Guard<window_state::SetSourceRowIndex>,
+    .setDisplayedObjects = Guard<window_state::SetDisplayedObjects>,
+    .setChannelCache = Guard<window_state::SetChannelCache>,
+    .setCachedChannelCount = Guard<window_state::SetCachedChannelCount>,
+    .removeSource = Guard<RemoveBufferedSource>,
 };
 
 // The folder this plug-in was loaded from, without its trailing slash; "" when unknown.

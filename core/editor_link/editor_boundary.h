@@ -20,6 +20,8 @@ struct ChannelRec;
 struct TempChannelRec;
 struct cachedObjectRec;
 struct HostGetChannelInfoRec;
+struct cachedChannelRec;
+struct ChannelIDRec;
 
 // --- the editor's side, made by the editor module (or, linked in, by the editor's code)
 
@@ -164,6 +166,55 @@ struct KvPluginTable {
   // True when the instance's damaged control block was reset to defaults since it was
   // last asked; the window tells the user. Any time.
   bool (*takeControlReset)(const PluginDataRec* data);
+
+  // The window's state in the instance's plugin data: each sets what it names, and
+  // does nothing for null data. Host's thread, while the window edits the instance.
+  // The window's place and size on the screen, kept for its next opening; as it closes.
+  void (*setWindowPlacement)(PluginDataRec* data, int32_t x, int32_t y, int32_t width, int32_t height);
+  // Marks the editor open or closed for the instance; as the window is built and closed.
+  void (*setEditorOpen)(PluginDataRec* data, bool open);
+  // Keeps a run from writing into the scene; around a run that must only link names.
+  void (*setWriteProtect)(PluginDataRec* data, bool on);
+  // Marks a run started by the window's execute button; around that run.
+  void (*setExecutePressed)(PluginDataRec* data, bool on);
+  // Lets a run add the channels it links as sources; around a run from the window.
+  void (*setAddChannelsWhileExecute)(PluginDataRec* data, bool on);
+  // The source list's filters: the name's beginning (a length-prefixed text; null for
+  // none) and the range of channel types shown. When the user changes them.
+  void (*setSourceNameFilter)(PluginDataRec* data, const unsigned char* name);
+  void (*setSourceTypeFilter)(PluginDataRec* data, int32_t low, int32_t high);
+  // The object list's filters: the name's beginning (length-prefixed; null for none)
+  // and the object class row. When the user changes them.
+  void (*setObjectNameFilter)(PluginDataRec* data, const unsigned char* name);
+  void (*setObjectTypeFilter)(PluginDataRec* data, int32_t filter);
+  // The channel list's filters: the channel type row and "animatable only".
+  void (*setChannelTypeFilter)(PluginDataRec* data, int32_t filter);
+  void (*setAnimatableOnly)(PluginDataRec* data, bool on);
+  // The code and explanation (cut to fit) of the instance's last error; when the
+  // window refuses a name.
+  void (*setLastError)(PluginDataRec* data, int32_t id, const char* explanation);
+  // The file the text was last saved to or loaded from, and its time; after either.
+  void (*setSavedExpressionFile)(PluginDataRec* data, EI_FileRef ref);
+  void (*setSavedExpressionTime)(PluginDataRec* data, int32_t time);
+  // The text's selection, restored when the window opens again; as the window stores
+  // its fields.
+  void (*setTextSelection)(PluginDataRec* data, int32_t start, int32_t end);
+  // The file the C++ translation is saved to (null: the private folder); before a
+  // translation from the window.
+  void (*setCompiledFileRef)(PluginDataRec* data, EI_FileRef ref);
+  // The count of buffered sources, lowered when the window empties the buffer (never
+  // more than it holds).
+  void (*setSourceCount)(PluginDataRec* data, uint16_t count);
+  // The window's lists, in blocks of host memory the window allocates and the plug-in
+  // frees with the instance: the buffered source of each shown source row; the shown
+  // objects and their count; the channels of the chosen object, their ids and count.
+  void (*setSourceRowIndex)(PluginDataRec* data, int32_t* rows);
+  void (*setDisplayedObjects)(PluginDataRec* data, cachedObjectRec* objects, int32_t count);
+  void (*setChannelCache)(PluginDataRec* data, cachedChannelRec* channels, ChannelIDRec* ids);
+  void (*setCachedChannelCount)(PluginDataRec* data, int32_t count);
+  // Drops buffered source `index` (the later ones move up); false when there is none
+  // such. When the user removes a source row.
+  bool (*removeSource)(PluginDataRec* data, int32_t index);
 };
 
 // The editor module's one export: takes the plug-in's table (kept for the life of the

@@ -76,3 +76,11 @@ void SortEditSourceList(PluginDataRec* theData) {
     }
   }
 }
+
+bool RemoveBufferedSource(PluginDataRec* theData, int32_t index) {
+  if (theData == nullptr || theData->sources == nullptr || index < 0 || index >= theData->_countsources) return false;
+  ChannelRec* s = theData->sources;
+  std::memmove(s + index, s + index + 1, sizeof(ChannelRec) * size_t(theData->_countsources - index - 1));
+  --theData->_countsources;
+  return true;
+}

@@ -18,6 +18,10 @@ struct PluginDataRec;
 // added, the buffered ones stay, and the result is false.
 bool wxAddChannel(PluginInfoRec* permanentInfo, ChannelRec rec);
 
+// Drops buffered source `index`; the later ones move up. False when there is none
+// such.
+bool RemoveBufferedSource(PluginDataRec* theData, int32_t index);
+
 // Sorts the buffer by variable name, letters compared without regard to case;
 // records whose names compare equal keep their order.
 void SortEditSourceList(PluginDataRec* theData);

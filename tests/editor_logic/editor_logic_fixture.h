@@ -7,14 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "core/commands/editor_module.h"
 #include "core/control_data/plugin_data.h"
 #include "core/editor_link/source_buffer.h"
+#include "editor/plugin_table.h"
 #include "tests/scene/scene_fixture.h"
 
 namespace editor_logic_test {
 
 class EditorLogicTest : public scene_test::SceneTest {
  protected:
+  // The editor linked beside the core reaches it through the table the plug-in hands
+  // its module.
+  EditorLogicTest() { UsePluginTable(&PluginTableForEditor()); }
   // Starts the scene and marks the editor open, as the window's construction does.
   void Open(const std::string& text = "", const std::vector<scene_test::SourceSpec>& sources = {}) {
     Start(text, sources);

@@ -87,9 +87,10 @@ TEST_F(ExpressionFiles, AFileThatCannotBeOpenedIsReportedAndNothingChanges) {
 
 TEST_F(ExpressionFiles, EditorLineBreaksUndoTheFileFormExactly) {
   for (const std::string text : {"a = 1;\rb = 2;", "a\r\r\rb\r", "", "no line end", "\r"}) {
-    EXPECT_EQ(WithEditorLineBreaks(WithPCLineBreaks(Permanent(), text)), text);
+    EXPECT_EQ(WithEditorLineBreaks(WithPCLineBreaks(text)), text);
   }
   EXPECT_EQ(WithEditorLineBreaks("a\nb\r\nc\n\rd"), "a\rb\rc\rd");
+  EXPECT_EQ(WithPCLineBreaks("a\nb\r\nc\n\rd\r\r"), "a\r\nb\r\nc\r\nd\r\n\r\n");
 }
 
 TEST_F(ExpressionFiles, ModificationTimeOfAReference) {
