@@ -161,16 +161,11 @@ bool EngineTest::runFrame(const std::string& text, int32_t frame) {
   for (size_t i = 0; i < sources_.size(); ++i) {
     NamedValueRec& r = records_[i];
     const Source& s = sources_[i];
-    r.name[0] = uint8_t(s.name.size());
-    std::memcpy(r.name + 1, s.name.data(), s.name.size());
+    FillSourceRecord(r, channels_[i], s.name, s.type, i);
     r.value[0] = s.x;
     r.value[1] = s.y;
     r.value[2] = s.z;
     r.value[3] = s.a;
-    r.type = s.type;
-    channels_[i].chanID.channelnum = int32_t(100 + i);
-    r.channelRec = &channels_[i];
-    r.object = reinterpret_cast<void*>(uintptr_t(0x5000 + i));
     r.channelType = int32_t(s.type == 2 ? fourcc("CORD") : fourcc("REAL"));
   }
   calcData_ = CalculatorDataRec{};

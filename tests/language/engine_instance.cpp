@@ -173,12 +173,7 @@ Instance::Instance(std::vector<Source> sources) : sources_(std::move(sources)) {
   for (size_t i = 0; i < sources_.size(); ++i) {
     NamedValueRec& r = records_[i];
     const Source& s = sources_[i];
-    r.name[0] = uint8_t(s.name.size());
-    std::memcpy(r.name + 1, s.name.data(), s.name.size());
-    r.type = s.type;
-    channels_[i].chanID.channelnum = int32_t(100 + i);
-    r.channelRec = &channels_[i];
-    r.object = reinterpret_cast<void*>(uintptr_t(0x5000 + i));
+    engine_test::FillSourceRecord(r, channels_[i], s.name, s.type, i);
     r.channelType = int32_t(s.type == 1 ? fourcc("REAL") : fourcc("CORD"));
   }
   info_.theHostProc = &HostProc;
