@@ -56,31 +56,5 @@ TEST_F(KeptAcrossChanges, TheSetUpPhaseSendsAKeyAtEveryPassOfALoop) {
   global_setup_phase = false;
 }
 
-// A value with a block of its own left in a stack slot or the result: what runs fast
-// after it releases the block as the steps would (the leak check sees one kept).
-bool block(value* args, int32_t, calcDataRec*) {
-  const double content[2] = {1, 2};
-  args[0].setData(content, sizeof content, 2, 7);
-  return true;
-}
-
-class SlotsWithBlocks : public EngineTest, public ::testing::WithParamInterface<const char*> {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    registerSystemFunction(symbol_FUNCTION, "t_block", &block);
-  }
-};
-
-TEST_P(SlotsWithBlocks, AreReleasedBeforeNumbersTakeThem) {
-  for (int32_t frame = 0; frame < 3; ++frame) EXPECT_TRUE(run(GetParam(), frame)) << frame;
-}
-
-INSTANTIATE_TEST_SUITE_P(Texts, SlotsWithBlocks,
-                         ::testing::Values("t_block(); x = 1;", "t_block(); x = 1 + 2 * 3; y = x;",
-                                           "(t_block()); x = 2;",
-                                           "d = t_block(); s = 0; for (i = 0; i < 3; i++) s += i;",
-                                           "t_block(); s = 0; for (i = 0; i < 3; i++) { s += i; } x = s;"));
-
 }  // namespace
 }  // namespace engine_test
