@@ -36,13 +36,15 @@ std::vector<Source> changedSources(Choices& choices, std::vector<Source> s, cons
     case 0: s.erase(s.begin() + choices.pick(uint32_t(s.size()))); break;
     case 1: s.push_back({choices.pick(2) ? "a" : "i", 1, {7}}); break;
     case 2: s.push_back({choices.pick(2) ? "w" : "s", 2, {4, 5, 6}}); break;
+    // A final one-character part is a member: these bind the number variables v and
+    // Ball.pos.
     case 3: s.push_back({choices.pick(2) ? "Ball.pos.Y" : "v.X", 1, {9}}); break;
     case 4: s.push_back({choices.pick(2) ? "if" : "while", 1, {8}}); break;
-    case 6: s.push_back({choices.pick(2) ? "v.X.Y" : "Ball.pos.Y.Z", 1, {11}}); break;
-    default:
+    case 5:
       for (Source& one : s)
         if (one.name == "Ball.val") one = {"Ball.val", 2, {1, 2, 3}};
       break;
+    default: s.push_back({choices.pick(2) ? "v.X.Y" : "Ball.pos.Y.Z", 1, {11}}); break;
   }
   return s;
 }
