@@ -17,6 +17,13 @@ struct Variety {
   // The second instance has a source named like a constant or a built-in (pi, true,
   // sin, earth_grav).
   bool constantNamedSources = true;
+  // At the middle frame the records hold other channels: one gone, one named like a
+  // user variable or a member spelling, or one of another kind.
+  bool changingSources = true;
+  // Among those changes, a source whose variable is named like a member spelling
+  // ("v.X" of the channel v.X.Y): the kept forms still read such a name as they kept it
+  // (tests/language/faults), so it is left out unless asked for.
+  bool memberNamedSources = false;
   // A difference only in the number a string value carries (a known fault of the kept
   // slots) is counted in `toleratedStringNumbers` instead of reported.
   bool tolerateStringNumbers = false;
@@ -26,9 +33,13 @@ extern uint64_t toleratedStringNumbers;
 // Empty when every way agreed; otherwise the program, the way, frame and instance,
 // and both outcomes.
 std::string compareWays(const uint8_t* data, size_t size, const Variety& variety);
+// The sources of each of the two instances at each of the three frames run.
+constexpr int32_t kComparedFrames = 3;
+using FrameSources = std::vector<Source>[2][kComparedFrames];
+
 // The same for one text and the sources of its two instances, over three frames from
 // `first`.
-std::string compareWays(const std::string& text, const std::vector<Source> (&sources)[2], const Options& options,
-                        int32_t first, bool tolerateStringNumbers = false);
+std::string compareWays(const std::string& text, const FrameSources& sources, const Options& options, int32_t first,
+                        bool tolerateStringNumbers = false);
 
 }  // namespace language
