@@ -31,8 +31,8 @@ std::vector<Source> secondSources(Choices& choices, const Variety& variety) {
 // The sources of the middle frame: the same channels but for one change a pass of
 // another binding makes. Names read as user variables or as a member of another source
 // change how the text's names read from one frame to the next.
-std::vector<Source> changedSources(Choices& choices, std::vector<Source> s, const Variety& variety) {
-  switch (choices.pick(variety.memberNamedSources ? 7 : 6)) {
+std::vector<Source> changedSources(Choices& choices, std::vector<Source> s) {
+  switch (choices.pick(7)) {
     case 0: s.erase(s.begin() + choices.pick(uint32_t(s.size()))); break;
     case 1: s.push_back({choices.pick(2) ? "a" : "i", 1, {7}}); break;
     case 2: s.push_back({choices.pick(2) ? "w" : "s", 2, {4, 5, 6}}); break;
@@ -44,6 +44,7 @@ std::vector<Source> changedSources(Choices& choices, std::vector<Source> s, cons
       for (Source& one : s)
         if (one.name == "Ball.val") one = {"Ball.val", 2, {1, 2, 3}};
       break;
+    // And these the variables v.X and Ball.pos.Y, which the text may read as a member.
     default: s.push_back({choices.pick(2) ? "v.X.Y" : "Ball.pos.Y.Z", 1, {11}}); break;
   }
   return s;
@@ -89,7 +90,7 @@ std::string compareWays(const uint8_t* data, size_t size, const Variety& variety
   for (int i = 0; i < 2; ++i) {
     const std::vector<Source> lasting = i == 0 ? firstSources() : secondSources(choices, variety);
     for (std::vector<Source>& atFrame : sources[i]) atFrame = lasting;
-    if (variety.changingSources && choices.pick(2) == 0) sources[i][1] = changedSources(choices, lasting, variety);
+    if (variety.changingSources && choices.pick(2) == 0) sources[i][1] = changedSources(choices, lasting);
   }
   const std::string text = randomProgram(choices);
   return compareWays(text, sources, options, first, variety.tolerateStringNumbers);

@@ -20,10 +20,6 @@ struct Variety {
   // At the middle frame the records hold other channels: one gone, one named like a
   // user variable or a member spelling, or one of another kind.
   bool changingSources = true;
-  // Among those changes, a source whose variable is named like a member spelling
-  // ("v.X" of the channel v.X.Y): the kept forms still read such a name as they kept it
-  // (tests/language/faults), so it is left out unless asked for.
-  bool memberNamedSources = false;
   // A difference only in the number a string value carries (a known fault of the kept
   // slots) is counted in `toleratedStringNumbers` instead of reported.
   bool tolerateStringNumbers = false;
