@@ -28,6 +28,28 @@ std::vector<Source> secondSources(Choices& choices, const Variety& variety) {
   return s;
 }
 
+// The sources of the middle frame: the same channels but for one change a pass of
+// another binding makes. Names read as user variables or as a member of another source
+// change how the text's names read from one frame to the next.
+std::vector<Source> changedSources(Choices& choices, std::vector<Source> s) {
+  switch (choices.pick(7)) {
+    case 0: s.erase(s.begin() + choices.pick(uint32_t(s.size()))); break;
+    case 1: s.push_back({choices.pick(2) ? "a" : "i", 1, {7}}); break;
+    case 2: s.push_back({choices.pick(2) ? "w" : "s", 2, {4, 5, 6}}); break;
+    // A final one-character part is a member: these bind the number variables v and
+    // Ball.pos.
+    case 3: s.push_back({choices.pick(2) ? "Ball.pos.Y" : "v.X", 1, {9}}); break;
+    case 4: s.push_back({choices.pick(2) ? "if" : "while", 1, {8}}); break;
+    case 5:
+      for (Source& one : s)
+        if (one.name == "Ball.val") one = {"Ball.val", 2, {1, 2, 3}};
+      break;
+    // And these the variables v.X and Ball.pos.Y, which the text may read as a member.
+    default: s.push_back({choices.pick(2) ? "v.X.Y" : "Ball.pos.Y.Z", 1, {11}}); break;
+  }
+  return s;
+}
+
 std::string describe(const Outcome& o) {
   std::string out = std::string(o.ok ? "succeeded\n" : "failed\n") + o.state;
   for (const std::string& line : o.transcript) out += "  " + line + "\n";
@@ -64,14 +86,19 @@ std::string compareWays(const uint8_t* data, size_t size, const Variety& variety
   options.strict = choices.pick(6) == 0;
   options.escapeAfterPolls = 800;
   const int32_t first = int32_t(choices.pick(4));
-  const std::vector<Source> sources[2] = {firstSources(), secondSources(choices, variety)};
+  FrameSources sources;
+  for (int i = 0; i < 2; ++i) {
+    const std::vector<Source> lasting = i == 0 ? firstSources() : secondSources(choices, variety);
+    for (std::vector<Source>& atFrame : sources[i]) atFrame = lasting;
+    if (variety.changingSources && choices.pick(2) == 0) sources[i][1] = changedSources(choices, lasting);
+  }
   const std::string text = randomProgram(choices);
   return compareWays(text, sources, options, first, variety.tolerateStringNumbers);
 }
 
-std::string compareWays(const std::string& text, const std::vector<Source> (&sources)[2], const Options& options,
-                        int32_t first, bool tolerateStringNumbers) {
-  const int32_t kFrames = 3;
+std::string compareWays(const std::string& text, const FrameSources& sources, const Options& options, int32_t first,
+                        bool tolerateStringNumbers) {
+  const int32_t kFrames = kComparedFrames;
 
   // The reference, in the order of the runs it is held against: a fresh instance per
   // run and nothing kept.
@@ -81,7 +108,7 @@ std::string compareWays(const std::string& text, const std::vector<Source> (&sou
     session.options = options;
     for (int32_t f = first; f < first + kFrames; ++f)
       for (int i = 0; i < 2; ++i) {
-        Instance fresh(sources[i]);
+        Instance fresh(sources[i][f - first]);
         reference[i].push_back(fresh.run(text, f, true));
       }
   }
@@ -101,10 +128,11 @@ std::string compareWays(const std::string& text, const std::vector<Source> (&sou
   for (bool scanningOnly : {false, true}) {
     Session session;
     session.options = options;
-    Instance instances[2] = {Instance(sources[0]), Instance(sources[1])};
+    Instance instances[2] = {Instance(sources[0][0]), Instance(sources[1][0])};
     const char* way = scanningOnly ? "scanning on kept states" : "kept forms";
     for (int32_t f = first; f < first + kFrames; ++f)
       for (int i = 0; i < 2; ++i) {
+        instances[i].setSources(sources[i][f - first]);
         const std::string d = differs(way, i, f, instances[i].run(text, f, scanningOnly));
         if (!d.empty()) return d;
       }
