@@ -103,14 +103,16 @@ void PrintRunTable(const RunReport& report, std::FILE* out) {
   std::vector<std::string> columns;
   const std::vector<TableCell> cells = TableCells(report, columns);
 
-  // Only the cells shown (a frame's last in its column) count for the widths.
+  // Only the cells shown (a frame's last in its column) count for the widths. Their
+  // texts are kept, row after row, for the lines: a long run's numbers are turned
+  // into text once.
   std::vector<size_t> widths;
   for (const std::string& c : columns) widths.push_back(c.size());
-  std::string text;
+  std::vector<std::string> texts;
   ForEachRow(cells, columns.size(), [&](int32_t, const std::vector<const TableCell*>& shown) {
     for (size_t i = 0; i < shown.size(); ++i) {
+      std::string& text = texts.emplace_back();
       if (shown[i] == nullptr) continue;
-      text.clear();
       AppendTableCell(text, report, report.writes[shown[i]->write]);
       widths[i] = std::max(widths[i], text.size());
     }
@@ -135,17 +137,14 @@ void PrintRunTable(const RunReport& report, std::FILE* out) {
     for (size_t i = 0; i < columns.size(); ++i) cell(i, columns[i]);
     line += '\n';
     put();
-    ForEachRow(cells, columns.size(), [&](int32_t frame, const std::vector<const TableCell*>& shown) {
+    size_t next = 0;
+    ForEachRow(cells, columns.size(), [&](int32_t frame, const std::vector<const TableCell*>&) {
       // The frame right-aligned in six places, as "%6d" puts it.
       char number[16];
       const size_t digits = size_t(std::to_chars(number, number + sizeof number, frame).ptr - number);
       if (digits < 6) line.append(6 - digits, ' ');
       line.append(number, digits);
-      for (size_t i = 0; i < columns.size(); ++i) {
-        text.clear();
-        if (shown[i] != nullptr) AppendTableCell(text, report, report.writes[shown[i]->write]);
-        cell(i, text);
-      }
+      for (size_t i = 0; i < columns.size(); ++i) cell(i, texts[next++]);
       if (frame >= report.sceneFrames) {
         line += "  (past the scene's end: evaluated ahead by the last pass)";
       } else if (frame == int64_t(report.to) + 1) {

@@ -42,6 +42,13 @@ void AppendList(std::string& out, const uint8_t* data, size_t n, size_t width, A
 }  // namespace
 
 void AppendShortNumber(std::string& out, double value) {
+  // A whole number of six digits or fewer reads the same in six significant digits
+  // as it does whole; it is the common value of a long run's columns and costs far
+  // less as an integer. -0 keeps its sign through the general form.
+  if (std::fabs(value) < 1e6 && value == std::trunc(value) && !(value == 0 && std::signbit(value))) {
+    AppendInteger(out, int32_t(value));
+    return;
+  }
   char buf[32];
   const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 6);
   if (ec != std::errc()) {
