@@ -222,9 +222,21 @@ const uint8_t* Host::KeepAnswer(const Bytes& value) {
 }
 
 uint8_t* Host::NewAnswer(size_t size) {
-  // Made before the old one goes, so never at the old one's place.
-  answer_.reset(new uint8_t[size == 0 ? 1 : size]);
-  return answer_.get();
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr bool kFreshBlocks = true;
+#else
+  constexpr bool kFreshBlocks = false;
+#endif
+  AnswerBlock& previous = answers_[lastAnswer_];
+  lastAnswer_ ^= 1;
+  AnswerBlock& block = answers_[lastAnswer_];
+  // Made while the answer before it lives, so never at its place.
+  if (kFreshBlocks || block.bytes == nullptr || block.size != size) {
+    block.bytes.reset(new uint8_t[size == 0 ? 1 : size]);
+    block.size = size;
+  }
+  if (kFreshBlocks) previous = {};
+  return block.bytes.get();
 }
 
 // --- folders

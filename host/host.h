@@ -152,9 +152,11 @@ class Host {
     observerDecodes_ = decoded;
   }
 
-  // --- channel values handed out by "GCHF": a fresh block of the value's exact size,
-  // valid until the next "GCHF" (a plug-in that reads past it, or keeps it too long,
-  // reads a freed block). NewAnswer gives the block for the caller to fill.
+  // --- channel values handed out by "GCHF": a block of the value's exact size, valid
+  // until the next "GCHF", and never where the one before it was. A sanitized build
+  // makes a fresh block each time, so that a plug-in that reads past it, or keeps it
+  // too long, reads a freed block; other builds take turns between two blocks, since
+  // a run asks thousands of values per frame. NewAnswer gives the block to fill.
   const uint8_t* KeepAnswer(const Bytes& value);
   uint8_t* NewAnswer(size_t size);
 
@@ -258,7 +260,12 @@ class Host {
   std::function<void(const Event&)> observer_;
   std::vector<uint32_t> observed_;  // empty: every selector
   bool observerDecodes_ = true;
-  std::unique_ptr<uint8_t[]> answer_;
+  struct AnswerBlock {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size = 0;
+  };
+  AnswerBlock answers_[2];
+  size_t lastAnswer_ = 0;
 
   bool realClock_ = false;
   uint64_t virtualNow_ = 0;

@@ -69,9 +69,9 @@ TEST(CellText, ShowsEachTypeAsTheTableDoes) {
 // seven digits, signs, -0, halves and values just off a whole number) both must agree
 // with what "%.6g" prints.
 TEST(CellText, WholeNumbersReadAsTheSixDigitForm) {
-  const double values[] = {0.0,       -0.0,      1.0,       -1.0,     7.0,       42.0,      999999.0,
-                           -999999.0, 1000000.0, -1000000.0, 999999.5, 123456.0,  1234567.0, 100000.0,
-                           0.5,       -0.5,      1e-300,    2.0 - 1e-15, 3e9,    -2147483648.0, 4294967296.0};
+  const double values[] = {0.0,       -0.0,      1.0,        -1.0,        7.0,      42.0,          999999.0,
+                           -999999.0, 1000000.0, -1000000.0, 999999.5,    123456.0, 1234567.0,     100000.0,
+                           0.5,       -0.5,      1e-300,     2.0 - 1e-15, 3e9,      -2147483648.0, 4294967296.0};
   for (double v : values) {
     char expected[64];
     std::snprintf(expected, sizeof expected, "%.6g", v);
