@@ -563,6 +563,30 @@ TEST_F(ChannelCallbacks, GetFrameTakesTheFrameFromZeroPlusOne) {
   EXPECT_EQ(Call(fourcc("GCHF"), r), kHostBadRecord);
 }
 
+// A plug-in may compare an answer with the one before it: a new answer never takes
+// the place of the previous one, whatever the sizes asked in turn, and holds the whole
+// value of its own frame.
+TEST_F(ChannelCallbacks, EachAnswerHasAPlaceOfItsOwnBesideThePreviousOne) {
+  Channel* position = FindChannel(*host_.scene().Find(1), kPositionChannel);
+  for (int32_t f = 0; f < 6; ++f) position->frames.Set(f, host_test::Coord(f, f + 0.5, -f));
+  HostGetChannelFrameRec r{};
+  r.theChannelOwner = Handle(1);
+  r.theChannelReference = Ref(101);
+  r.theDataType = fourcc("CORD");
+  const void* previous = nullptr;
+  for (int32_t f = 0; f < 6; ++f) {
+    r.theFrameIndex = f + 1;
+    ASSERT_EQ(Call(fourcc("GCHF"), r), kHostOK);
+    EXPECT_NE(r.theData, previous) << "frame " << f;
+    EXPECT_EQ(host_test::ReadDouble(r.theData, 0), f);
+    EXPECT_EQ(host_test::ReadDouble(r.theData, 1), f + 0.5);
+    EXPECT_EQ(host_test::ReadDouble(r.theData, 2), -f);
+    previous = r.theData;
+    // An answer of another size between two of this one.
+    if (f == 2) previous = host_.NewAnswer(1);
+  }
+}
+
 TEST_F(ChannelCallbacks, AddFrameTakesTheFrameFromZeroAndGetFrameReadsItBack) {
   double value = 3.5;
   HostAddChannelFrameRec w{};
