@@ -107,10 +107,6 @@ int32_t HostCallback(uint32_t selector, int32_t recordSize, void* record) {
   return kHostFailed;
 }
 
-bool Host::Observes(uint32_t selector) const {
-  return observer_ && (observed_.empty() || std::find(observed_.begin(), observed_.end(), selector) != observed_.end());
-}
-
 int32_t Host::HandleCallback(uint32_t selector, int32_t recordSize, void* record) {
   const bool observed = Observes(selector);
   // Most callbacks of a long run are neither recorded nor observed: they are answered
@@ -144,13 +140,20 @@ int32_t Host::Answer(uint32_t selector, int32_t recordSize, void* record, Event*
     if (e) e->fields.push_back({"error", "unknown reference " + PointerText(*static_cast<void**>(record))});
     return kHostBadRecord;
   }
+  // Nearly every callback of a long run: nobody looks and no refusal is planned.
+  if (e == nullptr && !faults_.Armed()) return entry->handle(*this, *instance, record);
+  return AnswerWatched(*entry, *instance, selector, record, e);
+}
+
+int32_t Host::AnswerWatched(const CallbackEntry& entry, Instance& instance, uint32_t selector, void* record,
+                            Event* e) {
   // Decoding costs more than most answers; skip it when nobody looks (a name lookup
   // of the plug-in asks about a hundred thousand channels, a run thousands per frame).
   const bool decode = e && ((Observes(selector) && observerDecodes_) || transcript_.Records(selector));
   std::vector<uint8_t> before;
   if (decode) {
-    e->instance = InstanceName(*instance);
-    before.assign(static_cast<uint8_t*>(record), static_cast<uint8_t*>(record) + entry->minSize);
+    e->instance = InstanceName(instance);
+    before.assign(static_cast<uint8_t*>(record), static_cast<uint8_t*>(record) + entry.minSize);
   }
   int32_t result;
   std::optional<int32_t> refusal;
@@ -158,13 +161,13 @@ int32_t Host::Answer(uint32_t selector, int32_t recordSize, void* record, Event*
   if (refusal) {
     result = *refusal;
     if (e) e->refused = true;
-    if (selector == fourcc("ALOC")) WriteBackBlocks(*instance, *static_cast<HostAllocateRec*>(record));
+    if (selector == fourcc("ALOC")) WriteBackBlocks(instance, *static_cast<HostAllocateRec*>(record));
   } else {
-    result = entry->handle(*this, *instance, record);
+    result = entry.handle(*this, instance, record);
   }
   if (decode) {
     e->result = result;  // the decoders read it
-    entry->decode(before.data(), record, *e);
+    entry.decode(before.data(), record, *e);
   }
   return result;
 }

@@ -4,6 +4,7 @@
 // Host::Current(), the host made last.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -26,6 +27,8 @@
 #include "host/transcript.h"
 
 namespace host {
+
+struct CallbackEntry;
 
 // The host's folders. An empty temporary folder means a private one made on first use
 // and removed with the host; a given one is made private (mode 0700) on first use.
@@ -103,7 +106,9 @@ class Host {
   const std::vector<std::unique_ptr<Instance>>& instances() const { return instances_; }
   Instance* FindInstance(const void* reference) const;
   // Whether the callback observer looks at this selector.
-  bool Observes(uint32_t selector) const;
+  bool Observes(uint32_t selector) const {
+    return observer_ && (observed_.empty() || std::find(observed_.begin(), observed_.end(), selector) != observed_.end());
+  }
   Instance* InstanceOn(uint32_t object) const;
   std::string InstanceName(const Instance& instance) const;
   // The instance's record head as the host hands it out now.
@@ -238,6 +243,8 @@ class Host {
   // A callback's answer; with an event, also what the event tells about it (errors,
   // a refusal, and the decoded fields when anyone reads them).
   int32_t Answer(uint32_t selector, int32_t recordSize, void* record, Event* e);
+  // The answer of a checked record when an event or a planned refusal is involved.
+  int32_t AnswerWatched(const CallbackEntry& entry, Instance& instance, uint32_t selector, void* record, Event* e);
   // A command's event in the transcript; kNotRecorded when the transcript skips it.
   size_t RecordCommand(uint32_t selector, int32_t size, const Instance* instance);
   static void EndIfMemoryRanOut();
