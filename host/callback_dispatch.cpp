@@ -145,8 +145,7 @@ int32_t Host::Answer(uint32_t selector, int32_t recordSize, void* record, Event*
   return AnswerWatched(*entry, *instance, selector, record, e);
 }
 
-int32_t Host::AnswerWatched(const CallbackEntry& entry, Instance& instance, uint32_t selector, void* record,
-                            Event* e) {
+int32_t Host::AnswerWatched(const CallbackEntry& entry, Instance& instance, uint32_t selector, void* record, Event* e) {
   // Decoding costs more than most answers; skip it when nobody looks (a name lookup
   // of the plug-in asks about a hundred thousand channels, a run thousands per frame).
   const bool decode = e && ((Observes(selector) && observerDecodes_) || transcript_.Records(selector));

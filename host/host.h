@@ -107,7 +107,8 @@ class Host {
   Instance* FindInstance(const void* reference) const;
   // Whether the callback observer looks at this selector.
   bool Observes(uint32_t selector) const {
-    return observer_ && (observed_.empty() || std::find(observed_.begin(), observed_.end(), selector) != observed_.end());
+    return observer_ &&
+           (observed_.empty() || std::find(observed_.begin(), observed_.end(), selector) != observed_.end());
   }
   Instance* InstanceOn(uint32_t object) const;
   std::string InstanceName(const Instance& instance) const;
