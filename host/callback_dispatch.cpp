@@ -108,9 +108,14 @@ int32_t HostCallback(uint32_t selector, int32_t recordSize, void* record) {
 }
 
 int32_t Host::HandleCallback(uint32_t selector, int32_t recordSize, void* record) {
+  // Most callbacks of a long run are neither recorded nor observed, and no refusal
+  // awaits them: a well-formed one is answered here, in one step.
+  const CallbackEntry* entry = FindCallbackEntry(selector);
+  if (entry != nullptr && record != nullptr && recordSize >= 0 && size_t(recordSize) >= entry->minSize &&
+      !faults_.Armed() && !transcript_.Records(selector) && !Observes(selector)) {
+    if (Instance* instance = FindInstance(*static_cast<void**>(record))) return entry->handle(*this, *instance, record);
+  }
   const bool observed = Observes(selector);
-  // Most callbacks of a long run are neither recorded nor observed: they are answered
-  // without an event.
   if (!observed && !transcript_.Records(selector)) return Answer(selector, recordSize, record, nullptr);
 
   Event e;

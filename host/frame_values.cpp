@@ -10,8 +10,10 @@ namespace host {
 
 template <class Stamp>
 size_t StampedValues<Stamp>::Place(Stamp frame) const {
-  // Runs write frames in ascending order: the common case is a frame past the last.
+  // Runs write frames in ascending order: the common case is a frame past the last,
+  // and a pass reads back the frame it wrote last.
   if (stamps_.empty() || frame > stamps_.back()) return stamps_.size();
+  if (frame == stamps_.back()) return stamps_.size() - 1;
   return size_t(std::lower_bound(stamps_.begin(), stamps_.end(), frame) - stamps_.begin());
 }
 

@@ -134,12 +134,6 @@ Scene Host::SnapshotScene() const {
   return snapshot;
 }
 
-Instance* Host::FindInstance(const void* reference) const {
-  for (auto& instance : instances_)
-    if (instance.get() == reference) return instance.get();
-  return nullptr;
-}
-
 Instance* Host::InstanceOn(uint32_t object) const {
   for (auto& instance : instances_)
     if (instance->object == object) return instance.get();

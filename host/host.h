@@ -104,7 +104,11 @@ class Host {
   // The scene with every instance's control data as its block holds it now.
   Scene SnapshotScene() const;
   const std::vector<std::unique_ptr<Instance>>& instances() const { return instances_; }
-  Instance* FindInstance(const void* reference) const;
+  Instance* FindInstance(const void* reference) const {
+    for (auto& instance : instances_)
+      if (instance.get() == reference) return instance.get();
+    return nullptr;
+  }
   // Whether the callback observer looks at this selector.
   bool Observes(uint32_t selector) const {
     return observer_ &&
