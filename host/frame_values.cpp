@@ -59,7 +59,12 @@ void StampedValues<Stamp>::Set(Stamp frame, const uint8_t* data, size_t size) {
   if (size > stride_) Widen(size);
   if (size != stride_ && sizes_.empty()) sizes_.assign(stamps_.size(), uint32_t(stride_));
   const size_t i = Place(frame);
-  if (i == stamps_.size() || stamps_[i] != frame) {
+  if (i == stamps_.size()) {
+    // A run's frames come in order: the new value goes at the end.
+    stamps_.push_back(frame);
+    bytes_.resize(bytes_.size() + stride_);
+    if (!sizes_.empty()) sizes_.push_back(0);
+  } else if (stamps_[i] != frame) {
     stamps_.insert(stamps_.begin() + std::ptrdiff_t(i), frame);
     bytes_.insert(bytes_.begin() + std::ptrdiff_t(i * stride_), stride_, 0);
     if (!sizes_.empty()) sizes_.insert(sizes_.begin() + std::ptrdiff_t(i), 0);
