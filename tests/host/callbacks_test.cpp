@@ -220,6 +220,44 @@ TEST_F(MemoryCallbacks, LiveBlocksAreCountedPerInstance) {
   EXPECT_EQ(host_.LiveBlocks(*b), 2u);
 }
 
+// A run takes and gives back a block every frame: each new block must count for the
+// instance that asked for it, and one given back must stay given back, however the
+// host keeps its books.
+TEST_F(MemoryCallbacks, BlocksTakenAndGivenBackInTurnCountForTheirOwnInstance) {
+  Scene scene = host_test::SmallScene();
+  scene.instances.push_back(InstanceSetup{1, {}});
+  host_.SetScene(scene);
+  Instance* a = host_.instances()[0].get();
+  Instance* b = host_.instances()[1].get();
+  auto take = [&](Instance* inst, uint32_t size) {
+    HostMemMallocRec r{};
+    r.theReference = inst;
+    r.theSize = size;
+    EXPECT_EQ(host_.HandleCallback(fourcc("MMAL"), sizeof r, &r), kHostOK);
+    return r.thePtr;
+  };
+  auto giveBack = [&](Instance* inst, void* p) {
+    HostMemFreeRec f{};
+    f.theReference = inst;
+    f.thePtr = p;
+    return host_.HandleCallback(fourcc("MFRE"), sizeof f, &f);
+  };
+  void* kept = take(a, 8);
+  for (int frame = 0; frame < 3; ++frame) {
+    void* first = take(a, 16);
+    EXPECT_EQ(giveBack(a, first), kHostOK);
+    void* second = take(b, 32);
+    EXPECT_EQ(host_.LiveBlocks(*a), 1u) << frame;
+    EXPECT_EQ(host_.LiveBlocks(*b), 1u) << frame;
+    EXPECT_EQ(giveBack(b, second), kHostOK);
+    EXPECT_EQ(giveBack(a, first), kHostBadRecord) << frame;
+    EXPECT_EQ(giveBack(b, second), kHostBadRecord) << frame;
+    EXPECT_EQ(host_.LiveBlocks(*b), 0u) << frame;
+  }
+  EXPECT_EQ(giveBack(a, kept), kHostOK);
+  EXPECT_EQ(host_.LiveBlocks(*a), 0u);
+}
+
 TEST_F(MemoryCallbacks, AllocateMovesBothBlocksAndKeepsTheirContent) {
   FreedBlocks freedBlocks(host_.blocks());
   auto& freed = freedBlocks.copies;
