@@ -55,12 +55,14 @@ void NoteCallbackFault(uint32_t selector, const char* what) noexcept {
   }
 }
 
+const SelectorTable& Selectors() {
+  static const SelectorTable table;
+  return table;
+}
+
 }  // namespace
 
-const CallbackEntry* FindCallbackEntry(uint32_t selector) {
-  static const SelectorTable table;
-  return table.Find(selector);
-}
+const CallbackEntry* FindCallbackEntry(uint32_t selector) { return Selectors().Find(selector); }
 
 void WriteBackBlocks(const Instance& instance, HostAllocateRec& record) {
   record.theControlData = instance.controlData;
@@ -110,11 +112,15 @@ int32_t HostCallback(uint32_t selector, int32_t recordSize, void* record) {
 int32_t Host::HandleCallback(uint32_t selector, int32_t recordSize, void* record) {
   // Most callbacks of a long run are neither recorded nor observed, and no refusal
   // awaits them: a well-formed one is answered here, in one step.
-  const CallbackEntry* entry = FindCallbackEntry(selector);
+  const CallbackEntry* entry = Selectors().Find(selector);
   if (entry != nullptr && record != nullptr && recordSize >= 0 && size_t(recordSize) >= entry->minSize &&
       !faults_.Armed() && !transcript_.Records(selector) && !Observes(selector)) {
     if (Instance* instance = FindInstance(*static_cast<void**>(record))) return entry->handle(*this, *instance, record);
   }
+  return HandleWatchedCallback(selector, recordSize, record);
+}
+
+int32_t Host::HandleWatchedCallback(uint32_t selector, int32_t recordSize, void* record) {
   const bool observed = Observes(selector);
   if (!observed && !transcript_.Records(selector)) return Answer(selector, recordSize, record, nullptr);
 

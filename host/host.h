@@ -111,8 +111,11 @@ class Host {
   }
   // Whether the callback observer looks at this selector.
   bool Observes(uint32_t selector) const {
-    return observer_ &&
-           (observed_.empty() || std::find(observed_.begin(), observed_.end(), selector) != observed_.end());
+    if (!observer_) return false;
+    if (observed_.empty()) return true;
+    // Nearly every callback is of a selector nobody watches: one bit tells most of them.
+    if ((observedBits_ >> ObservedBit(selector) & 1) == 0) return false;
+    return std::find(observed_.begin(), observed_.end(), selector) != observed_.end();
   }
   Instance* InstanceOn(uint32_t object) const;
   std::string InstanceName(const Instance& instance) const;
@@ -159,6 +162,8 @@ class Host {
                            bool decoded = true) {
     observer_ = std::move(observer);
     observed_ = std::move(selectors);
+    observedBits_ = 0;
+    for (const uint32_t selector : observed_) observedBits_ |= uint64_t(1) << ObservedBit(selector);
     observerDecodes_ = decoded;
   }
 
@@ -247,6 +252,9 @@ class Host {
   void DropInstances();
   // A callback's answer; with an event, also what the event tells about it (errors,
   // a refusal, and the decoded fields when anyone reads them).
+  // A callback that is recorded, observed, refused by plan or malformed: kept apart,
+  // so that the answer of every other callback pays for none of its event.
+  [[gnu::noinline]] int32_t HandleWatchedCallback(uint32_t selector, int32_t recordSize, void* record);
   int32_t Answer(uint32_t selector, int32_t recordSize, void* record, Event* e);
   // The answer of a checked record when an event or a planned refusal is involved.
   int32_t AnswerWatched(const CallbackEntry& entry, Instance& instance, uint32_t selector, void* record, Event* e);
@@ -271,6 +279,8 @@ class Host {
   Timers timers_;
   std::function<void(const Event&)> observer_;
   std::vector<uint32_t> observed_;  // empty: every selector
+  uint64_t observedBits_ = 0;       // a bit for each observed selector's ObservedBit
+  static unsigned ObservedBit(uint32_t selector) { return (selector * 0x9E3779B1u) >> 26; }
   bool observerDecodes_ = true;
   struct AnswerBlock {
     std::unique_ptr<uint8_t[]> bytes;
