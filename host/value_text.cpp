@@ -25,7 +25,7 @@ template <class T>
 void AppendInteger(std::string& out, T value) {
   char buf[24];
   const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  out.append(buf, end);
+  out.append(buf, size_t(end - buf));
 }
 
 // n elements of the given width, each appended by `one`, as "(a, b, c)".
@@ -55,7 +55,7 @@ void AppendShortNumber(std::string& out, double value) {
     out += '?';
     return;
   }
-  out.append(buf, end);
+  out.append(buf, size_t(end - buf));
 }
 
 void AppendCellText(std::string& out, uint32_t type, const uint8_t* data, size_t size) {
@@ -98,7 +98,7 @@ void AppendJsonNumber(std::string& out, double value) {
     return;
   }
   char buf[64];
-  out.append(buf, nlohmann::detail::to_chars(buf, buf + sizeof buf, value));
+  out.append(buf, size_t(nlohmann::detail::to_chars(buf, buf + sizeof buf, value) - buf));
 }
 
 void AppendJsonValue(std::string& out, uint32_t type, const uint8_t* data, size_t size, size_t indent) {
