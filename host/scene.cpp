@@ -114,7 +114,7 @@ void ValueInto(const Channel& channel, int32_t frame, double fps, uint8_t* out) 
   } else if (n > 0) {
     std::memcpy(out, from.data(), n);
   }
-  std::memset(out + n, 0, size - n);
+  if (n < size) std::memset(out + n, 0, size - n);
 }
 
 Bytes ValueAt(const Channel& channel, int32_t frame, double fps) {
