@@ -55,7 +55,7 @@ void NoteCallbackFault(uint32_t selector, const char* what) noexcept {
   }
 }
 
-const SelectorTable& Selectors() {
+[[gnu::always_inline]] inline const SelectorTable& Selectors() {
   static const SelectorTable table;
   return table;
 }

@@ -110,12 +110,12 @@ class Host {
     return nullptr;
   }
   // Whether the callback observer looks at this selector.
-  bool Observes(uint32_t selector) const {
+  [[gnu::always_inline]] bool Observes(uint32_t selector) const {
     if (!observer_) return false;
     if (observed_.empty()) return true;
     // Nearly every callback is of a selector nobody watches: one bit tells most of them.
     if ((observedBits_ >> ObservedBit(selector) & 1) == 0) return false;
-    return std::find(observed_.begin(), observed_.end(), selector) != observed_.end();
+    return ObservesListed(selector);
   }
   Instance* InstanceOn(uint32_t object) const;
   std::string InstanceName(const Instance& instance) const;
@@ -281,6 +281,9 @@ class Host {
   std::vector<uint32_t> observed_;  // empty: every selector
   uint64_t observedBits_ = 0;       // a bit for each observed selector's ObservedBit
   static unsigned ObservedBit(uint32_t selector) { return (selector * 0x9E3779B1u) >> 26; }
+  [[gnu::noinline]] bool ObservesListed(uint32_t selector) const {
+    return std::find(observed_.begin(), observed_.end(), selector) != observed_.end();
+  }
   bool observerDecodes_ = true;
   struct AnswerBlock {
     std::unique_ptr<uint8_t[]> bytes;
