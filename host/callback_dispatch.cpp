@@ -135,7 +135,8 @@ int32_t Host::HandleWatchedCallback(uint32_t selector, int32_t recordSize, void*
     observer_(e);
     e.record = nullptr;
   }
-  transcript_.Add(std::move(e));
+  // Handing an event over costs a move of it even when the transcript drops it.
+  if (transcript_.Records(selector)) transcript_.Add(std::move(e));
   return result;
 }
 
