@@ -71,7 +71,7 @@ void StampedValues<Stamp>::Set(Stamp frame, const uint8_t* data, size_t size) {
   }
   uint8_t* at = bytes_.data() + i * stride_;
   if (size > 0) std::memcpy(at, data, size);
-  std::memset(at + size, 0, stride_ - size);
+  if (size < stride_) std::memset(at + size, 0, stride_ - size);
   if (!sizes_.empty()) sizes_[i] = uint32_t(size);
 }
 
