@@ -120,9 +120,10 @@ void PrintRunTable(const RunReport& report, std::FILE* out) {
     }
   });
   if (!columns.empty()) {
-    // A row is laid out whole and written at once, a line per frame of a long run.
-    // Every column but the last is padded to its width; a cell's text ends at a zero
-    // byte, as it always has.
+    // Rows are laid out whole and written many at once: a long run has a line per
+    // frame. Every column but the last is padded to its width; a cell's text ends at a
+    // zero byte, as it always has.
+    constexpr size_t kWriteAt = size_t(1) << 16;
     std::string line;
     auto cell = [&](size_t i, std::string_view cellText) {
       const size_t width = i + 1 < columns.size() ? widths[i] : 0;
@@ -135,10 +136,12 @@ void PrintRunTable(const RunReport& report, std::FILE* out) {
       std::fwrite(line.data(), 1, line.size(), out);
       line.clear();
     };
+    auto putWhenFull = [&] {
+      if (line.size() >= kWriteAt) put();
+    };
     line = " frame";
     for (size_t i = 0; i < columns.size(); ++i) cell(i, columns[i]);
     line += '\n';
-    put();
     size_t next = 0, start = 0;
     ForEachRow(cells, columns.size(), [&](int32_t frame, const std::vector<const TableCell*>&) {
       // The frame right-aligned in six places, as "%6d" puts it.
@@ -157,8 +160,9 @@ void PrintRunTable(const RunReport& report, std::FILE* out) {
         line += "  (past the range's end: evaluated ahead by the last pass)";
       }
       line += '\n';
-      put();
+      putWhenFull();
     });
+    put();
   } else {
     std::fprintf(out, "nothing written\n");
   }
