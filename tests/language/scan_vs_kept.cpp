@@ -7,8 +7,6 @@
 
 namespace language {
 
-uint64_t toleratedStringNumbers = 0;
-
 namespace {
 
 std::vector<Source> firstSources() {
@@ -60,24 +58,6 @@ bool same(const Outcome& a, const Outcome& b) {
   return a.ok == b.ok && a.state == b.state && a.transcript == b.transcript;
 }
 
-// The description with the number of every string value left out.
-std::string withoutStringNumbers(std::string text) {
-  const std::string kind = "tag 3 member ";
-  for (size_t at = text.find(kind); at != std::string::npos; at = text.find(kind, at + 1)) {
-    const size_t number = text.find(' ', at + kind.size());
-    const size_t end = number == std::string::npos ? number : text.find(' ', number + 1);
-    if (end != std::string::npos) text.replace(number + 1, end - number - 1, "*");
-  }
-  return text;
-}
-
-bool sameButStringNumbers(const Outcome& a, const Outcome& b) {
-  if (a.ok != b.ok || a.transcript.size() != b.transcript.size()) return false;
-  for (size_t i = 0; i < a.transcript.size(); ++i)
-    if (withoutStringNumbers(a.transcript[i]) != withoutStringNumbers(b.transcript[i])) return false;
-  return withoutStringNumbers(a.state) == withoutStringNumbers(b.state);
-}
-
 }  // namespace
 
 std::string compareWays(const uint8_t* data, size_t size, const Variety& variety) {
@@ -93,11 +73,10 @@ std::string compareWays(const uint8_t* data, size_t size, const Variety& variety
     if (variety.changingSources && choices.pick(2) == 0) sources[i][1] = changedSources(choices, lasting);
   }
   const std::string text = randomProgram(choices);
-  return compareWays(text, sources, options, first, variety.tolerateStringNumbers);
+  return compareWays(text, sources, options, first);
 }
 
-std::string compareWays(const std::string& text, const FrameSources& sources, const Options& options, int32_t first,
-                        bool tolerateStringNumbers) {
+std::string compareWays(const std::string& text, const FrameSources& sources, const Options& options, int32_t first) {
   const int32_t kFrames = kComparedFrames;
 
   // The reference, in the order of the runs it is held against: a fresh instance per
@@ -116,10 +95,6 @@ std::string compareWays(const std::string& text, const FrameSources& sources, co
   auto differs = [&](const char* way, int i, int32_t f, const Outcome& o) -> std::string {
     const Outcome& r = reference[i][size_t(f - first)];
     if (same(o, r)) return "";
-    if (tolerateStringNumbers && sameButStringNumbers(o, r)) {
-      ++toleratedStringNumbers;
-      return "";
-    }
     return "text: " + text + "\n" + way + ", instance " + std::to_string(i + 1) + ", frame " + std::to_string(f) +
            " (frames from " + std::to_string(first) + ")" + (options.strict ? ", strict" : "") +
            "\nscanning: " + describe(r) + "this way: " + describe(o);

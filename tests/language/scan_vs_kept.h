@@ -20,11 +20,7 @@ struct Variety {
   // At the middle frame the records hold other channels: one gone, one named like a
   // user variable or a member spelling, or one of another kind.
   bool changingSources = true;
-  // A difference only in the number a string value carries (a known fault of the kept
-  // slots) is counted in `toleratedStringNumbers` instead of reported.
-  bool tolerateStringNumbers = false;
 };
-extern uint64_t toleratedStringNumbers;
 
 // Empty when every way agreed; otherwise the program, the way, frame and instance,
 // and both outcomes.
@@ -35,7 +31,6 @@ using FrameSources = std::vector<Source>[2][kComparedFrames];
 
 // The same for one text and the sources of its two instances, over three frames from
 // `first`.
-std::string compareWays(const std::string& text, const FrameSources& sources, const Options& options, int32_t first,
-                        bool tolerateStringNumbers = false);
+std::string compareWays(const std::string& text, const FrameSources& sources, const Options& options, int32_t first);
 
 }  // namespace language
