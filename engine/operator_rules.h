@@ -41,8 +41,7 @@ inline bool combinePlainNumbers(t_operator op, double a, double b, double& x) {
   }
 }
 
-// The number rules of the prefix and step operators: the general rules below and the
-// number operations of a kept form (number_run.h) compute with these, never apart.
+// The number rules of the prefix and step operators.
 inline double negatedNumber(double x) { return -x; }
 inline double notOfNumber(double x) { return truncToInt32(x) == 0 ? 1 : 0; }
 // What "++" or "--" (any form) stores into its variable.
