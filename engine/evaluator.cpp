@@ -378,12 +378,18 @@ struct Evaluation {
   }
 
   // The symbol the name of `s` stands for while its kept look-up holds; null when the
-  // scanner must read it.
+  // scanner must read it. What the look-up held on is asked again only once the
+  // tables' generations moved.
   symbol* guardedName(const FormStep& s) {
+    const uint64_t user = symbol::userTableGeneration(), lookup = symbol::lookupGeneration();
+    if (s.heldUser == user && s.heldLookup == lookup) return s.found->real_symbol;
     CachedToken& t = d->tokens->token(s.token);
     if (t.kind != CachedToken::kName || t.start != s.start || t.end != s.end) return nullptr;
-    if (stillFound(t)) return t.found->real_symbol;
-    return keptNameRefound(&t, d->buf);
+    if (!stillFound(t) && !keptNameRefound(&t, d->buf)) return nullptr;
+    s.found = t.found;
+    s.heldUser = user;
+    s.heldLookup = lookup;
+    return t.found->real_symbol;
   }
 
   // A token that read otherwise than in the form: it and the rest are scanned.
@@ -440,7 +446,8 @@ struct Evaluation {
             d->v_sp = depth;
             return offTheForm(tok);
           }
-          if (runAborted()) return false;
+          // A name the scanner read may have linked a channel and moved the text.
+          if (o->code >= FormOp::kName && runAborted()) return false;
           if (pollEscape && escapePressed()) return atToken(d, ErrorId::Interrupted);
           d->pos = s.posAfter;
           break;

@@ -17,6 +17,8 @@
 
 #include "engine/operators.h"
 
+class symbol;
+
 struct FormOp {
   enum Code : uint8_t {
     // The reads: each is one token met, with its abort check and Escape poll.
@@ -55,6 +57,10 @@ struct FormStep {
   uint32_t posAfter = 0;  // the position once the token was classified
   double number = 0;      // a number literal's value
   int32_t token = -1;     // a name's kept token (TokenCache::token)
+  // What that look-up found (before aliases) when it last held, and the symbol tables'
+  // generations then: keyed by them, as the kept look-up is.
+  mutable symbol* found = nullptr;
+  mutable uint64_t heldUser = 0, heldLookup = 0;
   uint8_t tag = 0;        // the symbol form (t_symbol) a name read as a function stood for
   // The state before the token.
   bool operand = true;
