@@ -61,7 +61,7 @@ struct FormStep {
   // generations then: keyed by them, as the kept look-up is.
   mutable symbol* found = nullptr;
   mutable uint64_t heldUser = 0, heldLookup = 0;
-  uint8_t tag = 0;        // the symbol form (t_symbol) a name read as a function stood for
+  uint8_t tag = 0;  // the symbol form (t_symbol) a name read as a function stood for
   // The state before the token.
   bool operand = true;
   bool restarted = false;  // the stacks were just emptied after a ";"
