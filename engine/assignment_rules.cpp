@@ -40,7 +40,8 @@ bool plainAssignment(calcDataRec* d) {
 }
 
 bool compoundAssignment(calcDataRec* d, t_operator op) {
-  if (!computeBinary(d, compoundOperator(op))) return false;
+  const t_operator computed = compoundOperator(op);
+  if (!(d->v_sp >= 2 && combineTopNumbers(d, computed)) && !computeBinary(d, computed)) return false;
   value& left = top(d);
   if (!left.var) return overValue(d, left, ErrorId::VariableExpected);
   left.var->val.assign_douplicate(&left, left.member);

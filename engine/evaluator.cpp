@@ -3,7 +3,6 @@
 #include "engine/assignment_rules.h"
 #include "engine/call_rule.h"
 #include "engine/escape_poll.h"
-#include "engine/number_run.h"
 #include "engine/operator_rules.h"
 #include "engine/reduce_support.h"
 #include "engine/reduce_table.h"
@@ -46,6 +45,7 @@ struct Evaluation {
     // expression of the text left there.
     d->result.assign_douplicate(&d->v_stack[0], 0);
     d->result.var = nullptr;
+    tookResult = true;
     if (tok == operator_END) return Reduced::kReturnTrue;
     if (statementMode && braces == 0) return Reduced::kReturnTrue;
     restart();
@@ -122,10 +122,7 @@ struct Evaluation {
   }
 
   bool pollEscape = true;
-  ResolvedForm* recording = nullptr;  // the form this run makes, when it makes one
-  uint32_t reduced = 0;               // operators the last token reduced
-  Reduced ending = Reduced::kGoOn;    // and how its reductions ended
-  bool verify = true;                 // the next step of a form checks the state first
+  bool tookResult = false;  // the bottom marker's reduction gave the result its value
 
   // What every token meets first, once it was read.
   Reduced beforeToken() {
@@ -137,9 +134,10 @@ struct Evaluation {
   }
 
   // What the token does to the nesting and the expected kind, and the token that the
-  // reductions then see: kGoOn to reduce, kNextToken when the token is done.
-  // `generic` tells that the outcome did not depend on the token alone.
-  Reduced classify(t_operator& tok, bool& generic) {
+  // reductions then see: kGoOn to reduce, kNextToken when the token is done. `ran`
+  // tells what it did beside: ran the statement just read, or pushed an empty argument.
+  enum class Beside : uint8_t { kNothing, kStatement, kEmpty };
+  Reduced classify(t_operator& tok, Beside& ran) {
     switch (tok) {
       case operator_ERROR: return Reduced::kFail;
       case operator_END:
@@ -184,17 +182,15 @@ struct Evaluation {
       }
       if (tok == operator_RPAR) {
         // Empty parentheses: a call without arguments receives one empty argument.
-        generic = true;
+        ran = Beside::kEmpty;
         if (d->v_sp >= kStackDepth) return atToken(d, ErrorId::ValueStackOverflow), Reduced::kFail;
-        value& empty = d->v_stack[d->v_sp++];
-        empty.clear();
-        empty.pos = empty.posEnd = int32_t(d->pos);
+        pushEmpty(d->pos);
         operand = false;
       } else if (tok >= operator_POW || tok == operator_IDXRPAR) {
         return atToken(d, ErrorId::OperandExpected), Reduced::kFail;
       } else if (tok == operator_FUNC && top(d).var && top(d).var->tag == symbol_STRUCTFUNC) {
         // A statement gives no value: one that an operator waits on is misplaced.
-        generic = true;
+        ran = Beside::kStatement;
         if (d->o_sp > 1 && top(d).var->function<StructFunc>() != &_else)
           return overValue(d, top(d), ErrorId::StatementAsOperand), Reduced::kFail;
         if (!runStatement()) return Reduced::kFail;
@@ -211,207 +207,189 @@ struct Evaluation {
     return Reduced::kGoOn;
   }
 
-  // Reduces what the stack holds before the token, then pushes it. The first `known`
-  // reductions are known to be due (the form counted them); the table decides the rest.
-  // kNextToken when the token is done.
-  Reduced reduceAndPush(t_operator tok) {
-    int32_t argc = 1;
-    reduced = 0;
-    return reduceRest(tok, argc);
+  void pushEmpty(uint32_t at) {
+    value& empty = d->v_stack[d->v_sp++];
+    empty.clear();
+    empty.pos = empty.posEnd = int32_t(at);
   }
 
-  // The reductions the table asks for from here, then the token's push. `ending`
-  // tells how they ended: a rule's own outcome, or kGoOn when the token was pushed.
-  Reduced reduceRest(t_operator tok, int32_t& argc) {
+  // Reduces what the stack holds before the token, then pushes it. kNextToken when the
+  // token is done.
+  Reduced reduceAndPush(t_operator tok) {
+    int32_t argc = 1;
     while (d->o_sp > 0 && kReduce.before[d->o_stack[d->o_sp - 1]][tok]) {
       t_operator op = d->o_stack[--d->o_sp];
-      ++reduced;
+      if (recording) recordReduction(op, tok, argc);
+      tookResult = false;
       const Reduced outcome = reduceOne(op, tok, argc);
-      if (outcome != Reduced::kGoOn) return ending = outcome;
+      if (recording && outcome != Reduced::kFail) recordOutcome(outcome);
+      if (outcome != Reduced::kGoOn) return outcome;
     }
-    ending = Reduced::kFail;
     if (tok == operator_END || tok == operator_NEXTEXP) {
       // Only reachable with an emptied operator stack; end like the bottom marker.
       return atLastChar(d, ErrorId::SyntaxError), Reduced::kFail;
     }
     if (d->o_sp >= kStackDepth) return atLastChar(d, ErrorId::OperatorStackOverflow), Reduced::kFail;
     d->o_stack[d->o_sp++] = tok;
-    ending = Reduced::kGoOn;
     return Reduced::kNextToken;
-  }
-
-  // The reductions of a step of the form: those it counted are due without asking the
-  // table, and when they end as they did, so does the step (the push after them is
-  // known to be due too). Otherwise the table decides on from there.
-  Reduced reduceKnown(const FormStep& s) {
-    const t_operator tok = s.classified;
-    const Reduced recorded = Reduced(s.ending);
-    int32_t argc = 1;
-    Reduced outcome = Reduced::kGoOn;
-    for (uint32_t n = s.reductions; n > 0; --n) {
-      outcome = reduceOne(d->o_stack[--d->o_sp], tok, argc);
-      if (outcome != Reduced::kGoOn) break;
-    }
-    if (outcome == recorded) {
-      if (outcome != Reduced::kGoOn) return outcome;
-      d->o_stack[d->o_sp++] = tok;
-      return Reduced::kNextToken;
-    }
-    verify = true;
-    if (outcome != Reduced::kGoOn) return outcome;
-    return reduceRest(tok, argc);
   }
 
   // Everything after the scan, decided afresh.
   Reduced afterScan(t_operator tok) {
     Reduced r = beforeToken();
-    bool generic = false;
-    if (r == Reduced::kGoOn) r = classify(tok, generic);
+    Beside ran = Beside::kNothing;
+    if (r == Reduced::kGoOn) r = classify(tok, ran);
     if (r == Reduced::kGoOn) r = reduceAndPush(tok);
     return r;
   }
 
-  // Reads the text token by token from d->pos; makes the form `recording` on the way.
+  // Reads the text token by token from d->pos; records the form `recording` on the way.
   bool scanLoop() {
     for (;;) {
-      FormStep before;
-      before.from = d->pos;
-      before.valueDepth = d->v_sp;
-      before.operatorDepth = d->o_sp;
-      before.operand = operand;
-      before.parens = parens;
-      before.brackets = brackets;
-      before.braces = braces;
+      if (recording) recordStep();
       t_operator tok = scan(d, operand);
-      const t_operator scanned = tok;
-      const uint32_t scanEnd = d->pos;
+      if (recording) recordRead(tok);
       Reduced r = beforeToken();
-      bool generic = false;
-      if (r == Reduced::kGoOn) r = classify(tok, generic);
-      FormStep* step = nullptr;
-      if (recording && r != Reduced::kFail) step = record(before, scanned, scanEnd, tok, r, generic);
-      if (r == Reduced::kGoOn) {
-        r = reduceAndPush(tok);
-        if (step) {
-          step->reductions = uint8_t(reduced);
-          step->ending = uint8_t(ending);
-        }
+      Beside ran = Beside::kNothing;
+      if (r == Reduced::kGoOn) r = classify(tok, ran);
+      if (recording && r != Reduced::kFail) recordClassified(ran);
+      if (r == Reduced::kGoOn) r = reduceAndPush(tok);
+      if (r == Reduced::kFail) {
+        if (recording) recordFailure();
+        return false;
       }
-      if (r == Reduced::kFail) return false;
       if (r == Reduced::kReturnTrue) return true;
     }
   }
 
-  // Keeps what the token just read did, as a step of the form being made.
-  FormStep* record(const FormStep& before, t_operator scanned, uint32_t scanEnd, t_operator tok, Reduced r,
-                   bool generic) {
-    FormStep& s = recording->steps.emplace_back(before);
-    s.token = scanned;
-    s.start = d->pos_before_scan;
-    s.end = scanEnd;
-    if (scanned != operator_OPERAND && scanned != operator_FUNC) {
-      s.read = FormStep::kToken;
-    } else if (scanned == operator_OPERAND && d->buf[s.start] >= '0' && d->buf[s.start] <= '9') {
-      s.read = FormStep::kNumber;
-      s.number = top(d).floatval.x;
-    } else {
-      s.read = FormStep::kScan;
-    }
-    // A name may read as a statement or another function next time: decided afresh.
-    if (generic || scanned == operator_FUNC) s.action = FormStep::kGeneric;
-    else s.action = r == Reduced::kNextToken ? FormStep::kContinue : FormStep::kReduce;
-    s.classified = tok;
-    s.operandAfter = operand;
-    s.posAfter = d->pos;
-    s.nests = parens != before.parens || brackets != before.brackets || braces != before.braces;
+  // ---- recording: what the scan does, as operations of the form being made
+
+  RecordedForm* recording = nullptr;  // the form this run makes, when it makes one
+  size_t stepOps = 0;                 // the first operation of the step being made
+  bool statementRan = false;          // the step before ran a statement
+
+  FormStep& step() { return recording->steps.back(); }
+  FormOp& emit(FormOp::Code code, t_operator op = operator_ERROR) {
+    FormOp& o = recording->ops.emplace_back();
+    o.code = code;
+    o.op = op;
+    o.depth = uint8_t(d->v_sp);
+    o.step = uint32_t(recording->steps.size() - 1);
+    return o;
+  }
+
+  // The state before a token.
+  void recordStep() {
+    FormStep& s = recording->steps.emplace_back();
+    stepOps = recording->ops.size();
+    s.from = d->pos;
+    s.operand = operand;
+    s.restarted = restartedAfterSemicolon;
+    s.valueDepth = d->v_sp;
+    s.operatorDepth = d->o_sp;
+    s.operators = uint32_t(recording->operators.size());
+    recording->operators.insert(recording->operators.end(), d->o_stack, d->o_stack + d->o_sp);
     s.parens = parens;
     s.brackets = brackets;
     s.braces = braces;
-    return &s;
   }
 
-  // Ends the form made by this run: what follows its last step is scanned.
-  void finishRecording() {
-    FormStep& end = recording->steps.emplace_back();
-    end.action = FormStep::kEnd;
-    recording->ready = true;
-    recording = nullptr;
-  }
-
-  // Replays a form, step by step while the state matches, then scans on. The state
-  // is compared where it may differ from the form's: at the start, after a step decided
-  // afresh and after reductions that ended otherwise.
-  bool replay(const ResolvedForm& form) {
-    for (const FormStep* s = form.steps.data();; ++s) {
-      if (s->action == FormStep::kEnd) return scanLoop();
-      if (verify) {
-        if (d->pos != s->from || d->v_sp != s->valueDepth || d->o_sp != s->operatorDepth || operand != s->operand)
-          return scanLoop();
-        verify = false;
+  void recordRead(t_operator tok) {
+    FormStep& s = step();
+    s.start = d->pos_before_scan;
+    s.end = d->pos;
+    FormOp::Code code = FormOp::kToken;
+    if (tok == operator_OPERAND && d->buf[s.start] >= '0' && d->buf[s.start] <= '9') {
+      code = FormOp::kNumber;
+      s.number = top(d).floatval.x;
+    } else if (tok == operator_OPERAND || tok == operator_FUNC) {
+      code = FormOp::kRead;
+      const int32_t kept = d->tokens->indexAt(s.from);
+      const CachedToken* t = kept >= 0 ? &d->tokens->token(kept) : nullptr;
+      if (t && t->kind == CachedToken::kName && t->start == s.start && t->end == s.end) {
+        code = FormOp::kName;
+        s.token = kept;
       }
-      if (const uint16_t at = form.runAt[size_t(s - form.steps.data())]; at != 0) {
-        const NumberRun& run = *form.runs[at - 1];
-        if (restartedAfterSemicolon == run.startsAfterSemicolon && parens == run.parens && brackets == run.brackets &&
-            braces == run.braces) {
-          switch (runNumbers(run, d, pollEscape)) {
-            case NumberRun::Outcome::kNotTaken: break;
-            case NumberRun::Outcome::kFailed: return false;
-            case NumberRun::Outcome::kReturnedTrue: return true;
-            case NumberRun::Outcome::kGoesOn:
-              operand = true;
-              parens = run.endParens;
-              brackets = run.endBrackets;
-              braces = run.endBraces;
-              restartedAfterSemicolon = true;
-              verify = true;
-              s = form.steps.data() + run.endStep - 1;
-              continue;
-          }
-        }
-      }
-      t_operator tok = s->token;
-      switch (s->read) {
-        case FormStep::kToken:
-          if (runAborted()) return false;
-          d->pos_before_scan = s->start;
-          d->pos = s->end;
-          break;
-        case FormStep::kNumber:
-          if (runAborted()) return false;
-          d->pos_before_scan = s->start;
-          d->pos = s->end;
-          pushNumber(d, s->start, s->number);
-          break;
-        case FormStep::kScan:
-          tok = scanKnownName(d, operand);
-          if (tok != s->token || d->pos != s->end) return offTheForm(tok);
-          break;
-      }
-      Reduced r = beforeToken();
-      if (r == Reduced::kFail) return false;
-      if (s->action == FormStep::kGeneric) {
-        verify = true;
-        bool generic = false;
-        r = classify(tok, generic);
-        if (r == Reduced::kGoOn) r = reduceAndPush(tok);
-      } else {
-        operand = s->operandAfter;
-        if (s->nests) {
-          parens = s->parens;
-          brackets = s->brackets;
-          braces = s->braces;
-        }
-        d->pos = s->posAfter;
-        if (s->action == FormStep::kContinue) continue;
-        if (s->reductions == 0 && Reduced(s->ending) == Reduced::kGoOn) {
-          d->o_stack[d->o_sp++] = s->classified;  // nothing to reduce before it
-          continue;
-        }
-        r = reduceKnown(*s);
-      }
-      if (r == Reduced::kFail) return false;
-      if (r == Reduced::kReturnTrue) return true;
+      if (tok == operator_FUNC) s.tag = top(d).var->tag;
     }
+    FormOp& read = emit(code, tok);
+    read.depth = uint8_t(s.valueDepth);
+    read.afterStatement = statementRan;
+    statementRan = false;
+  }
+
+  void recordClassified(Beside ran) {
+    // A statement ran from the end of its name on: where it ended is its own.
+    step().posAfter = ran == Beside::kStatement ? step().end : d->pos;
+    if (ran == Beside::kStatement) {
+      // The statement's name stays in its slot while it runs.
+      FormOp& o = emit(FormOp::kStatement);
+      o.depth = uint8_t(d->v_sp + 1);
+      statementRan = true;
+    } else if (ran == Beside::kEmpty) {
+      emit(FormOp::kEmpty).depth = uint8_t(d->v_sp - 1);
+    }
+  }
+
+  // The reduction of `op` before `tok`, about to run on the stack as it stands.
+  void recordReduction(t_operator op, t_operator tok, int32_t argc) {
+    switch (op) {
+      case operator_BEGIN: break;  // its outcome tells
+      case operator_LPAR:
+        // A call's "(" has the function's name under it; a group's reduces to nothing.
+        if (tok == operator_RPAR && d->o_sp > 0 && d->o_stack[d->o_sp - 1] == operator_FUNC)
+          emit(FormOp::kCall).argc = uint8_t(argc);
+        break;
+      case operator_COMMA: break;
+      case operator_IDXLPAR: emit(FormOp::kIndex, tok); break;
+      default:
+        if (isComputingOperator(op))
+          emit(FormOp::kCompute, op);
+        else if (isDeclaration(op))
+          emit(FormOp::kDeclare, op);
+        else if (isAssignment(op))
+          emit(FormOp::kAssign, op);
+        break;
+    }
+  }
+
+  void recordOutcome(Reduced outcome) {
+    if (tookResult) emit(FormOp::kResult).depth = 0;
+    if (outcome == Reduced::kReturnTrue) emit(FormOp::kReturn);
+  }
+
+  // The token failed: the form stops before it, where the scan takes over.
+  void recordFailure() {
+    recording->ops.resize(stepOps);
+    emit(FormOp::kScanOn);
+  }
+
+  // ---- running a form
+
+  // The evaluator's state before the token of `s`, for the scan to go on from there.
+  void restoreState(const FormStep& s, const RecordedForm& form) {
+    d->v_sp = s.valueDepth;
+    restoreOperators(s, form);
+    operand = s.operand;
+    restartedAfterSemicolon = s.restarted;
+    parens = s.parens;
+    brackets = s.brackets;
+    braces = s.braces;
+  }
+
+  // The symbol the name of `s` stands for while its kept look-up holds; null when the
+  // scanner must read it. What the look-up held on is asked again only once the
+  // tables' generations moved.
+  symbol* guardedName(const FormStep& s) {
+    const uint64_t user = symbol::userTableGeneration(), lookup = symbol::lookupGeneration();
+    if (s.heldUser == user && s.heldLookup == lookup) return s.found->real_symbol;
+    CachedToken& t = d->tokens->token(s.token);
+    if (t.kind != CachedToken::kName || t.start != s.start || t.end != s.end) return nullptr;
+    if (!stillFound(t) && !keptNameRefound(&t, d->buf)) return nullptr;
+    s.found = t.found;
+    s.heldUser = user;
+    s.heldLookup = lookup;
+    return t.found->real_symbol;
   }
 
   // A token that read otherwise than in the form: it and the rest are scanned.
@@ -422,20 +400,123 @@ struct Evaluation {
     return scanLoop();
   }
 
+  // Reads the token of operation `o`: from the form while it holds, else by the
+  // scanner. The token read, operator_ERROR when the run ended.
+  t_operator read(const FormOp& o, const FormStep& s, const RecordedForm& form) {
+    if (o.code == FormOp::kName) {
+      if (symbol* found = guardedName(s)) {
+        d->pos_before_scan = s.start;
+        d->pos = s.end;
+        return pushName(d, found, s.start);
+      }
+    } else if (o.code != FormOp::kRead) {
+      d->pos_before_scan = s.start;
+      d->pos = s.end;
+      if (o.code == FormOp::kNumber) pushNumber(d, s.start, s.number);
+      return o.op;
+    }
+    // The scan reads with the state before the token (a name's look-up may ask it).
+    restoreState(s, form);
+    return scan(d, operand);
+  }
+
+  // Runs the form's operations in order; the scan takes over where one cannot stand
+  // for it.
+  bool replay(const RecordedForm& form) {
+    ++runContext().formReplays;
+    const FormStep* const steps = form.steps.data();
+    for (const FormOp* o = form.ops.data();; ++o) {
+      const FormStep& s = steps[o->step];
+      switch (o->code) {
+        case FormOp::kToken:
+        case FormOp::kNumber:
+        case FormOp::kName:
+        case FormOp::kRead: {
+          if (o->afterStatement && d->pos != s.from) {
+            // The statement ended elsewhere: what follows is read from there.
+            restoreState(s, form);
+            return scanLoop();
+          }
+          if (runAborted()) return false;
+          d->v_sp = o->depth;
+          const t_operator tok = read(*o, s, form);
+          if (tok != o->op || d->pos != s.end || (tok == operator_FUNC && top(d).var->tag != s.tag)) {
+            const int32_t depth = d->v_sp;
+            restoreState(s, form);
+            d->v_sp = depth;
+            return offTheForm(tok);
+          }
+          // A name the scanner read may have linked a channel and moved the text.
+          if (o->code >= FormOp::kName && runAborted()) return false;
+          if (pollEscape && escapePressed()) return atToken(d, ErrorId::Interrupted);
+          d->pos = s.posAfter;
+          break;
+        }
+        case FormOp::kEmpty:
+          d->v_sp = o->depth;
+          pushEmpty(s.end);
+          break;
+        case FormOp::kStatement:
+          d->v_sp = o->depth;
+          restoreOperators(s, form);
+          if (!runStatement()) return false;
+          break;
+        case FormOp::kCompute:
+          d->v_sp = o->depth;
+          if (!applyOperator(d, o->op)) return false;
+          break;
+        case FormOp::kAssign:
+          d->v_sp = o->depth;
+          if (!assign(d, o->op)) return false;
+          break;
+        case FormOp::kDeclare:
+          d->v_sp = o->depth;
+          if (!declare(d, o->op)) return false;
+          break;
+        case FormOp::kCall:
+          d->v_sp = o->depth;
+          if (!callFunction(d, o->argc)) return false;
+          break;
+        case FormOp::kIndex:
+          d->v_sp = o->depth;
+          if (indexing(o->op) == Reduced::kFail) return false;
+          break;
+        case FormOp::kResult:
+          d->result.assign_douplicate(&d->v_stack[0], 0);
+          d->result.var = nullptr;
+          break;
+        case FormOp::kReturn:
+          d->v_sp = o->depth;
+          d->o_sp = 0;
+          return true;
+        case FormOp::kScanOn: restoreState(s, form); return scanLoop();
+      }
+    }
+  }
+
+  // The operator stack as it stood before the token of `s`: a statement's working
+  // copy takes it.
+  void restoreOperators(const FormStep& s, const RecordedForm& form) {
+    d->o_sp = s.operatorDepth;
+    const t_operator* ops = form.operators.data() + s.operators;
+    for (int32_t i = 0; i < s.operatorDepth; ++i) d->o_stack[i] = ops[i];
+  }
+
   bool run() {
     restart();
     pollEscape = !(d->CalcData && d->CalcData->IsCamera);
     TokenCache* const cache = d->tokens;
     if (!cache) return scanLoop();
-    if (ResolvedForm* form = cache->formAt(d->pos, statementMode)) {
+    if (RecordedForm* form = cache->formAt(d->pos, statementMode)) {
       if (!form->ready) return scanLoop();
-      if (!form->runsMade) makeNumberRuns(*form, *cache, d->buf, statementMode);
       return replay(*form);
     }
     recording = cache->makeForm(d->pos, statementMode);
     if (!recording) return scanLoop();
+    RecordedForm* const made = recording;
     const bool ok = scanLoop();
-    finishRecording();
+    made->ready = true;
+    recording = nullptr;
     return ok;
   }
 };

@@ -41,8 +41,7 @@ inline bool combinePlainNumbers(t_operator op, double a, double b, double& x) {
   }
 }
 
-// The number rules of the prefix and step operators: the general rules below and the
-// number operations of a kept form (number_run.h) compute with these, never apart.
+// The number rules of the prefix and step operators.
 inline double negatedNumber(double x) { return -x; }
 inline double notOfNumber(double x) { return truncToInt32(x) == 0 ? 1 : 0; }
 // What "++" or "--" (any form) stores into its variable.
@@ -55,9 +54,33 @@ inline double stepAnswer(t_operator op, double stored) {
   return op == operator_POSTINC ? stored - 1 : op == operator_POSTDEC ? stored + 1 : stored;
 }
 
+inline bool isPlainNumber(const value& v) { return v.tag == value_FLOAT && v.member == 0; }
+
+// The two top slots as two plain numbers under `op`: the left one takes what they
+// give, keeping its binding, and the right one is popped. False when the general rules
+// must decide (other kinds, other operators, a division by zero and its error).
+inline bool combineTopNumbers(calcDataRec* d, t_operator op) {
+  value& l = d->v_stack[d->v_sp - 2];
+  const value& r = d->v_stack[d->v_sp - 1];
+  if (!isPlainNumber(l) || !isPlainNumber(r)) return false;
+  double x;
+  if (!combinePlainNumbers(op, l.floatval.x, r.floatval.x, x)) return false;
+  l.setFloat(x);
+  l.posEnd = r.posEnd;
+  --d->v_sp;
+  return true;
+}
+
 // Reduces `op` on the top slots; clears the result's binding except after a member
-// selection. False after reporting an error.
-bool applyOperator(calcDataRec* d, t_operator op);
+// selection. False after reporting an error. The case of two plain numbers comes first.
+bool applyOperatorInGeneral(calcDataRec* d, t_operator op);
+inline bool applyOperator(calcDataRec* d, t_operator op) {
+  if (d->v_sp >= 2 && combineTopNumbers(d, op)) {
+    d->v_stack[d->v_sp - 1].var = nullptr;
+    return true;
+  }
+  return applyOperatorInGeneral(d, op);
+}
 
 // The two-operand operation of `op` (one of "^" to "||") into the left slot, popping
 // the right one; the left slot's binding is kept. False after reporting an error.

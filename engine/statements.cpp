@@ -6,7 +6,6 @@
 
 #include "engine/evaluator.h"
 #include "engine/expression_error.h"
-#include "engine/number_loop.h"
 #include "engine/run_abort.h"
 #include "engine/run_context.h"
 #include "engine/scanner.h"
@@ -169,23 +168,12 @@ bool _for(char* buf, uint32_t* pos, calcDataRec* data) {
   if (!scanExpecting(c, operator_LPAR, ErrorId::ParenExpected)) return false;
   if (!evaluate(c, nullptr, true)) return false;
   const uint32_t conditionStart = c->pos;
-  // Keyed by this loop statement's run and the offsets its parts start from.
-  NumberLoop loop;
   for (;;) {
     c->pos = conditionStart;
-    switch (runNumberFor(loop, c, conditionStart)) {
-      case NumberLoopOutcome::kFailed: return false;
-      case NumberLoopOutcome::kEnded:
-        skipexpression(c, false);
-        if (runAborted()) return false;
-        *pos = c->pos;
-        return true;
-      case NumberLoopOutcome::kNotTaken: break;
-    }
-    if (!evaluateLoopPart(loop, c)) return false;
+    if (!evaluate(c, nullptr, true)) return false;
     const bool condition = isTrue(c);
     const uint32_t stepStart = c->pos;
-    skipLoopStep(loop, c);
+    skipexpression(c, false);
     if (runAborted()) return false;
     if (!scanExpecting(c, operator_RPAR, ErrorId::CloseParenExpected)) return false;
     if (!condition) {
@@ -194,9 +182,9 @@ bool _for(char* buf, uint32_t* pos, calcDataRec* data) {
       *pos = c->pos;
       return true;
     }
-    if (!evaluateLoopPart(loop, c)) return false;
+    if (!evaluate(c, nullptr, true)) return false;
     c->pos = stepStart;
-    if (!evaluateLoopPart(loop, c)) return false;
+    if (!evaluate(c, nullptr, true)) return false;
   }
 }
 
@@ -207,11 +195,9 @@ bool _while(char* buf, uint32_t* pos, calcDataRec* data) {
   c->pos = *pos;
   if (!scanExpecting(c, operator_LPAR, ErrorId::ParenExpected)) return false;
   const uint32_t conditionStart = c->pos;
-  // Keyed by this loop statement's run and the offsets its parts start from.
-  NumberLoop loop;
   for (;;) {
     c->pos = conditionStart;
-    if (!evaluateLoopPart(loop, c)) return false;
+    if (!evaluate(c, nullptr, true)) return false;
     const bool condition = isTrue(c);
     if (!scanExpecting(c, operator_RPAR, ErrorId::CloseParenExpected)) return false;
     if (!condition) {
@@ -220,7 +206,7 @@ bool _while(char* buf, uint32_t* pos, calcDataRec* data) {
       *pos = c->pos;
       return true;
     }
-    if (!evaluateLoopPart(loop, c)) return false;
+    if (!evaluate(c, nullptr, true)) return false;
   }
 }
 

@@ -1,0 +1,79 @@
+// What one evaluation of a text from one place did, kept so that the next evaluation
+// from there runs it again without reading the text: the operations the scan performed,
+// in its order, on the value stack's slots. Each operation is the same rule the scan
+// calls (operator_rules.h, assignment_rules.h, call_rule.h), whose number case comes
+// first; only the reading of the text and the operator stack are left out, because the
+// text alone decides them.
+//
+// A name is the one thing the text does not decide: it is a load guarded by its kept
+// look-up. Where the guard fails, the scanner reads the name; where it then reads
+// otherwise, or a statement ends elsewhere than before, the evaluator scans on from
+// that very token with the state the step kept: the form only ever stands for
+// scanning that would have done the same.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/operators.h"
+
+class symbol;
+
+struct FormOp {
+  enum Code : uint8_t {
+    // The reads: each is one token met, with its abort check and Escape poll.
+    kToken,   // punctuation, a member or a type keyword: only its span
+    kNumber,  // a number literal pushed
+    kName,    // the name kept at the step's offset, pushed while its look-up holds
+    kRead,    // a string or a name kept by no look-up: the scanner reads it again
+    // What follows a read.
+    kEmpty,      // empty parentheses' one empty argument pushed
+    kStatement,  // the statement whose name was just read runs
+    kCompute,    // applyOperator(op)
+    kAssign,     // assign(op)
+    kDeclare,    // declare(op)
+    kCall,       // callFunction(argc)
+    kIndex,      // the indexing "]"
+    kResult,     // the result takes the bottom slot
+    kReturn,     // the evaluation ends
+    kScanOn,     // the form ends: scanning goes on from the step's state
+  };
+  Code code = kScanOn;
+  t_operator op = operator_ERROR;  // the operator reduced; a read's token
+  uint8_t depth = 0;               // the value stack's depth the operation starts from
+  uint8_t argc = 0;                // a call's arguments
+  // A read right after a statement: the statement may end elsewhere than it did.
+  bool afterStatement = false;
+  uint32_t step = 0;  // into RecordedForm::steps
+};
+static_assert(sizeof(FormOp) == 12, "the operations stay small: the rest lives in the steps");
+
+// Where a token stands and the evaluator's state before it: for the reads, the errors
+// reported at the token and the scan that goes on from there.
+struct FormStep {
+  uint32_t from = 0;      // where the scan of the token starts
+  uint32_t start = 0;     // the token's span: pos_before_scan
+  uint32_t end = 0;       // and the position after the scan
+  uint32_t posAfter = 0;  // the position once the token was classified
+  double number = 0;      // a number literal's value
+  int32_t token = -1;     // a name's kept token (TokenCache::token)
+  // What that look-up found (before aliases) when it last held, and the symbol tables'
+  // generations then: keyed by them, as the kept look-up is.
+  mutable symbol* found = nullptr;
+  mutable uint64_t heldUser = 0, heldLookup = 0;
+  uint8_t tag = 0;  // the symbol form (t_symbol) a name read as a function stood for
+  // The state before the token.
+  bool operand = true;
+  bool restarted = false;  // the stacks were just emptied after a ";"
+  int32_t valueDepth = 0;
+  int32_t operatorDepth = 0;
+  uint32_t operators = 0;  // into RecordedForm::operators: the operator stack's contents
+  int32_t parens = 0, brackets = 0, braces = 0;
+};
+
+struct RecordedForm {
+  std::vector<FormOp> ops;  // always ends with kReturn or kScanOn
+  std::vector<FormStep> steps;
+  std::vector<t_operator> operators;
+  bool ready = false;  // false while the run that records it is still going
+};

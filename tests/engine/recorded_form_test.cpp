@@ -1,0 +1,120 @@
+// A text runs from its recorded form once it was read. The fixture holds every run
+// against the token-by-token reading; these cases make sure the form is really run, and
+// that what it must leave exactly as scanning would (slots read later, errors in the
+// middle, the Escape count, a loop whose variable changes its kind) comes out the same.
+#include <string>
+
+#include "engine_fixture.h"
+#include "engine/token_cache.h"
+
+namespace engine_test {
+namespace {
+
+class RecordedForms : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    addSource({"a", 1, 1.5});
+    addSource({"b", 1, 30});
+    addSource({"c", 1, -2});
+    addSource({"x", 1, 0});
+    addSource({"v", 2, 1, 2, 3});
+  }
+
+  // Runs the text; true when a recorded form ran.
+  bool runTaken(const std::string& text, int32_t frame = 0) {
+    const uint64_t before = runContext().formReplays;
+    run(text, frame);
+    return runContext().formReplays > before;
+  }
+};
+
+struct Case {
+  const char* text;
+};
+
+class RecordedFormTexts : public RecordedForms, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(RecordedFormTexts, GiveWhatTheStepsGive) {
+  rec().escapeAfterPolls = 400;
+  EXPECT_TRUE(runTaken(GetParam().text)) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, RecordedFormTexts,
+    ::testing::Values(
+        Case{"x = a*sin(b)+c*0.5;"}, Case{"x = (a+b)*(c-a)/(b+1.0)+a*c;"}, Case{"x = -a + +b - -c; x = !x + !0;"},
+        Case{"x = (a < b) + (a >= b)*2 + (a == a)*4 + (a != b)*8 + (a && 0)*16 + (a || 0)*32;"},
+        Case{"x = a ^ 2 + b % 7 + c ^ 0.5;"}, Case{"x = a; x += 2; x *= b; x -= c; x /= 4; x ^= 2; x %= 5;"},
+        Case{"x = a++; x = x + a--; x = ++a + --a; x = a;"}, Case{"(x) = a; ((x)) += 1;"},
+        // Errors in the middle: the same spans, the same slots behind them.
+        Case{"x = 1; x = a / (b - b); x = 2;"}, Case{"x = 1; x = a % 0;"}, Case{"x = b; x /= 0;"},
+        // What an expression left in the bottom slot is read by an empty statement after it,
+        // and the empty argument of a call comes after it.
+        Case{"x = a + 1; ;"}, Case{"x = a + 1;;;"}, Case{"x = a * 2; x = string();"}, Case{"x = a * 2; {}"},
+        // A statement between expressions.
+        Case{"x = a; if (x > 1) x = b; else x = c; x = x + 1;"}, Case{"x = a; if (x > 100) x = b; x = x * 2"},
+        // Loops: the parts check their names once.
+        Case{"s = 0; for (i = 0; i < 20; i++) { s = s + sin(i) * a; } x = s;"},
+        Case{"s = 0; for (i = 0; i < 20; i++) s += a*i; x = s;"}, Case{"i = 0; while (i < 7) i++; x = i;"},
+        Case{"i = 0; while (i < 7) { i = i + 1; } x = i;"},
+        Case{"s = 0; for (i = 0; i < 5; i++) { s = s + 1 / (i - 3); } x = s;"},
+        Case{"for (i = 0; i < 5; i++) { if (i == 2) i = vec(0, 0, 0); }"},
+        Case{"for (i = 0; i < 5; i++) { if (i == 2) i = \"t\"; }"},
+        // What the parts checked stops holding when something else ran in the loop.
+        Case{"j = 10; for (i = 0; i < 5; i++) { if (i == 2) alias(i, j); } x = i + j;"},
+        Case{"for (i = 0; i < 3; if (i > 0) x = x + 1) i++;"},
+        Case{"for (i = 0; i < 3; for (j = 0; j < 2; j++) x = x + 1) i++;"},
+        Case{"for (i = 0; i < 4; i++) { for (j = 0; j < 3; j++) x = x + i * j; }"},
+        Case{"for (i = 0; i < 4; i += 1) { x = x + i; }"}, Case{"for (i = 0; i < 4; i = i + 1) x += i;"},
+        Case{"s = 0; for (i = 0; i < 400; i++) s = s + i;"},  // Escape ends it
+        // A statement after the loop works in the loop's state: a text pushed there keeps
+        // the number the loop left in its slot, and the variable takes both.
+        Case{"for (i = 0; i < 3; i++) { x = x + i * 2; } if (1) { t = \"s\" + 1; }"},
+        Case{"for (i = 0; i < 3; i++) x = x + i * 2; if (1) t = \"s\" + 1;"},
+        // Other kinds: the general rules behind each operation's number case.
+        Case{"x = v.X + 1;"}, Case{"y = v * 2; x = y.Y;"}, Case{"t = \"a\" + 1;"}));
+
+TEST_F(RecordedForms, TheReferenceRunsNone) {
+  runContext().scanningOnly = true;
+  const uint64_t before = runContext().formReplays;
+  runFrame("x = a*sin(b)+c*0.5;", 0);
+  runFrame("x = a*sin(b)+c*0.5;", 1);
+  EXPECT_EQ(runContext().formReplays, before);
+  runContext().scanningOnly = false;
+}
+
+// Without a test's poll the platform's key state is looked at once every few dozen
+// tokens: a form that meets its tokens without reading them must leave the count where the
+// steps leave it, also when an error ends it early.
+TEST_F(RecordedForms, TheEscapeCountEndsWhereTheStepsLeaveIt) {
+  setEscapePoll(nullptr);
+  for (const char* text :
+       {"x = a*sin(b)+c*0.5; x = x + 1; x = x * 2;", "s = 0; for (i = 0; i < 100; i++) s = s + i * a; x = s;",
+        "s = 0; for (i = 0; i < 50; i++) { s = s + 1 / (i - 40); }", "x = a; x = 1 / (a - a);"}) {
+    runContext().scanningOnly = true;
+    runFrame(text, 0);
+    runContext().scanningOnly = false;
+    const uint32_t reference = runContext().tokensUntilEscapeLook;
+    const uint64_t before = runContext().formReplays;
+    for (int pass = 0; pass < 3; ++pass) {
+      runFrame(text, 0);
+      EXPECT_EQ(runContext().tokensUntilEscapeLook, reference) << text << " pass " << pass;
+    }
+    EXPECT_GT(runContext().formReplays, before) << text;
+    state_.reset();
+  }
+}
+
+// Escape at each token of a loop in turn: every place inside a form ends the run
+// with the same error, the same variables and the same result.
+TEST_F(RecordedForms, EscapeAtEveryTokenOfALoop) {
+  for (int polls = 30; polls < 110; ++polls) {
+    rec() = Recorder{};
+    rec().escapeAfterPolls = polls;
+    run("s = 0; for (i = 0; i < 9; i++) { s = s + sin(i) * a; } x = s;");
+  }
+}
+
+}  // namespace
+}  // namespace engine_test
