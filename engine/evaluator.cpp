@@ -378,16 +378,25 @@ struct Evaluation {
   }
 
   // The symbol the name of `s` stands for while its kept look-up holds; null when the
-  // scanner must read it. What the look-up held on is asked again only once the
-  // tables' generations moved.
+  // scanner must read it. What the look-up held on is asked again only once what keys
+  // it moved: a user variable's the user table, anything else's the tables' shape (and
+  // a pass's bound symbol its place in the table), so a source or a built-in holds
+  // across frames.
   symbol* guardedName(const FormStep& s) {
-    const uint64_t user = symbol::userTableGeneration(), lookup = symbol::lookupGeneration();
-    if (s.heldUser == user && s.heldLookup == lookup) return s.found->real_symbol;
+    const uint64_t lookup = symbol::lookupGeneration();
+    if (s.heldLookup == lookup) {
+      if (s.lasting) {
+        if (s.found->pins == 0 || s.found->inUserTable()) return s.found->real_symbol;
+      } else if (s.heldUser == symbol::userTableGeneration()) {
+        return s.found->real_symbol;
+      }
+    }
     CachedToken& t = d->tokens->token(s.token);
-    if (t.kind != CachedToken::kName || t.start != s.start || t.end != s.end) return nullptr;
+    if (t.kind != CachedToken::kName) return nullptr;
     if (!stillFound(t) && !keptNameRefound(&t, d->buf)) return nullptr;
     s.found = t.found;
-    s.heldUser = user;
+    s.lasting = t.scope == CachedToken::kLasting;
+    s.heldUser = symbol::userTableGeneration();
     s.heldLookup = lookup;
     return t.found->real_symbol;
   }
@@ -400,24 +409,26 @@ struct Evaluation {
     return scanLoop();
   }
 
-  // Reads the token of operation `o`: from the form while it holds, else by the
-  // scanner. The token read, operator_ERROR when the run ended.
-  t_operator read(const FormOp& o, const FormStep& s, const RecordedForm& form) {
-    if (o.code == FormOp::kName) {
-      if (symbol* found = guardedName(s)) {
-        d->pos_before_scan = s.start;
-        d->pos = s.end;
-        return pushName(d, found, s.start);
-      }
-    } else if (o.code != FormOp::kRead) {
-      d->pos_before_scan = s.start;
-      d->pos = s.end;
-      if (o.code == FormOp::kNumber) pushNumber(d, s.start, s.number);
-      return o.op;
-    }
-    // The scan reads with the state before the token (a name's look-up may ask it).
+  // Reads the token of `s` by the scanner, with the state before the token (a name's
+  // look-up may ask it), where the form cannot answer for it: the token read,
+  // operator_ERROR when the run ended.
+  t_operator reread(const FormStep& s, const RecordedForm& form) {
     restoreState(s, form);
+    d->pos = s.from;
     return scan(d, operand);
+  }
+
+  // A token the scanner read again: the form goes on only where it read the same.
+  bool sameAsRecorded(const FormOp& o, const FormStep& s, t_operator tok) {
+    return tok == o.op && d->pos == s.end && (tok != operator_FUNC || top(d).var->tag == s.tag);
+  }
+
+  // The form's token `o` read otherwise: it and the rest are scanned.
+  bool leaveForm(const FormStep& s, const RecordedForm& form, t_operator tok) {
+    const int32_t depth = d->v_sp;
+    restoreState(s, form);
+    d->v_sp = depth;
+    return offTheForm(tok);
   }
 
   // Runs the form's operations in order; the scan takes over where one cannot stand
@@ -439,15 +450,24 @@ struct Evaluation {
           }
           if (runAborted()) return false;
           d->v_sp = o->depth;
-          const t_operator tok = read(*o, s, form);
-          if (tok != o->op || d->pos != s.end || (tok == operator_FUNC && top(d).var->tag != s.tag)) {
-            const int32_t depth = d->v_sp;
-            restoreState(s, form);
-            d->v_sp = depth;
-            return offTheForm(tok);
+          d->pos_before_scan = s.start;
+          d->pos = s.end;
+          if (o->code == FormOp::kNumber) {
+            pushNumber(d, s.start, s.number);
+          } else if (o->code == FormOp::kName) {
+            symbol* found = guardedName(s);
+            // A kept symbol never changes its form, so it reads as it did.
+            if (!found || pushName(d, found, s.start) != o->op) {
+              const t_operator tok = reread(s, form);
+              if (!sameAsRecorded(*o, s, tok)) return leaveForm(s, form, tok);
+              if (runAborted()) return false;
+            }
+          } else if (o->code == FormOp::kRead) {
+            const t_operator tok = reread(s, form);
+            if (!sameAsRecorded(*o, s, tok)) return leaveForm(s, form, tok);
+            // A name the scanner read may have linked a channel and moved the text.
+            if (runAborted()) return false;
           }
-          // A name the scanner read may have linked a channel and moved the text.
-          if (o->code >= FormOp::kName && runAborted()) return false;
           if (pollEscape && escapePressed()) return atToken(d, ErrorId::Interrupted);
           d->pos = s.posAfter;
           break;
