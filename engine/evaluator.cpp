@@ -539,9 +539,55 @@ struct Evaluation {
     recording = nullptr;
     return ok;
   }
+  // Passes over the statement part from d->pos and reads the ")" that closes it, as
+  // skipexpression and the scan of that ")" do, from the part's form: where the part is
+  // plain tokens, numbers and names whose look-ups hold, and the header's ")" ended it,
+  // the skip reads exactly what the form read. Each operand it reads goes into the
+  // bottom slot, as the skip's scans put it there, and both stacks end empty. False
+  // (nothing done) where the form cannot stand for the skip.
+  bool skipRecordedPart() {
+    // A step part's form is complete once the part ran: the skip comes after. The skip's
+    // own statement level never reaches the limit here, as the same offset always nests
+    // as deep and the first skip there, read from the text, would have ended the run.
+    const RecordedForm* form = d->tokens ? d->tokens->formAt(d->pos, true) : nullptr;
+    if (!form) return false;
+    // A form that failed ends on kScanOn before its closing ")" was read, and braces
+    // end the part where they end the skip, so neither needs a look of its own. A
+    // statement or a string or name that only the scanner reads is left to the skip.
+    const FormOp* closing = nullptr;
+    for (const FormOp& o : form->ops) {
+      if (o.code == FormOp::kName && !guardedName(form->steps[o.step])) return false;
+      if (o.code == FormOp::kRead || o.code == FormOp::kStatement) return false;
+      if (o.code == FormOp::kToken && o.op == operator_RPAR && form->steps[o.step].parens == 0) {
+        closing = &o;
+        break;
+      }
+    }
+    if (!closing) return false;
+    for (const FormOp* o = form->ops.data(); o != closing; ++o) {
+      if (o->code != FormOp::kNumber && o->code != FormOp::kName) continue;
+      const FormStep& s = form->steps[o->step];
+      d->v_sp = 0;
+      d->pos = s.end;
+      if (o->code == FormOp::kNumber)
+        pushNumber(d, s.start, s.number);
+      else
+        pushName(d, guardedName(s), s.start);
+    }
+    d->v_sp = 0;
+    d->o_sp = 0;
+    d->pos_before_scan = form->steps[closing->step].start;
+    d->pos = form->steps[closing->step].end;
+    return true;
+  }
 };
 
 }  // namespace
+
+bool skipRecordedPart(calcDataRec* data) {
+  Evaluation e{data, true};
+  return e.skipRecordedPart();
+}
 
 bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
   if (expression) {

@@ -10,3 +10,8 @@
 // normally, with data->result holding the last completed expression's value; false
 // after an error was reported.
 bool evaluate(calcDataRec* data, char* expression, bool evaluate1);
+
+// Passes over the statement part at data->pos and the ")" that closes it as a skip and
+// the scan of the ")" do, where the part's recorded form can stand for them; false,
+// with nothing done, where it cannot.
+bool skipRecordedPart(calcDataRec* data);

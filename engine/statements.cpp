@@ -173,9 +173,11 @@ bool _for(char* buf, uint32_t* pos, calcDataRec* data) {
     if (!evaluate(c, nullptr, true)) return false;
     const bool condition = isTrue(c);
     const uint32_t stepStart = c->pos;
-    skipexpression(c, false);
-    if (runAborted()) return false;
-    if (!scanExpecting(c, operator_RPAR, ErrorId::CloseParenExpected)) return false;
+    if (!skipRecordedPart(c)) {
+      skipexpression(c, false);
+      if (runAborted()) return false;
+      if (!scanExpecting(c, operator_RPAR, ErrorId::CloseParenExpected)) return false;
+    }
     if (!condition) {
       skipexpression(c, false);
       if (runAborted()) return false;
