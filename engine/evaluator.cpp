@@ -379,20 +379,14 @@ struct Evaluation {
 
   // The symbol the name of `s` stands for while its kept look-up holds; null when the
   // scanner must read it. What the look-up held on is asked again only once what keys
-  // it moved: a user variable's the user table, anything else's the tables' shape (and
-  // a pass's bound symbol its place in the table), so a source or a built-in holds
-  // across frames.
+  // it moved: a user variable's the user table, anything else's the tables' shape, so
+  // a source or a built-in holds across frames. (A pass's bound symbol is back in the
+  // table before every run, and binding other ones changes the tables' shape.)
   symbol* guardedName(const FormStep& s) {
     const uint64_t lookup = symbol::lookupGeneration();
-    if (s.heldLookup == lookup) {
-      if (s.lasting) {
-        if (s.found->pins == 0 || s.found->inUserTable()) return s.found->real_symbol;
-      } else if (s.heldUser == symbol::userTableGeneration()) {
-        return s.found->real_symbol;
-      }
-    }
+    if (s.heldLookup == lookup && (s.lasting || s.heldUser == symbol::userTableGeneration()))
+      return s.found->real_symbol;
     CachedToken& t = d->tokens->token(s.token);
-    if (t.kind != CachedToken::kName) return nullptr;
     if (!stillFound(t) && !keptNameRefound(&t, d->buf)) return nullptr;
     s.found = t.found;
     s.lasting = t.scope == CachedToken::kLasting;
