@@ -543,22 +543,15 @@ struct Evaluation {
     // A step part's form is complete once the part ran: the skip comes after. The skip's
     // own statement level never reaches the limit here, as the same offset always nests
     // as deep and the first skip there, read from the text, would have ended the run.
-    const RecordedForm* form = d->tokens ? d->tokens->formAt(d->pos, true) : nullptr;
+    RecordedForm* form = d->tokens ? d->tokens->formAt(d->pos, true) : nullptr;
     if (!form) return false;
-    // A form that failed ends on kScanOn before its closing ")" was read, and braces
-    // end the part where they end the skip, so neither needs a look of its own. A
-    // statement or a string or name that only the scanner reads is left to the skip.
-    const FormOp* closing = nullptr;
-    for (const FormOp& o : form->ops) {
-      if (o.code == FormOp::kName && !guardedName(form->steps[o.step])) return false;
-      if (o.code == FormOp::kRead || o.code == FormOp::kStatement) return false;
-      if (o.code == FormOp::kToken && o.op == operator_RPAR && form->steps[o.step].parens == 0) {
-        closing = &o;
-        break;
-      }
-    }
-    if (!closing) return false;
-    for (const FormOp* o = form->ops.data(); o != closing; ++o) {
+    if (form->skipUpTo == RecordedForm::kNotLookedAt) form->skipUpTo = skipClosing(*form);
+    if (form->skipUpTo < 0) return false;
+    const FormOp* const ops = form->ops.data();
+    const FormOp* const closing = ops + form->skipUpTo;
+    for (const FormOp* o = ops; o != closing; ++o)
+      if (o->code == FormOp::kName && !guardedName(form->steps[o->step])) return false;
+    for (const FormOp* o = ops; o != closing; ++o) {
       if (o->code != FormOp::kNumber && o->code != FormOp::kName) continue;
       const FormStep& s = form->steps[o->step];
       d->v_sp = 0;
@@ -573,6 +566,20 @@ struct Evaluation {
     d->pos_before_scan = form->steps[closing->step].start;
     d->pos = form->steps[closing->step].end;
     return true;
+  }
+
+  // The operation that reads the header's ")" closing the part of `form`, or
+  // RecordedForm::kNoSkip. A form that failed ends on kScanOn before its closing ")"
+  // was read, and braces end the part where they end the skip, so neither needs a look
+  // of its own. A statement or a string or name that only the scanner reads is left to
+  // the skip.
+  static int32_t skipClosing(const RecordedForm& form) {
+    for (size_t i = 0; i < form.ops.size(); ++i) {
+      const FormOp& o = form.ops[i];
+      if (o.code == FormOp::kRead || o.code == FormOp::kStatement) return RecordedForm::kNoSkip;
+      if (o.code == FormOp::kToken && o.op == operator_RPAR && form.steps[o.step].parens == 0) return int32_t(i);
+    }
+    return RecordedForm::kNoSkip;
   }
 };
 
