@@ -425,43 +425,66 @@ struct Evaluation {
     return offTheForm(tok);
   }
 
+  // What every read of the form meets first: true to read on; false where the run
+  // ended or went on elsewhere, with `ok` its outcome. A read right after a statement
+  // goes on from where the statement ended when that is elsewhere than before.
+  bool readStarts(const FormOp& o, const FormStep& s, const RecordedForm& form, bool& ok) {
+    if (o.afterStatement && d->pos != s.from) {
+      restoreState(s, form);
+      ok = scanLoop();
+      return false;
+    }
+    if (runAborted()) return ok = false;
+    d->v_sp = o.depth;
+    d->pos_before_scan = s.start;
+    return true;
+  }
+
   // Runs the form's operations in order; the scan takes over where one cannot stand
   // for it.
   bool replay(const RecordedForm& form) {
     ++runContext().formReplays;
     const FormStep* const steps = form.steps.data();
+    bool ok = false;  // how the run ended where a read sends it elsewhere
     for (const FormOp* o = form.ops.data();; ++o) {
       const FormStep& s = steps[o->step];
       switch (o->code) {
         case FormOp::kToken:
-        case FormOp::kNumber:
-        case FormOp::kName:
-        case FormOp::kRead: {
-          if (o->afterStatement && d->pos != s.from) {
-            // The statement ended elsewhere: what follows is read from there.
-            restoreState(s, form);
-            return scanLoop();
+          if (!readStarts(*o, s, form, ok)) return ok;
+          if (pollEscape && escapePressed()) {
+            d->pos = s.end;
+            return atToken(d, ErrorId::Interrupted);
           }
-          if (runAborted()) return false;
-          d->v_sp = o->depth;
-          d->pos_before_scan = s.start;
+          d->pos = s.posAfter;
+          break;
+        case FormOp::kNumber:
+          if (!readStarts(*o, s, form, ok)) return ok;
           d->pos = s.end;
-          if (o->code == FormOp::kNumber) {
-            pushNumber(d, s.start, s.number);
-          } else if (o->code == FormOp::kName) {
-            symbol* found = guardedName(s);
-            // A kept symbol never changes its form, so it reads as it did.
-            if (!found || pushName(d, found, s.start) != o->op) {
-              const t_operator tok = reread(s, form);
-              if (!sameAsRecorded(*o, s, tok)) return leaveForm(s, form, tok);
-              if (runAborted()) return false;
-            }
-          } else if (o->code == FormOp::kRead) {
+          pushNumber(d, s.start, s.number);
+          if (pollEscape && escapePressed()) return atToken(d, ErrorId::Interrupted);
+          d->pos = s.posAfter;
+          break;
+        case FormOp::kName:
+          if (!readStarts(*o, s, form, ok)) return ok;
+          d->pos = s.end;
+          // A held symbol never changes its form (an alias takes variables only), so
+          // it reads as it did.
+          if (symbol* found = guardedName(s)) {
+            pushName(d, found, s.start);
+          } else {
             const t_operator tok = reread(s, form);
             if (!sameAsRecorded(*o, s, tok)) return leaveForm(s, form, tok);
-            // A name the scanner read may have linked a channel and moved the text.
             if (runAborted()) return false;
           }
+          if (pollEscape && escapePressed()) return atToken(d, ErrorId::Interrupted);
+          d->pos = s.posAfter;
+          break;
+        case FormOp::kRead: {
+          if (!readStarts(*o, s, form, ok)) return ok;
+          const t_operator tok = reread(s, form);
+          if (!sameAsRecorded(*o, s, tok)) return leaveForm(s, form, tok);
+          // A name the scanner read may have linked a channel and moved the text.
+          if (runAborted()) return false;
           if (pollEscape && escapePressed()) return atToken(d, ErrorId::Interrupted);
           d->pos = s.posAfter;
           break;
