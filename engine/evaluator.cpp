@@ -412,6 +412,19 @@ struct Evaluation {
     return scan(d, operand);
   }
 
+  // The scanner reads the token of `s` again: true to go on with the form; false where
+  // the run ended or went on by scanning, with `ok` its outcome.
+  bool readAgain(const FormOp& o, const FormStep& s, const RecordedForm& form, bool& ok) {
+    const t_operator tok = reread(s, form);
+    if (!sameAsRecorded(o, s, tok)) {
+      ok = leaveForm(s, form, tok);
+      return false;
+    }
+    // A name the scanner read may have linked a channel and moved the text.
+    if (runAborted()) return ok = false;
+    return true;
+  }
+
   // A token the scanner read again: the form goes on only where it read the same.
   bool sameAsRecorded(const FormOp& o, const FormStep& s, t_operator tok) {
     return tok == o.op && d->pos == s.end && (tok != operator_FUNC || top(d).var->tag == s.tag);
@@ -471,24 +484,17 @@ struct Evaluation {
           // it reads as it did.
           if (symbol* found = guardedName(s)) {
             pushName(d, found, s.start);
-          } else {
-            const t_operator tok = reread(s, form);
-            if (!sameAsRecorded(*o, s, tok)) return leaveForm(s, form, tok);
-            if (runAborted()) return false;
+          } else if (!readAgain(*o, s, form, ok)) {
+            return ok;
           }
           if (pollEscape && escapePressed()) return atToken(d, ErrorId::Interrupted);
           d->pos = s.posAfter;
           break;
-        case FormOp::kRead: {
-          if (!readStarts(*o, s, form, ok)) return ok;
-          const t_operator tok = reread(s, form);
-          if (!sameAsRecorded(*o, s, tok)) return leaveForm(s, form, tok);
-          // A name the scanner read may have linked a channel and moved the text.
-          if (runAborted()) return false;
+        case FormOp::kRead:
+          if (!readStarts(*o, s, form, ok) || !readAgain(*o, s, form, ok)) return ok;
           if (pollEscape && escapePressed()) return atToken(d, ErrorId::Interrupted);
           d->pos = s.posAfter;
           break;
-        }
         case FormOp::kEmpty:
           d->v_sp = o->depth;
           pushEmpty(s.end);
