@@ -293,6 +293,7 @@ bool declarationContext(const calcDataRec* d) {
 
 // What a look-up found may change with the tables: how long it holds.
 void keepScope(CachedToken* keep, const symbol* found) {
+  keep->shape = symbol::lookupGeneration();
   if (found->inUserTable() && found->pins == 0) {
     keep->scope = CachedToken::kFrame;
     keep->generation = symbol::userTableGeneration();
@@ -536,6 +537,7 @@ symbol* keptNameRefound(CachedToken* kept, const char* text) {
   const uint32_t length = kept->end - kept->start;
   if (kept->scope == CachedToken::kFrame) {
     // As the scan does for a variable of an earlier frame: found again by its text.
+    if (!keptExtentHolds(*kept, text)) return nullptr;
     symbol* s = findSymbolEntryAt(kept->bucket, text + kept->start, length);
     if (!s) return nullptr;
     kept->found = s;
@@ -578,11 +580,11 @@ t_operator scanKept(calcDataRec* d, bool operand, CachedToken* kept, uint32_t fr
       d->pos = kept->end;
       return kept->keyword;
     case CachedToken::kName:
-      if (kept->scope == CachedToken::kFrame) {
+      if (kept->scope == CachedToken::kFrame && keptExtentHolds(*kept, d->buf)) {
         // A variable of an earlier frame: the same name is looked up again, by the
         // text and bucket kept. A name that is not found is read afresh, which makes
-        // it or reports it. (No symbol's name ends in a one-letter part, so a name
-        // read without its member finds what the whole one would not.)
+        // it or reports it. A name read without its member is found so only while
+        // no source of the whole name can have been bound (keptExtentHolds).
         if (symbol* s = findSymbolEntryAt(kept->bucket, d->buf + kept->start, kept->end - kept->start)) {
           kept->found = s;
           keepScope(kept, s);

@@ -25,6 +25,12 @@ inline bool stillFound(const CachedToken& t) {
   return t.generation == symbol::lookupGeneration() && (t.found->pins == 0 || t.found->inUserTable());
 }
 
+// A name kept as read without its member ends where it did only while no source of
+// the whole dotted name can have been bound since: the tables kept their shape.
+inline bool keptExtentHolds(const CachedToken& t, const char* text) {
+  return text[t.end] != '.' || t.shape == symbol::lookupGeneration();
+}
+
 // A kept variable of an earlier frame found again by its text, as the scan finds it;
 // null when it is not there.
 symbol* keptNameRefound(CachedToken* kept, const char* text);

@@ -41,6 +41,9 @@ struct CachedToken {
   symbol* found = nullptr;  // before aliases: use found->real_symbol
   uint32_t bucket = 0;      // of the name found, in either table
   uint64_t generation = 0;  // symbol::lookupGeneration or symbol::userTableGeneration when found
+  // symbol::lookupGeneration when found: a name read without its member ("a" of "a.X")
+  // reads whole once a source of that whole name is bound.
+  uint64_t shape = 0;
 };
 
 class TokenCache {

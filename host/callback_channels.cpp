@@ -107,8 +107,9 @@ int32_t GetChannelFrame(Host& host, Instance&, void* record) {
   auto& r = *static_cast<HostGetChannelFrameRec*>(record);
   const Channel* c = Resolve(host, r.theChannelOwner, r.theChannelReference);
   if (!c) return kHostNotFound;
-  if (r.theDataType != c->type || DataSize(c->type) == 0 || r.theFrameIndex < 1) return kHostBadRecord;
-  uint8_t* answer = host.NewAnswer(DataSize(c->type));
+  const size_t size = DataSize(c->type);
+  if (r.theDataType != c->type || size == 0 || r.theFrameIndex < 1) return kHostBadRecord;
+  uint8_t* answer = host.NewAnswer(size);
   ValueInto(*c, r.theFrameIndex - 1, host.scene().timing.fps, answer);
   r.theData = answer;
   return kHostOK;

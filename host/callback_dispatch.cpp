@@ -55,12 +55,14 @@ void NoteCallbackFault(uint32_t selector, const char* what) noexcept {
   }
 }
 
+[[gnu::always_inline]] inline const SelectorTable& Selectors() {
+  static const SelectorTable table;
+  return table;
+}
+
 }  // namespace
 
-const CallbackEntry* FindCallbackEntry(uint32_t selector) {
-  static const SelectorTable table;
-  return table.Find(selector);
-}
+const CallbackEntry* FindCallbackEntry(uint32_t selector) { return Selectors().Find(selector); }
 
 void WriteBackBlocks(const Instance& instance, HostAllocateRec& record) {
   record.theControlData = instance.controlData;
@@ -107,14 +109,19 @@ int32_t HostCallback(uint32_t selector, int32_t recordSize, void* record) {
   return kHostFailed;
 }
 
-bool Host::Observes(uint32_t selector) const {
-  return observer_ && (observed_.empty() || std::find(observed_.begin(), observed_.end(), selector) != observed_.end());
+int32_t Host::HandleCallback(uint32_t selector, int32_t recordSize, void* record) {
+  // Most callbacks of a long run are neither recorded nor observed, and no refusal
+  // awaits them: a well-formed one is answered here, in one step.
+  const CallbackEntry* entry = Selectors().Find(selector);
+  if (entry != nullptr && record != nullptr && recordSize >= 0 && size_t(recordSize) >= entry->minSize &&
+      !faults_.Armed() && !transcript_.Records(selector) && !Observes(selector)) {
+    if (Instance* instance = FindInstance(*static_cast<void**>(record))) return entry->handle(*this, *instance, record);
+  }
+  return HandleWatchedCallback(selector, recordSize, record);
 }
 
-int32_t Host::HandleCallback(uint32_t selector, int32_t recordSize, void* record) {
+int32_t Host::HandleWatchedCallback(uint32_t selector, int32_t recordSize, void* record) {
   const bool observed = Observes(selector);
-  // Most callbacks of a long run are neither recorded nor observed: they are answered
-  // without an event.
   if (!observed && !transcript_.Records(selector)) return Answer(selector, recordSize, record, nullptr);
 
   Event e;
@@ -128,7 +135,8 @@ int32_t Host::HandleCallback(uint32_t selector, int32_t recordSize, void* record
     observer_(e);
     e.record = nullptr;
   }
-  transcript_.Add(std::move(e));
+  // Handing an event over costs a move of it even when the transcript drops it.
+  if (transcript_.Records(selector)) transcript_.Add(std::move(e));
   return result;
 }
 
@@ -144,13 +152,19 @@ int32_t Host::Answer(uint32_t selector, int32_t recordSize, void* record, Event*
     if (e) e->fields.push_back({"error", "unknown reference " + PointerText(*static_cast<void**>(record))});
     return kHostBadRecord;
   }
+  // Nearly every callback of a long run: nobody looks and no refusal is planned.
+  if (e == nullptr && !faults_.Armed()) return entry->handle(*this, *instance, record);
+  return AnswerWatched(*entry, *instance, selector, record, e);
+}
+
+int32_t Host::AnswerWatched(const CallbackEntry& entry, Instance& instance, uint32_t selector, void* record, Event* e) {
   // Decoding costs more than most answers; skip it when nobody looks (a name lookup
   // of the plug-in asks about a hundred thousand channels, a run thousands per frame).
   const bool decode = e && ((Observes(selector) && observerDecodes_) || transcript_.Records(selector));
   std::vector<uint8_t> before;
   if (decode) {
-    e->instance = InstanceName(*instance);
-    before.assign(static_cast<uint8_t*>(record), static_cast<uint8_t*>(record) + entry->minSize);
+    e->instance = InstanceName(instance);
+    before.assign(static_cast<uint8_t*>(record), static_cast<uint8_t*>(record) + entry.minSize);
   }
   int32_t result;
   std::optional<int32_t> refusal;
@@ -158,13 +172,13 @@ int32_t Host::Answer(uint32_t selector, int32_t recordSize, void* record, Event*
   if (refusal) {
     result = *refusal;
     if (e) e->refused = true;
-    if (selector == fourcc("ALOC")) WriteBackBlocks(*instance, *static_cast<HostAllocateRec*>(record));
+    if (selector == fourcc("ALOC")) WriteBackBlocks(instance, *static_cast<HostAllocateRec*>(record));
   } else {
-    result = entry->handle(*this, *instance, record);
+    result = entry.handle(*this, instance, record);
   }
   if (decode) {
     e->result = result;  // the decoders read it
-    entry->decode(before.data(), record, *e);
+    entry.decode(before.data(), record, *e);
   }
   return result;
 }

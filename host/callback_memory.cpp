@@ -34,9 +34,7 @@ void DecodeMemMalloc(const void* before, const void* after, Event& e) {
 int32_t MemFree(Host& host, Instance&, void* record) {
   auto& r = *static_cast<HostMemFreeRec*>(record);
   if (r.thePtr == nullptr) return kHostOK;
-  if (!host.blocks().Contains(r.thePtr, BlockKind::Memory)) return kHostBadRecord;
-  host.blocks().Free(r.thePtr);
-  return kHostOK;
+  return host.blocks().Free(r.thePtr, BlockKind::Memory) ? kHostOK : kHostBadRecord;
 }
 
 void DecodeMemFree(const void* before, const void*, Event& e) {

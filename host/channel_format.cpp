@@ -7,11 +7,6 @@
 
 namespace host {
 
-size_t DataSize(uint32_t dataType) {
-  const ChannelType* type = FindChannelType(dataType);
-  return type != nullptr ? type->size : 0;
-}
-
 bool BlendsBetweenKeys(uint32_t dataType) {
   const ChannelType* type = FindChannelType(dataType);
   return type != nullptr && type->blends;

@@ -19,8 +19,12 @@ using ValueLayout = ChannelLayout;
 using ChannelType = ChannelTypeRec;
 using ::FindChannelType;
 
-// Bytes a value of the type occupies; 0 for types that carry no value.
-size_t DataSize(uint32_t dataType);
+// Bytes a value of the type occupies; 0 for types that carry no value. Asked several
+// times by every callback about a value, so the table's few rows are searched inline.
+inline size_t DataSize(uint32_t dataType) {
+  const ChannelType* type = FindChannelType(dataType);
+  return type != nullptr ? type->size : 0;
+}
 
 // Whether values of the type are blended between keys (the types of doubles); the
 // others hold the earlier key.

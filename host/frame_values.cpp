@@ -10,8 +10,10 @@ namespace host {
 
 template <class Stamp>
 size_t StampedValues<Stamp>::Place(Stamp frame) const {
-  // Runs write frames in ascending order: the common case is a frame past the last.
+  // Runs write frames in ascending order: the common case is a frame past the last,
+  // and a pass reads back the frame it wrote last.
   if (stamps_.empty() || frame > stamps_.back()) return stamps_.size();
+  if (frame == stamps_.back()) return stamps_.size() - 1;
   return size_t(std::lower_bound(stamps_.begin(), stamps_.end(), frame) - stamps_.begin());
 }
 
@@ -57,14 +59,19 @@ void StampedValues<Stamp>::Set(Stamp frame, const uint8_t* data, size_t size) {
   if (size > stride_) Widen(size);
   if (size != stride_ && sizes_.empty()) sizes_.assign(stamps_.size(), uint32_t(stride_));
   const size_t i = Place(frame);
-  if (i == stamps_.size() || stamps_[i] != frame) {
+  if (i == stamps_.size()) {
+    // A run's frames come in order: the new value goes at the end.
+    stamps_.push_back(frame);
+    bytes_.resize(bytes_.size() + stride_);
+    if (!sizes_.empty()) sizes_.push_back(0);
+  } else if (stamps_[i] != frame) {
     stamps_.insert(stamps_.begin() + std::ptrdiff_t(i), frame);
     bytes_.insert(bytes_.begin() + std::ptrdiff_t(i * stride_), stride_, 0);
     if (!sizes_.empty()) sizes_.insert(sizes_.begin() + std::ptrdiff_t(i), 0);
   }
   uint8_t* at = bytes_.data() + i * stride_;
   if (size > 0) std::memcpy(at, data, size);
-  std::memset(at + size, 0, stride_ - size);
+  if (size < stride_) std::memset(at + size, 0, stride_ - size);
   if (!sizes_.empty()) sizes_[i] = uint32_t(size);
 }
 

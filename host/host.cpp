@@ -134,12 +134,6 @@ Scene Host::SnapshotScene() const {
   return snapshot;
 }
 
-Instance* Host::FindInstance(const void* reference) const {
-  for (auto& instance : instances_)
-    if (instance.get() == reference) return instance.get();
-  return nullptr;
-}
-
 Instance* Host::InstanceOn(uint32_t object) const {
   for (auto& instance : instances_)
     if (instance->object == object) return instance.get();
@@ -222,9 +216,21 @@ const uint8_t* Host::KeepAnswer(const Bytes& value) {
 }
 
 uint8_t* Host::NewAnswer(size_t size) {
-  // Made before the old one goes, so never at the old one's place.
-  answer_.reset(new uint8_t[size == 0 ? 1 : size]);
-  return answer_.get();
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr bool kFreshBlocks = true;
+#else
+  constexpr bool kFreshBlocks = false;
+#endif
+  AnswerBlock& previous = answers_[lastAnswer_];
+  lastAnswer_ ^= 1;
+  AnswerBlock& block = answers_[lastAnswer_];
+  // Made while the answer before it lives, so never at its place.
+  if (kFreshBlocks || block.bytes == nullptr || block.size != size) {
+    block.bytes.reset(new uint8_t[size == 0 ? 1 : size]);
+    block.size = size;
+  }
+  if (kFreshBlocks) previous = {};
+  return block.bytes.get();
 }
 
 // --- folders

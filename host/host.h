@@ -4,6 +4,7 @@
 // Host::Current(), the host made last.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -26,6 +27,8 @@
 #include "host/transcript.h"
 
 namespace host {
+
+struct CallbackEntry;
 
 // The host's folders. An empty temporary folder means a private one made on first use
 // and removed with the host; a given one is made private (mode 0700) on first use.
@@ -101,9 +104,19 @@ class Host {
   // The scene with every instance's control data as its block holds it now.
   Scene SnapshotScene() const;
   const std::vector<std::unique_ptr<Instance>>& instances() const { return instances_; }
-  Instance* FindInstance(const void* reference) const;
+  Instance* FindInstance(const void* reference) const {
+    for (auto& instance : instances_)
+      if (instance.get() == reference) return instance.get();
+    return nullptr;
+  }
   // Whether the callback observer looks at this selector.
-  bool Observes(uint32_t selector) const;
+  [[gnu::always_inline]] bool Observes(uint32_t selector) const {
+    if (!observer_) return false;
+    if (observed_.empty()) return true;
+    // Nearly every callback is of a selector nobody watches: one bit tells most of them.
+    if ((observedBits_ >> ObservedBit(selector) & 1) == 0) return false;
+    return ObservesListed(selector);
+  }
   Instance* InstanceOn(uint32_t object) const;
   std::string InstanceName(const Instance& instance) const;
   // The instance's record head as the host hands it out now.
@@ -149,12 +162,16 @@ class Host {
                            bool decoded = true) {
     observer_ = std::move(observer);
     observed_ = std::move(selectors);
+    observedBits_ = 0;
+    for (const uint32_t selector : observed_) observedBits_ |= uint64_t(1) << ObservedBit(selector);
     observerDecodes_ = decoded;
   }
 
-  // --- channel values handed out by "GCHF": a fresh block of the value's exact size,
-  // valid until the next "GCHF" (a plug-in that reads past it, or keeps it too long,
-  // reads a freed block). NewAnswer gives the block for the caller to fill.
+  // --- channel values handed out by "GCHF": a block of the value's exact size, valid
+  // until the next "GCHF", and never where the one before it was. A sanitized build
+  // makes a fresh block each time, so that a plug-in that reads past it, or keeps it
+  // too long, reads a freed block; other builds take turns between two blocks, since
+  // a run asks thousands of values per frame. NewAnswer gives the block to fill.
   const uint8_t* KeepAnswer(const Bytes& value);
   uint8_t* NewAnswer(size_t size);
 
@@ -235,7 +252,12 @@ class Host {
   void DropInstances();
   // A callback's answer; with an event, also what the event tells about it (errors,
   // a refusal, and the decoded fields when anyone reads them).
+  // A callback that is recorded, observed, refused by plan or malformed: kept apart,
+  // so that the answer of every other callback pays for none of its event.
+  [[gnu::noinline]] int32_t HandleWatchedCallback(uint32_t selector, int32_t recordSize, void* record);
   int32_t Answer(uint32_t selector, int32_t recordSize, void* record, Event* e);
+  // The answer of a checked record when an event or a planned refusal is involved.
+  int32_t AnswerWatched(const CallbackEntry& entry, Instance& instance, uint32_t selector, void* record, Event* e);
   // A command's event in the transcript; kNotRecorded when the transcript skips it.
   size_t RecordCommand(uint32_t selector, int32_t size, const Instance* instance);
   static void EndIfMemoryRanOut();
@@ -257,8 +279,18 @@ class Host {
   Timers timers_;
   std::function<void(const Event&)> observer_;
   std::vector<uint32_t> observed_;  // empty: every selector
+  uint64_t observedBits_ = 0;       // a bit for each observed selector's ObservedBit
+  static unsigned ObservedBit(uint32_t selector) { return (selector * 0x9E3779B1u) >> 26; }
+  [[gnu::noinline]] bool ObservesListed(uint32_t selector) const {
+    return std::find(observed_.begin(), observed_.end(), selector) != observed_.end();
+  }
   bool observerDecodes_ = true;
-  std::unique_ptr<uint8_t[]> answer_;
+  struct AnswerBlock {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size = 0;
+  };
+  AnswerBlock answers_[2];
+  size_t lastAnswer_ = 0;
 
   bool realClock_ = false;
   uint64_t virtualNow_ = 0;

@@ -17,6 +17,25 @@ void HostBlocks::Release(void* p, size_t size) {
   std::free(p);
 }
 
+void HostBlocks::Enter(void* p, const Block& block) {
+  if (spare_.empty()) {
+    blocks_.emplace(p, block);
+    return;
+  }
+  spare_.key() = p;
+  spare_.mapped() = block;
+  blocks_.insert(std::move(spare_));
+  spare_ = {};
+}
+
+void HostBlocks::Drop(Blocks::iterator it) {
+  if (spare_.empty()) {
+    spare_ = blocks_.extract(it);
+  } else {
+    blocks_.erase(it);
+  }
+}
+
 void* HostBlocks::Allocate(size_t size, const void* owner, BlockKind kind) {
   if (size > kMaxBlockSize) return nullptr;
   void* p = std::malloc(size == 0 ? 1 : size);
@@ -26,7 +45,7 @@ void* HostBlocks::Allocate(size_t size, const void* owner, BlockKind kind) {
   }
   std::memset(p, kFreshFill, size);
   try {
-    blocks_.emplace(p, Block{size, owner, kind});
+    Enter(p, Block{size, owner, kind});
   } catch (...) {
     std::free(p);
     throw;
@@ -49,12 +68,12 @@ void* HostBlocks::Move(void* p, size_t newSize) {
   // The new block is entered before the old one goes: when there is no room for its
   // entry, the caller keeps its block as it was.
   try {
-    blocks_.emplace(moved, Block{newSize, old.owner, old.kind});
+    Enter(moved, Block{newSize, old.owner, old.kind});
   } catch (...) {
     std::free(moved);
     throw;
   }
-  blocks_.erase(p);
+  Drop(blocks_.find(p));
   Release(p, old.size);
   return moved;
 }
@@ -63,7 +82,16 @@ bool HostBlocks::Free(void* p) {
   auto it = blocks_.find(p);
   if (it == blocks_.end()) return false;
   const size_t size = it->second.size;
-  blocks_.erase(it);
+  Drop(it);
+  Release(p, size);
+  return true;
+}
+
+bool HostBlocks::Free(void* p, BlockKind kind) {
+  auto it = blocks_.find(p);
+  if (it == blocks_.end() || it->second.kind != kind) return false;
+  const size_t size = it->second.size;
+  Drop(it);
   Release(p, size);
   return true;
 }

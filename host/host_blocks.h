@@ -34,6 +34,8 @@ class HostBlocks {
   void* Move(void* p, size_t newSize);
   // False when p is not a live block.
   bool Free(void* p);
+  // False, and p untouched, when p is not a live block of that kind.
+  bool Free(void* p, BlockKind kind);
 
   bool Contains(const void* p) const;
   bool Contains(const void* p, BlockKind kind) const;
@@ -53,9 +55,15 @@ class HostBlocks {
     const void* owner;
     BlockKind kind;
   };
+  using Blocks = std::unordered_map<const void*, Block>;
   void Release(void* p, size_t size);
+  void Enter(void* p, const Block& block);
+  void Drop(Blocks::iterator it);
 
-  std::unordered_map<const void*, Block> blocks_;
+  Blocks blocks_;
+  // The entry of the block freed last, kept for the next one: a pass takes and gives
+  // back a block each frame, and its entry need not be made anew each time.
+  Blocks::node_type spare_;
   std::function<void(const uint8_t*, size_t)> freeObserver_;
 };
 

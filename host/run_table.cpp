@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/value_text.h"
@@ -103,26 +104,30 @@ void PrintRunTable(const RunReport& report, std::FILE* out) {
   std::vector<std::string> columns;
   const std::vector<TableCell> cells = TableCells(report, columns);
 
-  // Only the cells shown (a frame's last in its column) count for the widths.
+  // Only the cells shown (a frame's last in its column) count for the widths. Their
+  // texts are kept end to end, row after row, for the lines: a long run's numbers are
+  // turned into text once.
   std::vector<size_t> widths;
   for (const std::string& c : columns) widths.push_back(c.size());
-  std::string text;
+  std::string texts;
+  std::vector<size_t> textEnds;
   ForEachRow(cells, columns.size(), [&](int32_t, const std::vector<const TableCell*>& shown) {
     for (size_t i = 0; i < shown.size(); ++i) {
-      if (shown[i] == nullptr) continue;
-      text.clear();
-      AppendTableCell(text, report, report.writes[shown[i]->write]);
-      widths[i] = std::max(widths[i], text.size());
+      const size_t start = texts.size();
+      if (shown[i] != nullptr) AppendTableCell(texts, report, report.writes[shown[i]->write]);
+      textEnds.push_back(texts.size());
+      widths[i] = std::max(widths[i], texts.size() - start);
     }
   });
   if (!columns.empty()) {
-    // A row is laid out whole and written at once, a line per frame of a long run.
-    // Every column but the last is padded to its width; a cell's text ends at a zero
-    // byte, as it always has.
+    // Rows are laid out whole and written many at once: a long run has a line per
+    // frame. Every column but the last is padded to its width; a cell's text ends at a
+    // zero byte, as it always has.
+    constexpr size_t kWriteAt = size_t(1) << 16;
     std::string line;
-    auto cell = [&](size_t i, const std::string& cellText) {
+    auto cell = [&](size_t i, std::string_view cellText) {
       const size_t width = i + 1 < columns.size() ? widths[i] : 0;
-      const size_t n = strnlen(cellText.c_str(), cellText.size());
+      const size_t n = strnlen(cellText.data(), cellText.size());
       line += "  ";
       line.append(cellText.data(), n);
       if (n < width) line.append(width - n, ' ');
@@ -131,20 +136,23 @@ void PrintRunTable(const RunReport& report, std::FILE* out) {
       std::fwrite(line.data(), 1, line.size(), out);
       line.clear();
     };
+    auto putWhenFull = [&] {
+      if (line.size() >= kWriteAt) put();
+    };
     line = " frame";
     for (size_t i = 0; i < columns.size(); ++i) cell(i, columns[i]);
     line += '\n';
-    put();
-    ForEachRow(cells, columns.size(), [&](int32_t frame, const std::vector<const TableCell*>& shown) {
+    size_t next = 0, start = 0;
+    ForEachRow(cells, columns.size(), [&](int32_t frame, const std::vector<const TableCell*>&) {
       // The frame right-aligned in six places, as "%6d" puts it.
       char number[16];
       const size_t digits = size_t(std::to_chars(number, number + sizeof number, frame).ptr - number);
       if (digits < 6) line.append(6 - digits, ' ');
       line.append(number, digits);
       for (size_t i = 0; i < columns.size(); ++i) {
-        text.clear();
-        if (shown[i] != nullptr) AppendTableCell(text, report, report.writes[shown[i]->write]);
-        cell(i, text);
+        const size_t end = textEnds[next++];
+        cell(i, std::string_view(texts).substr(start, end - start));
+        start = end;
       }
       if (frame >= report.sceneFrames) {
         line += "  (past the scene's end: evaluated ahead by the last pass)";
@@ -152,8 +160,9 @@ void PrintRunTable(const RunReport& report, std::FILE* out) {
         line += "  (past the range's end: evaluated ahead by the last pass)";
       }
       line += '\n';
-      put();
+      putWhenFull();
     });
+    put();
   } else {
     std::fprintf(out, "nothing written\n");
   }

@@ -35,7 +35,7 @@ void HandleIndex::Rebuild(const std::vector<Object>& objects) const {
   for (size_t i = objects.size(); i-- > 0;) Remember(objects[i].handle, i);
 }
 
-size_t HandleIndex::Lookup(const std::vector<Object>& objects, uint32_t handle) const {
+size_t HandleIndex::LookupSlow(const std::vector<Object>& objects, uint32_t handle) const {
   size_t i = Known(handle);
   if (i < objects.size() && objects[i].handle == handle) return i;
   if (i == kUnknown && objects.data() == builtFor_ && objects.size() == builtSize_) {
@@ -52,16 +52,6 @@ size_t HandleIndex::Lookup(const std::vector<Object>& objects, uint32_t handle) 
   Rebuild(objects);
   i = Known(handle);
   return i < objects.size() ? i : objects.size();
-}
-
-Object* Scene::Find(uint32_t handle) {
-  const size_t i = index.Lookup(objects, handle);
-  return i < objects.size() ? &objects[i] : nullptr;
-}
-
-const Object* Scene::Find(uint32_t handle) const {
-  const size_t i = index.Lookup(objects, handle);
-  return i < objects.size() ? &objects[i] : nullptr;
 }
 
 uint32_t Scene::NewHandle() const {
@@ -124,7 +114,7 @@ void ValueInto(const Channel& channel, int32_t frame, double fps, uint8_t* out) 
   } else if (n > 0) {
     std::memcpy(out, from.data(), n);
   }
-  std::memset(out + n, 0, size - n);
+  if (n < size) std::memset(out + n, 0, size - n);
 }
 
 Bytes ValueAt(const Channel& channel, int32_t frame, double fps) {

@@ -61,12 +61,21 @@ struct InstanceSetup {
 // object. Not part of a scene's value: scenes compare and copy without it.
 class HandleIndex {
  public:
-  size_t Lookup(const std::vector<Object>& objects, uint32_t handle) const;
+  // Every callback about a channel looks its object up: the place the table names is
+  // checked here, and only a handle it does not know takes the call.
+  size_t Lookup(const std::vector<Object>& objects, uint32_t handle) const {
+    if (handle < dense_.size()) {
+      const size_t i = size_t(dense_[handle]) - 1;  // SIZE_MAX for none
+      if (i < objects.size() && objects[i].handle == handle) return i;
+    }
+    return LookupSlow(objects, handle);
+  }
   bool operator==(const HandleIndex&) const { return true; }
 
  private:
   static constexpr size_t kUnknown = SIZE_MAX;
   size_t Known(uint32_t handle) const;
+  size_t LookupSlow(const std::vector<Object>& objects, uint32_t handle) const;
   void Remember(uint32_t handle, size_t place) const;
   void Rebuild(const std::vector<Object>& objects) const;
 
@@ -84,8 +93,14 @@ struct Scene {
   std::vector<InstanceSetup> instances;
   HandleIndex index;
 
-  Object* Find(uint32_t handle);
-  const Object* Find(uint32_t handle) const;
+  Object* Find(uint32_t handle) {
+    const size_t i = index.Lookup(objects, handle);
+    return i < objects.size() ? &objects[i] : nullptr;
+  }
+  const Object* Find(uint32_t handle) const {
+    const size_t i = index.Lookup(objects, handle);
+    return i < objects.size() ? &objects[i] : nullptr;
+  }
   // A handle that no object holds: one above the largest, or the first free one.
   uint32_t NewHandle() const;
   // Direct children of an object, in the host's order.

@@ -25,7 +25,7 @@ template <class T>
 void AppendInteger(std::string& out, T value) {
   char buf[24];
   const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  out.append(buf, end);
+  out.append(buf, size_t(end - buf));
 }
 
 // n elements of the given width, each appended by `one`, as "(a, b, c)".
@@ -42,13 +42,20 @@ void AppendList(std::string& out, const uint8_t* data, size_t n, size_t width, A
 }  // namespace
 
 void AppendShortNumber(std::string& out, double value) {
+  // A whole number of six digits or fewer reads the same in six significant digits
+  // as it does whole; it is the common value of a long run's columns and costs far
+  // less as an integer. -0 keeps its sign through the general form.
+  if (std::fabs(value) < 1e6 && value == std::trunc(value) && !(value == 0 && std::signbit(value))) {
+    AppendInteger(out, int32_t(value));
+    return;
+  }
   char buf[32];
   const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 6);
   if (ec != std::errc()) {
     out += '?';
     return;
   }
-  out.append(buf, end);
+  out.append(buf, size_t(end - buf));
 }
 
 void AppendCellText(std::string& out, uint32_t type, const uint8_t* data, size_t size) {
@@ -91,7 +98,7 @@ void AppendJsonNumber(std::string& out, double value) {
     return;
   }
   char buf[64];
-  out.append(buf, nlohmann::detail::to_chars(buf, buf + sizeof buf, value));
+  out.append(buf, size_t(nlohmann::detail::to_chars(buf, buf + sizeof buf, value) - buf));
 }
 
 void AppendJsonValue(std::string& out, uint32_t type, const uint8_t* data, size_t size, size_t indent) {

@@ -81,9 +81,16 @@ inline bool StoreChannelDouble(void* data, double* value) {
 }
 
 // CopyChannelData, GetBufferValue and SetBufferValue with the number channels' case
-// in line: a pass reads every source twice a frame and writes it back, nearly always
-// a number.
+// in line, and for reading the position's too: a pass reads every source twice a frame
+// and writes it back, nearly always a number or a position.
+static_assert(FindChannelType(kChannelCORD)->layout == ChannelLayout::Doubles &&
+              FindChannelType(kChannelCORD)->count == 3 && FindChannelType(kChannelCORD)->size == 3 * sizeof(double) &&
+              FindChannelType(kChannelCORD)->kind == ChannelValueKind::Vector);
 inline size_t CopyChannelDataInline(unsigned char* out, size_t capacity, const void* data, uint32_t dataType) {
+  if (dataType == kChannelCORD) {
+    std::memcpy(out, data, 3 * sizeof(double));
+    return 3 * sizeof(double);
+  }
   if (dataType != kChannelREAL && dataType != kChannelUREL) return CopyChannelData(out, capacity, data, dataType);
   std::memcpy(out, data, sizeof(double));
   return sizeof(double);
@@ -93,6 +100,12 @@ inline bool SetBufferValueInline(void* data, uint32_t dataType, double* value) {
   return StoreChannelDouble(data, value);
 }
 inline void GetBufferValueInline(double* value, int8_t* kind, const void* data, uint32_t dataType) {
+  if (dataType == kChannelCORD) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (int i = 0; i < 3; ++i) value[i] = ReadChannelDouble(p + i * sizeof(double));
+    *kind = kChannelKindVector;
+    return;
+  }
   if (dataType != kChannelREAL && dataType != kChannelUREL) return GetBufferValue(value, kind, data, dataType);
   value[0] = ReadChannelDouble(data);
   *kind = kChannelKindNumber;

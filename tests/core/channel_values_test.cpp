@@ -74,6 +74,17 @@ TEST_P(ReadTable, ConvertsHostDataIntoDoublesAndKind) {
   GetBufferValue(v, &kind, shifted.data() + 1, c.type);
   EXPECT_EQ(c.kind, kind);
   for (int i = 0; i < 4; ++i) ExpectSame(c.value[i], v[i], "component");
+
+  // The pass copies the host's answer and reads it by the in-line forms: the same
+  // bytes, the same doubles and kind.
+  unsigned char copy[256] = {};
+  EXPECT_EQ(CopyChannelDataInline(copy, sizeof copy, shifted.data() + 1, c.type), c.data.size());
+  EXPECT_EQ(Bytes(copy, copy + c.data.size()), c.data);
+  double w[4] = {kUntouched, kUntouched, kUntouched, kUntouched};
+  int8_t inlineKind = 99;
+  GetBufferValueInline(w, &inlineKind, shifted.data() + 1, c.type);
+  EXPECT_EQ(c.kind, inlineKind);
+  for (int i = 0; i < 4; ++i) ExpectSame(c.value[i], w[i], "component read in line");
 }
 
 const double U = kUntouched;

@@ -1,8 +1,7 @@
 // libFuzzer entry: each input is a random program of the language, run token by token
 // and by the kept forms, as two instances over several frames (scan_vs_kept.h). A
 // difference is printed and ends the run. KV_FUZZ_PLAIN_SOURCES=1 leaves out sources
-// named like the system table's names; KV_FUZZ_TOLERATE_STRING_NUMBERS=1 counts the
-// programs that differ only in the number a string carries, and prints the count at exit.
+// named like the system table's names.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,13 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     language::Variety v;
     const char* plain = std::getenv("KV_FUZZ_PLAIN_SOURCES");
     v.constantNamedSources = plain == nullptr || std::string(plain) != "1";
-    const char* tolerate = std::getenv("KV_FUZZ_TOLERATE_STRING_NUMBERS");
-    v.tolerateStringNumbers = tolerate != nullptr && std::string(tolerate) == "1";
-    if (v.tolerateStringNumbers)
-      std::atexit([] {
-        std::fprintf(stderr, "runs that differed only in a string's number: %llu\n",
-                     static_cast<unsigned long long>(language::toleratedStringNumbers));
-      });
     return v;
   }();
   const std::string difference = language::compareWays(data, size, variety);

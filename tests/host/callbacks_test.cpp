@@ -220,6 +220,44 @@ TEST_F(MemoryCallbacks, LiveBlocksAreCountedPerInstance) {
   EXPECT_EQ(host_.LiveBlocks(*b), 2u);
 }
 
+// A run takes and gives back a block every frame: each new block must count for the
+// instance that asked for it, and one given back must stay given back, however the
+// host keeps its books.
+TEST_F(MemoryCallbacks, BlocksTakenAndGivenBackInTurnCountForTheirOwnInstance) {
+  Scene scene = host_test::SmallScene();
+  scene.instances.push_back(InstanceSetup{1, {}});
+  host_.SetScene(scene);
+  Instance* a = host_.instances()[0].get();
+  Instance* b = host_.instances()[1].get();
+  auto take = [&](Instance* inst, uint32_t size) {
+    HostMemMallocRec r{};
+    r.theReference = inst;
+    r.theSize = size;
+    EXPECT_EQ(host_.HandleCallback(fourcc("MMAL"), sizeof r, &r), kHostOK);
+    return r.thePtr;
+  };
+  auto giveBack = [&](Instance* inst, void* p) {
+    HostMemFreeRec f{};
+    f.theReference = inst;
+    f.thePtr = p;
+    return host_.HandleCallback(fourcc("MFRE"), sizeof f, &f);
+  };
+  void* kept = take(a, 8);
+  for (int frame = 0; frame < 3; ++frame) {
+    void* first = take(a, 16);
+    EXPECT_EQ(giveBack(a, first), kHostOK);
+    void* second = take(b, 32);
+    EXPECT_EQ(host_.LiveBlocks(*a), 1u) << frame;
+    EXPECT_EQ(host_.LiveBlocks(*b), 1u) << frame;
+    EXPECT_EQ(giveBack(b, second), kHostOK);
+    EXPECT_EQ(giveBack(a, first), kHostBadRecord) << frame;
+    EXPECT_EQ(giveBack(b, second), kHostBadRecord) << frame;
+    EXPECT_EQ(host_.LiveBlocks(*b), 0u) << frame;
+  }
+  EXPECT_EQ(giveBack(a, kept), kHostOK);
+  EXPECT_EQ(host_.LiveBlocks(*a), 0u);
+}
+
 TEST_F(MemoryCallbacks, AllocateMovesBothBlocksAndKeepsTheirContent) {
   FreedBlocks freedBlocks(host_.blocks());
   auto& freed = freedBlocks.copies;
@@ -561,6 +599,30 @@ TEST_F(ChannelCallbacks, GetFrameTakesTheFrameFromZeroPlusOne) {
   r.theChannelReference = Ref(100);  // a group holds no value
   r.theDataType = fourcc("LABL");
   EXPECT_EQ(Call(fourcc("GCHF"), r), kHostBadRecord);
+}
+
+// A plug-in may compare an answer with the one before it: a new answer never takes
+// the place of the previous one, whatever the sizes asked in turn, and holds the whole
+// value of its own frame.
+TEST_F(ChannelCallbacks, EachAnswerHasAPlaceOfItsOwnBesideThePreviousOne) {
+  Channel* position = FindChannel(*host_.scene().Find(1), kPositionChannel);
+  for (int32_t f = 0; f < 6; ++f) position->frames.Set(f, host_test::Coord(f, f + 0.5, -f));
+  HostGetChannelFrameRec r{};
+  r.theChannelOwner = Handle(1);
+  r.theChannelReference = Ref(101);
+  r.theDataType = fourcc("CORD");
+  const void* previous = nullptr;
+  for (int32_t f = 0; f < 6; ++f) {
+    r.theFrameIndex = f + 1;
+    ASSERT_EQ(Call(fourcc("GCHF"), r), kHostOK);
+    EXPECT_NE(r.theData, previous) << "frame " << f;
+    EXPECT_EQ(host_test::ReadDouble(r.theData, 0), f);
+    EXPECT_EQ(host_test::ReadDouble(r.theData, 1), f + 0.5);
+    EXPECT_EQ(host_test::ReadDouble(r.theData, 2), -f);
+    previous = r.theData;
+    // An answer of another size between two of this one.
+    if (f == 2) previous = host_.NewAnswer(1);
+  }
 }
 
 TEST_F(ChannelCallbacks, AddFrameTakesTheFrameFromZeroAndGetFrameReadsItBack) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -62,6 +63,20 @@ TEST(CellText, ShowsEachTypeAsTheTableDoes) {
       {"unknown type", fourcc("ABCD"), host_test::Double(1), "-"},
   };
   for (const CellCase& c : cases) EXPECT_EQ(Cell(c.type, c.data), c.expected) << c.name;
+}
+
+// Whole numbers take a shorter road than the six-digit form; at its edges (six and
+// seven digits, signs, -0, halves and values just off a whole number) both must agree
+// with what "%.6g" prints.
+TEST(CellText, WholeNumbersReadAsTheSixDigitForm) {
+  const double values[] = {0.0,       -0.0,      1.0,        -1.0,        7.0,      42.0,          999999.0,
+                           -999999.0, 1000000.0, -1000000.0, 999999.5,    123456.0, 1234567.0,     100000.0,
+                           0.5,       -0.5,      1e-300,     2.0 - 1e-15, 3e9,      -2147483648.0, 4294967296.0};
+  for (double v : values) {
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%.6g", v);
+    EXPECT_EQ(Cell(fourcc("REAL"), host_test::Double(v)), expected) << v;
+  }
 }
 
 TEST(CellText, IgnoresADecimalCommaLocale) {

@@ -19,7 +19,7 @@ void IndexedForBuiltCode(int32_t, PluginInfoRec*, NamedValueRec* source, int32_t
 
 // What a built library can tell: writes and error ids.
 CaseInstance builtExpectations(const CaseInstance& instance) {
-  CaseInstance built{instance.sources, {}};
+  CaseInstance built{instance.sources, instance.frameSources, {}};
   for (Expectation e : instance.expected) {
     if (e.kind == Expectation::kVar || e.kind == Expectation::kResult || e.kind == Expectation::kConsole) continue;
     e.start = e.end = 0;

@@ -122,10 +122,13 @@ bool readDirective(CorpusCase& c, std::string line, std::string& problem) {
   const size_t blank = line.find(' ');
   const std::string word = line.substr(0, blank);
   const std::string rest = blank == std::string::npos ? "" : trim(line.substr(blank + 1));
-  if (word == "source" && frame < 0) {
+  if (word == "source") {
     Source s;
     if (!readSource(rest, s)) problem = "a source is written NAME VALUE";
-    instance.sources.push_back(s);
+    if (frame < 0)
+      instance.sources.push_back(s);
+    else
+      instance.frameSources.emplace_back(frame, s);
   } else if (word == "writes" || word == "var") {
     e.kind = word == "writes" ? Expectation::kWrites : Expectation::kVar;
     if (!splitNameValue(rest, e.name, e.value)) problem = word + " is followed by NAME VALUE";
@@ -205,6 +208,13 @@ CorpusCase readCorpusFile(const std::string& path) {
     if (readDirective(c, line, problem) && !problem.empty()) c.problems.push_back("\"" + trim(line) + "\": " + problem);
   }
   return c;
+}
+
+std::vector<Source> sourcesAt(const CaseInstance& instance, int32_t frame) {
+  std::vector<Source> sources = instance.sources;
+  for (const auto& [at, s] : instance.frameSources)
+    if (at == frame) sources.push_back(s);
+  return sources;
 }
 
 std::vector<std::string> mismatches(const CorpusCase& c, const CaseInstance& instance, int32_t frame,

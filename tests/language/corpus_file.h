@@ -11,6 +11,7 @@
 //   // error 8 at 10..13 "sin"       a reported error: id, span and the text it covers
 //   // console "KV: 1"               a line written by "console"
 //   // at 2: writes Ball.val 11      any expectation, for one frame only
+//   // at 1: source Ball.val 4       a source the record holds at that frame only
 //   // frames 0 1 2                  the frames run (0 1 2 when not given)
 //   // strict                        strict syntax
 //   // escape after 40 polls         Escape goes down at that poll of a run
@@ -24,6 +25,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/language/engine_instance.h"
@@ -42,9 +44,13 @@ struct Expectation {
 };
 
 struct CaseInstance {
-  std::vector<Source> sources;
+  std::vector<Source> sources;                           // at every frame
+  std::vector<std::pair<int32_t, Source>> frameSources;  // at that frame only, after the others
   std::vector<Expectation> expected;
 };
+
+// The sources the frame's record holds.
+std::vector<Source> sourcesAt(const CaseInstance& instance, int32_t frame);
 
 struct CorpusCase {
   std::string name;  // the file's name without its folder

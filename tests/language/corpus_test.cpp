@@ -69,7 +69,7 @@ TEST_P(LanguageCorpus, GivesWhatTheFileExpects) {
   scanned_.assign(case_.instances.size(), {});
   for (size_t i = 0; i < case_.instances.size(); ++i)
     for (int32_t frame : frames) {
-      Instance fresh(case_.instances[i].sources);
+      Instance fresh(sourcesAt(case_.instances[i], frame));
       scanned_[i].push_back(fresh.run(text, frame, true));
       expectMatches("scanning", i, frame, scanned_[i].back());
     }
@@ -81,6 +81,7 @@ TEST_P(LanguageCorpus, GivesWhatTheFileExpects) {
     {
       Instance kept(case_.instances[i].sources);
       for (int32_t frame : frames) {
+        kept.setSources(sourcesAt(case_.instances[i], frame));
         const Outcome o = kept.run(text, frame, true);
         expectMatches("scanning after earlier frames", i, frame, o);
         expectLikeScanning("scanning after earlier frames", i, frame, o);
@@ -92,6 +93,7 @@ TEST_P(LanguageCorpus, GivesWhatTheFileExpects) {
       Instance instance(case_.instances[i].sources);
       for (size_t k = from; k < frames.size(); ++k) {
         const std::string way = "kept from frame " + std::to_string(frames[from]);
+        instance.setSources(sourcesAt(case_.instances[i], frames[k]));
         const Outcome o = instance.run(text, frames[k], false);
         expectMatches(way, i, frames[k], o);
         expectLikeScanning(way, i, frames[k], o);
@@ -105,6 +107,8 @@ TEST_P(LanguageCorpus, GivesWhatTheFileExpects) {
     Instance one(case_.instances[first].sources), other(case_.instances[1 - first].sources);
     const std::string way = "beside another instance, instance " + std::to_string(first + 1) + " first";
     for (int32_t frame : frames) {
+      one.setSources(sourcesAt(case_.instances[first], frame));
+      other.setSources(sourcesAt(case_.instances[1 - first], frame));
       const Outcome a = one.run(text, frame, false);
       const Outcome b = other.run(text, frame, false);
       expectMatches(way, first, frame, a);

@@ -167,7 +167,14 @@ Session::~Session() {
   seen() = Seen{};
 }
 
-Instance::Instance(std::vector<Source> sources) : sources_(std::move(sources)) {
+Instance::Instance(std::vector<Source> sources) {
+  setSources(std::move(sources));
+  info_.theHostProc = &HostProc;
+  info_.theHostReference = this;
+}
+
+void Instance::setSources(std::vector<Source> sources) {
+  sources_ = std::move(sources);
   records_.assign(sources_.size(), NamedValueRec{});
   channels_.assign(sources_.size(), ChannelRec{});
   for (size_t i = 0; i < sources_.size(); ++i) {
@@ -176,8 +183,6 @@ Instance::Instance(std::vector<Source> sources) : sources_(std::move(sources)) {
     engine_test::FillSourceRecord(r, channels_[i], s.name, s.type, i);
     r.channelType = int32_t(s.type == 1 ? fourcc("REAL") : fourcc("CORD"));
   }
-  info_.theHostProc = &HostProc;
-  info_.theHostReference = this;
 }
 
 Instance::~Instance() {

@@ -80,6 +80,10 @@ class Instance {
   // used again). scanningOnly runs the text token by token with nothing kept.
   Outcome run(const std::string& text, int32_t frame, bool scanningOnly);
 
+  // The sources of the runs from now on, as a driver hands another pass records of
+  // other channels; what the state kept stays.
+  void setSources(std::vector<Source> sources);
+
  private:
   std::vector<Source> sources_;
   std::vector<NamedValueRec> records_;

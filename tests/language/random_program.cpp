@@ -30,8 +30,9 @@ struct Grammar {
     const uint32_t n = pick(depth > 3 ? 32 : 40);
     if (n < 14) return number();
     if (n < 30)
-      return any({"a", "b", "i", "s", "frame", "time", "pi", "true", "earth_grav", "Ball.val", "Ball.size", "v.X",
-                  "q.A", "Ball.pos.Y", "Lamp.color.A", "childgroups"});
+      return any({"a",          "b",        "i",         "s",   "frame", "time",       "pi",           "true",
+                  "earth_grav", "Ball.val", "Ball.size", "v.X", "q.A",   "Ball.pos.Y", "Lamp.color.A", "childgroups",
+                  "w",          "w.X",      "a.X",       "s.Y"});
     switch (n) {
       case 30: return any({"v", "Ball.pos", "Lamp.color", "q", "-v", "-Ball.pos"});
       case 31: return any({"\"t\"", "t", "\"7\"", "\"\""});
@@ -70,10 +71,10 @@ struct Grammar {
   }
   std::string target() {
     return any({"a", "b", "s", "a", "b", "s", "c", "v.X", "q.A", "Ball.val", "Ball.val", "Ball.pos.Z", "Lamp.color.A",
-                "t", "v", "Ball.pos", "Lamp.color"});
+                "t", "v", "Ball.pos", "Lamp.color", "w", "i"});
   }
   std::string statement() {
-    switch (pick(depth > 2 ? 4 : 11)) {
+    switch (pick(depth > 2 ? 4 : 14)) {
       case 0: {
         std::string to = target();
         std::string op = any({"=", "+=", "-=", "*=", "/=", "=", "=", "++", "--"});
@@ -107,8 +108,11 @@ struct Grammar {
         });
       case 7:
         return nested([&] {
-          std::string steps = any({"0", "1", "3", "frame", "2.5", "Ball.size", "a"});
-          std::string step = any({"i++", "++i", "i += 1", "i = i + 1", "i--"});
+          std::string steps = any({"0", "1", "3", "frame", "2.5", "Ball.size", "a", "w", "v.X", "s"});
+          // Now and then a step that names a statement, calls a function or reads a
+          // name whose kind the frame decides.
+          std::string step = any({"i++", "++i", "i += 1", "i = i + 1", "i--", "i += a", "i = i + abs(1)", "if (1) i++",
+                                  "i += sin(1) + 1", "i = i + 1, a++", "i++, w"});
           return "for (i = 0; i < " + steps + "; " + step + ") " + block();
         });
       case 8:
@@ -121,6 +125,26 @@ struct Grammar {
         return nested([&] {
           std::string condition = expression();
           return "for (n = 0; " + condition + "; n++) { " + statement() + " if (n > 3) n = 1e9; }";
+        });
+      case 10: {
+        // A name there at some frames only, or as another kind.
+        std::string k = std::to_string(1 + pick(3));
+        return "if (frame % " + k + " == 1) " +
+               any({"w = vec(1, 2, 3);", "w = 4;", "float w = 2;", "w = \"u\";", "vec w;"});
+      }
+      case 11:
+        // Expressions that begin inside a group or a block, or after an empty one.
+        switch (pick(5)) {
+          case 0: return ";";
+          case 1: return "{ }";
+          case 2: return "{ " + expression() + " }";
+          case 3: return "(" + expression() + ");";
+          default: return "; " + expression() + ";";
+        }
+      case 12:
+        return nested([&] {
+          std::string condition = expression();
+          return "for (i = 0; " + condition + " && i < 3; i++) { " + statement() + " }";
         });
       default: return nested([&] { return block(); });
     }

@@ -1,6 +1,8 @@
 // Programs of the language made from a stream of choices (a fuzzer's bytes, or a seeded
 // generator's): numbers, strings, vectors, sources, members, calls, kinds that change
-// from frame to frame, if/else, for and while loops, and now and then a spoilt token.
+// from frame to frame, names that some frames lack, if/else, for and while loops (their
+// steps now and then naming a statement or calling a function), and now and then a
+// spoilt token.
 #pragma once
 
 #include <cstddef>

@@ -7,8 +7,6 @@
 
 namespace language {
 
-uint64_t toleratedStringNumbers = 0;
-
 namespace {
 
 std::vector<Source> firstSources() {
@@ -28,6 +26,28 @@ std::vector<Source> secondSources(Choices& choices, const Variety& variety) {
   return s;
 }
 
+// The sources of the middle frame: the same channels but for one change a pass of
+// another binding makes. Names read as user variables or as a member of another source
+// change how the text's names read from one frame to the next.
+std::vector<Source> changedSources(Choices& choices, std::vector<Source> s) {
+  switch (choices.pick(7)) {
+    case 0: s.erase(s.begin() + choices.pick(uint32_t(s.size()))); break;
+    case 1: s.push_back({choices.pick(2) ? "a" : "i", 1, {7}}); break;
+    case 2: s.push_back({choices.pick(2) ? "w" : "s", 2, {4, 5, 6}}); break;
+    // A final one-character part is a member: these bind the number variables v and
+    // Ball.pos.
+    case 3: s.push_back({choices.pick(2) ? "Ball.pos.Y" : "v.X", 1, {9}}); break;
+    case 4: s.push_back({choices.pick(2) ? "if" : "while", 1, {8}}); break;
+    case 5:
+      for (Source& one : s)
+        if (one.name == "Ball.val") one = {"Ball.val", 2, {1, 2, 3}};
+      break;
+    // And these the variables v.X and Ball.pos.Y, which the text may read as a member.
+    default: s.push_back({choices.pick(2) ? "v.X.Y" : "Ball.pos.Y.Z", 1, {11}}); break;
+  }
+  return s;
+}
+
 std::string describe(const Outcome& o) {
   std::string out = std::string(o.ok ? "succeeded\n" : "failed\n") + o.state;
   for (const std::string& line : o.transcript) out += "  " + line + "\n";
@@ -38,24 +58,6 @@ bool same(const Outcome& a, const Outcome& b) {
   return a.ok == b.ok && a.state == b.state && a.transcript == b.transcript;
 }
 
-// The description with the number of every string value left out.
-std::string withoutStringNumbers(std::string text) {
-  const std::string kind = "tag 3 member ";
-  for (size_t at = text.find(kind); at != std::string::npos; at = text.find(kind, at + 1)) {
-    const size_t number = text.find(' ', at + kind.size());
-    const size_t end = number == std::string::npos ? number : text.find(' ', number + 1);
-    if (end != std::string::npos) text.replace(number + 1, end - number - 1, "*");
-  }
-  return text;
-}
-
-bool sameButStringNumbers(const Outcome& a, const Outcome& b) {
-  if (a.ok != b.ok || a.transcript.size() != b.transcript.size()) return false;
-  for (size_t i = 0; i < a.transcript.size(); ++i)
-    if (withoutStringNumbers(a.transcript[i]) != withoutStringNumbers(b.transcript[i])) return false;
-  return withoutStringNumbers(a.state) == withoutStringNumbers(b.state);
-}
-
 }  // namespace
 
 std::string compareWays(const uint8_t* data, size_t size, const Variety& variety) {
@@ -64,14 +66,18 @@ std::string compareWays(const uint8_t* data, size_t size, const Variety& variety
   options.strict = choices.pick(6) == 0;
   options.escapeAfterPolls = 800;
   const int32_t first = int32_t(choices.pick(4));
-  const std::vector<Source> sources[2] = {firstSources(), secondSources(choices, variety)};
+  FrameSources sources;
+  for (int i = 0; i < 2; ++i) {
+    const std::vector<Source> lasting = i == 0 ? firstSources() : secondSources(choices, variety);
+    for (std::vector<Source>& atFrame : sources[i]) atFrame = lasting;
+    if (variety.changingSources && choices.pick(2) == 0) sources[i][1] = changedSources(choices, lasting);
+  }
   const std::string text = randomProgram(choices);
-  return compareWays(text, sources, options, first, variety.tolerateStringNumbers);
+  return compareWays(text, sources, options, first);
 }
 
-std::string compareWays(const std::string& text, const std::vector<Source> (&sources)[2], const Options& options,
-                        int32_t first, bool tolerateStringNumbers) {
-  const int32_t kFrames = 3;
+std::string compareWays(const std::string& text, const FrameSources& sources, const Options& options, int32_t first) {
+  const int32_t kFrames = kComparedFrames;
 
   // The reference, in the order of the runs it is held against: a fresh instance per
   // run and nothing kept.
@@ -81,7 +87,7 @@ std::string compareWays(const std::string& text, const std::vector<Source> (&sou
     session.options = options;
     for (int32_t f = first; f < first + kFrames; ++f)
       for (int i = 0; i < 2; ++i) {
-        Instance fresh(sources[i]);
+        Instance fresh(sources[i][f - first]);
         reference[i].push_back(fresh.run(text, f, true));
       }
   }
@@ -89,10 +95,6 @@ std::string compareWays(const std::string& text, const std::vector<Source> (&sou
   auto differs = [&](const char* way, int i, int32_t f, const Outcome& o) -> std::string {
     const Outcome& r = reference[i][size_t(f - first)];
     if (same(o, r)) return "";
-    if (tolerateStringNumbers && sameButStringNumbers(o, r)) {
-      ++toleratedStringNumbers;
-      return "";
-    }
     return "text: " + text + "\n" + way + ", instance " + std::to_string(i + 1) + ", frame " + std::to_string(f) +
            " (frames from " + std::to_string(first) + ")" + (options.strict ? ", strict" : "") +
            "\nscanning: " + describe(r) + "this way: " + describe(o);
@@ -101,10 +103,11 @@ std::string compareWays(const std::string& text, const std::vector<Source> (&sou
   for (bool scanningOnly : {false, true}) {
     Session session;
     session.options = options;
-    Instance instances[2] = {Instance(sources[0]), Instance(sources[1])};
+    Instance instances[2] = {Instance(sources[0][0]), Instance(sources[1][0])};
     const char* way = scanningOnly ? "scanning on kept states" : "kept forms";
     for (int32_t f = first; f < first + kFrames; ++f)
       for (int i = 0; i < 2; ++i) {
+        instances[i].setSources(sources[i][f - first]);
         const std::string d = differs(way, i, f, instances[i].run(text, f, scanningOnly));
         if (!d.empty()) return d;
       }

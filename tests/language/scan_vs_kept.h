@@ -17,18 +17,20 @@ struct Variety {
   // The second instance has a source named like a constant or a built-in (pi, true,
   // sin, earth_grav).
   bool constantNamedSources = true;
-  // A difference only in the number a string value carries (a known fault of the kept
-  // slots) is counted in `toleratedStringNumbers` instead of reported.
-  bool tolerateStringNumbers = false;
+  // At the middle frame the records hold other channels: one gone, one named like a
+  // user variable or a member spelling, or one of another kind.
+  bool changingSources = true;
 };
-extern uint64_t toleratedStringNumbers;
 
 // Empty when every way agreed; otherwise the program, the way, frame and instance,
 // and both outcomes.
 std::string compareWays(const uint8_t* data, size_t size, const Variety& variety);
+// The sources of each of the two instances at each of the three frames run.
+constexpr int32_t kComparedFrames = 3;
+using FrameSources = std::vector<Source>[2][kComparedFrames];
+
 // The same for one text and the sources of its two instances, over three frames from
 // `first`.
-std::string compareWays(const std::string& text, const std::vector<Source> (&sources)[2], const Options& options,
-                        int32_t first, bool tolerateStringNumbers = false);
+std::string compareWays(const std::string& text, const FrameSources& sources, const Options& options, int32_t first);
 
 }  // namespace language
