@@ -310,7 +310,7 @@ struct Evaluation {
         code = FormOp::kName;
         s.token = kept;
       }
-      if (tok == operator_FUNC) s.tag = top(d).var->tag;
+      if (top(d).var) s.tag = top(d).var->tag;
     }
     FormOp& read = emit(code, tok);
     read.depth = uint8_t(s.valueDepth);
@@ -386,8 +386,13 @@ struct Evaluation {
     const uint64_t lookup = symbol::lookupGeneration();
     if (s.heldLookup == lookup && (s.lasting || s.heldUser == symbol::userTableGeneration()))
       return s.found->real_symbol;
+    // Binding a source may change how the name reads: a source of the whole dotted
+    // name makes it read longer, and one named like a function or a statement makes it
+    // a variable. The scanner answers for those.
     CachedToken& t = d->tokens->token(s.token);
+    if (t.kind != CachedToken::kName || t.start != s.start || t.end != s.end) return nullptr;
     if (!stillFound(t) && !keptNameRefound(&t, d->buf)) return nullptr;
+    if (t.found->real_symbol->tag != s.tag) return nullptr;
     s.found = t.found;
     s.lasting = t.scope == CachedToken::kLasting;
     s.heldUser = symbol::userTableGeneration();

@@ -62,7 +62,7 @@ struct FormStep {
   mutable symbol* found = nullptr;
   mutable uint64_t heldUser = 0, heldLookup = 0;
   mutable bool lasting = false;  // the look-up outlives the user table (CachedToken::kLasting)
-  uint8_t tag = 0;               // the symbol form (t_symbol) a name read as a function stood for
+  uint8_t tag = 0;               // the symbol form (t_symbol) the name stood for
   // The state before the token.
   bool operand = true;
   bool restarted = false;  // the stacks were just emptied after a ";"
