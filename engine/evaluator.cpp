@@ -1,5 +1,7 @@
 #include "engine/evaluator.h"
 
+#include <algorithm>
+
 #include "engine/assignment_rules.h"
 #include "engine/call_rule.h"
 #include "engine/escape_poll.h"
@@ -80,8 +82,7 @@ struct Evaluation {
     const int32_t frame = index.getInteger();
     if (frame < 0) return overValue(d, index, ErrorId::IndexBeforeFrameZero), Reduced::kFail;
     symbol* s = slot.var;
-    if (s->func && d->CalcData)
-      s->function<IndexedVariableCallbackPtr>()(d->CalcData->theInfo, &slot, frame);
+    if (s->func && d->CalcData) s->function<IndexedVariableCallbackPtr>()(d->CalcData->theInfo, &slot, frame);
     slot.var = nullptr;
     slot.posEnd = int32_t(d->pos);
     --d->v_sp;
@@ -538,8 +539,180 @@ struct Evaluation {
           d->o_sp = 0;
           return true;
         case FormOp::kScanOn: restoreState(s, form); return scanLoop();
+        case FormOp::kLane:
+          o = runLane(form, form.lanes[o->step], ok);
+          if (!o) return ok;
+          --o;  // the loop steps onto the operation the lane left
+          break;
       }
     }
+  }
+
+  // ---- the number lane
+
+  // A slot of a lane: its number, and what pushed its first operand, to write it as the
+  // operations would have.
+  struct LaneSlot {
+    double x;
+    const FormOp* leaf;
+    symbol* var;
+    int32_t posEnd;
+    bool computed;
+  };
+
+  // Writes the lane's slots [from, to) as the operations leave them: the first operand's
+  // push, then the store rule of what was computed on it. Slots popped off are written
+  // too, as a later push of a text keeps their number. The stack's depth ends at `depth`.
+  [[gnu::noinline]] void settleLane(LaneSlot* slots, int from, int to, int depth, const FormStep* steps) {
+    for (int i = from; i < to; ++i) {
+      const LaneSlot& l = slots[i];
+      const FormStep& at = steps[l.leaf->step];
+      d->v_sp = i;
+      d->pos = at.end;
+      if (l.leaf->code == FormOp::kNumber)
+        pushNumber(d, at.start, at.number);
+      else
+        pushName(d, l.var, at.start);
+      if (l.computed) {
+        value& v = d->v_stack[i];
+        v.setFloat(l.x);
+        v.posEnd = l.posEnd;
+        v.var = nullptr;
+      }
+    }
+    d->v_sp = depth;
+  }
+
+  // Hands the operation `o` back to the replay, with the slots and positions as the
+  // operations before it left them.
+  const FormOp* leaveLane(LaneSlot* slots, int from, int to, int depth, const FormStep* steps, const FormStep* last,
+                          const FormOp* o) {
+    settleLane(slots, from, to, depth, steps);
+    if (last) {
+      d->pos_before_scan = last->start;
+      d->pos = last->posAfter;
+    }
+    return o;
+  }
+
+  static bool holdsPlainNumber(const symbol* s) {
+    const value& v = s->val;
+    return v.tag == value_FLOAT && v.member == 0 && v.string[0] == 0;
+  }
+
+  // Runs `lane` in registers: the operation the replay goes on with, or null where the
+  // run ended (Escape), with `ok` its outcome. Only the reads poll, as the scan does.
+  const FormOp* runLane(const RecordedForm& form, const FormLane& lane, bool& ok) {
+    if (runAborted()) return ok = false, nullptr;
+    const FormStep* const steps = form.steps.data();
+    const FormOp* o = form.ops.data() + lane.begin;
+    const FormOp* const end = form.ops.data() + lane.end;
+    LaneSlot slots[kStackDepth];
+    const int base = o->depth;
+    int depth = base, top = base;    // the stack's depth, and the slots the lane wrote
+    const FormStep* last = nullptr;  // the last token read
+    for (; o != end; ++o) {
+      const FormStep& s = steps[o->step];
+      switch (o->code) {
+        case FormOp::kNumber:
+          slots[depth++] = {s.number, o, nullptr, int32_t(s.end), false};
+          top = std::max(top, depth);
+          break;
+        case FormOp::kName: {
+          symbol* found = guardedName(s);
+          if (!found || !holdsPlainNumber(found)) return leaveLane(slots, base, top, depth, steps, last, o);
+          slots[depth++] = {found->val.floatval.x, o, found, int32_t(s.end), false};
+          top = std::max(top, depth);
+          break;
+        }
+        case FormOp::kCompute: {
+          LaneSlot& l = slots[depth - 2];
+          const LaneSlot& r = slots[depth - 1];
+          double x;
+          // A division by zero is the general rule's to report.
+          if (!combinePlainNumbers(o->op, l.x, r.x, x)) return leaveLane(slots, base, top, depth, steps, last, o);
+          l.x = x;
+          l.posEnd = r.posEnd;
+          l.computed = true;
+          --depth;
+          continue;
+        }
+        default: break;  // a token: only its poll
+      }
+      last = &s;
+      if (pollEscape && escapePressed()) {
+        settleLane(slots, base, top, depth, steps);
+        d->pos_before_scan = s.start;
+        d->pos = s.end;
+        ok = atToken(d, ErrorId::Interrupted);
+        return nullptr;
+      }
+    }
+    return leaveLane(slots, base, top, depth, steps, last, o);
+  }
+
+  static bool laneCombines(t_operator op) {
+    switch (op) {
+      case operator_ADD:
+      case operator_SUB:
+      case operator_MUL:
+      case operator_DIV:
+      case operator_MOD:
+      case operator_POW:
+      case operator_GT:
+      case operator_GE:
+      case operator_LT:
+      case operator_LE:
+      case operator_EQ:
+      case operator_NE:
+      case operator_logicAND:
+      case operator_logicOR: return true;
+      default: return false;
+    }
+  }
+
+  // One past the last computation of the lane that can start at operation `i`, or `i`
+  // where none starts there: reads of numbers and variables and two-operand
+  // computations on what the lane itself pushed (a channel's name pushes its value and
+  // binding like a variable's; its indexing is the replay's). A read right after a statement is the
+  // replay's, as the statement may have ended elsewhere.
+  static size_t laneEnd(const RecordedForm& form, size_t i) {
+    int pushed = 0;
+    size_t end = i;
+    for (size_t k = i; k < form.ops.size(); ++k) {
+      const FormOp& o = form.ops[k];
+      if (o.afterStatement) break;
+      if (o.code == FormOp::kToken) continue;
+      if (o.code == FormOp::kNumber || (o.code == FormOp::kName && o.op == operator_OPERAND)) {
+        ++pushed;
+        continue;
+      }
+      if (o.code != FormOp::kCompute || !laneCombines(o.op) || pushed < 2) break;
+      --pushed;
+      end = k + 1;
+    }
+    return end;
+  }
+
+  // Puts a kLane in front of every lane of a form just made.
+  static void findLanes(RecordedForm& form) {
+    std::vector<FormOp> ops;
+    ops.reserve(form.ops.size() + 4);
+    for (size_t i = 0; i < form.ops.size();) {
+      const size_t end = laneEnd(form, i);
+      if (end == i) {
+        ops.push_back(form.ops[i++]);
+        continue;
+      }
+      FormOp& lane = ops.emplace_back();
+      lane.code = FormOp::kLane;
+      lane.depth = form.ops[i].depth;
+      lane.step = uint32_t(form.lanes.size());
+      form.lanes.push_back({uint32_t(ops.size()), uint32_t(ops.size() + (end - i))});
+      ops.insert(ops.end(), form.ops.begin() + i, form.ops.begin() + end);
+      i = end;
+    }
+    form.ops.swap(ops);
   }
 
   // The operator stack as it stood before the token of `s`: a statement's working
@@ -563,6 +736,7 @@ struct Evaluation {
     if (!recording) return scanLoop();
     RecordedForm* const made = recording;
     const bool ok = scanLoop();
+    findLanes(*made);
     made->ready = true;
     recording = nullptr;
     return ok;

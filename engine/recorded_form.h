@@ -37,6 +37,7 @@ struct FormOp {
     kResult,     // the result takes the bottom slot
     kReturn,     // the evaluation ends
     kScanOn,     // the form ends: scanning goes on from the step's state
+    kLane,       // the number lane RecordedForm::lanes[step] stands for the operations after it
   };
   Code code = kScanOn;
   t_operator op = operator_ERROR;  // the operator reduced; a read's token
@@ -44,7 +45,7 @@ struct FormOp {
   uint8_t argc = 0;                // a call's arguments
   // A read right after a statement: the statement may end elsewhere than it did.
   bool afterStatement = false;
-  uint32_t step = 0;  // into RecordedForm::steps
+  uint32_t step = 0;  // into RecordedForm::steps; a lane's into RecordedForm::lanes
 };
 static_assert(sizeof(FormOp) == 12, "the operations stay small: the rest lives in the steps");
 
@@ -72,8 +73,18 @@ struct FormStep {
   int32_t parens = 0, brackets = 0, braces = 0;
 };
 
+// A stretch of operations that only reads number literals and plain-number variables
+// and computes on its own slots with the two-operand number rules: it runs in
+// registers, one per slot, and writes the slots still on the stack once, where it ends
+// or leaves them to the operations (a name that no longer holds a plain number, a
+// division by zero, Escape).
+struct FormLane {
+  uint32_t begin = 0, end = 0;  // its operations, right after its kLane
+};
+
 struct RecordedForm {
   std::vector<FormOp> ops;  // always ends with kReturn or kScanOn
+  std::vector<FormLane> lanes;
   std::vector<FormStep> steps;
   std::vector<t_operator> operators;
   bool ready = false;  // false while the run that records it is still going
