@@ -554,8 +554,8 @@ struct Evaluation {
   // operations would have.
   struct LaneSlot {
     double x;
-    const FormOp* leaf;
-    symbol* var;
+    const FormStep* leaf;  // the push of its first operand
+    symbol* var;           // what that push read, null for a number
     int32_t posEnd;
     bool computed;
   };
@@ -563,13 +563,13 @@ struct Evaluation {
   // Writes the lane's slots [from, to) as the operations leave them: the first operand's
   // push, then the store rule of what was computed on it. Slots popped off are written
   // too, as a later push of a text keeps their number. The stack's depth ends at `depth`.
-  [[gnu::noinline]] void settleLane(LaneSlot* slots, int from, int to, int depth, const FormStep* steps) {
+  [[gnu::noinline]] void settleLane(LaneSlot* slots, int from, int to, int depth) {
     for (int i = from; i < to; ++i) {
       const LaneSlot& l = slots[i];
-      const FormStep& at = steps[l.leaf->step];
+      const FormStep& at = *l.leaf;
       d->v_sp = i;
       d->pos = at.end;
-      if (l.leaf->code == FormOp::kNumber)
+      if (!l.var)
         pushNumber(d, at.start, at.number);
       else
         pushName(d, l.var, at.start);
@@ -585,9 +585,8 @@ struct Evaluation {
 
   // Hands the operation `o` back to the replay, with the slots and positions as the
   // operations before it left them.
-  const FormOp* leaveLane(LaneSlot* slots, int from, int to, int depth, const FormStep* steps, const FormStep* last,
-                          const FormOp* o) {
-    settleLane(slots, from, to, depth, steps);
+  const FormOp* leaveLane(LaneSlot* slots, int from, int to, int depth, const FormStep* last, const FormOp* o) {
+    settleLane(slots, from, to, depth);
     if (last) {
       d->pos_before_scan = last->start;
       d->pos = last->posAfter;
@@ -600,10 +599,87 @@ struct Evaluation {
     return v.tag == value_FLOAT && v.member == 0 && v.string[0] == 0;
   }
 
+  // Where the polls of a lane's tokens leave the count, the first `n` of them taken.
+  struct LanePolls {
+    bool on = false;
+    bool looked = false;  // the poll of token `from` looked at the key ahead, seeing it up
+    uint32_t from = 0;    // the count before the lane
+    uint32_t after = 0;   // the count that look left
+    void count(uint32_t n) const {
+      if (!on) return;
+      // Where the lane stops before the token that looked ahead, its poll looks again.
+      runContext().tokensUntilEscapeLook = looked && n > from ? after - (n - from - 1) : from - n;
+    }
+  };
+
   // Runs `lane` in registers: the operation the replay goes on with, or null where the
-  // run ended (Escape), with `ok` its outcome. Only the reads poll, as the scan does.
+  // run ended (Escape), with `ok` its outcome. Where none of its tokens' polls looks at
+  // the key, the count goes down by all of them at once and only the pushes and
+  // computations run.
   const FormOp* runLane(const RecordedForm& form, const FormLane& lane, bool& ok) {
     if (runAborted()) return ok = false, nullptr;
+    LanePolls polls;
+    if (pollEscape) {
+      RunContext& context = runContext();
+      // A test's poll is asked at every token.
+      if (context.escapePoll) return runLaneWithPolls(form, lane, ok);
+      polls.on = true;
+      polls.from = context.tokensUntilEscapeLook;
+      if (polls.from < lane.reads) {
+        // The poll of the lane's token `from` looks at the key. It looks now, as nothing
+        // in the lane changes what it sees; a key seen down is answered again at that
+        // token, which the lane's operations then reach one by one.
+        const bool down = lookAtEscapeKey();
+        polls.after = context.tokensUntilEscapeLook;
+        context.tokensUntilEscapeLook = polls.from;
+        if (down) context.escapeSeenAhead = true;
+        if (down || polls.after < lane.reads - polls.from - 1) return runLaneWithPolls(form, lane, ok);
+        polls.looked = true;
+      }
+    }
+    const FormStep* const steps = form.steps.data();
+    const LaneStep* p = form.program.data() + lane.program;
+    const LaneStep* const until = form.program.data() + lane.until;
+    LaneSlot slots[kStackDepth];
+    for (; p != until; ++p) {
+      const FormStep& s = steps[p->step];
+      switch (p->kind) {
+        case LaneStep::kNumber: slots[p->slot] = {s.number, &s, nullptr, int32_t(s.end), false}; break;
+        case LaneStep::kName: {
+          symbol* found = guardedName(s);
+          if (!found || !holdsPlainNumber(found)) return leaveProgram(form, lane, *p, slots, polls);
+          slots[p->slot] = {found->val.floatval.x, &s, found, int32_t(s.end), false};
+          break;
+        }
+        case LaneStep::kCompute: {
+          LaneSlot& l = slots[p->slot];
+          const LaneSlot& r = slots[p->slot + 1];
+          double x;
+          if (!combinePlainNumbers(p->op, l.x, r.x, x)) return leaveProgram(form, lane, *p, slots, polls);
+          l.x = x;
+          l.posEnd = r.posEnd;
+          l.computed = true;
+          break;
+        }
+      }
+    }
+    polls.count(lane.reads);
+    const FormStep* last = lane.lastRead >= 0 ? steps + lane.lastRead : nullptr;
+    return leaveLane(slots, lane.base, lane.top, lane.depth, last, form.ops.data() + lane.end);
+  }
+
+  // The replay takes over at `p`, with the polls and slots as the operations before it
+  // left them.
+  const FormOp* leaveProgram(const RecordedForm& form, const FormLane& lane, const LaneStep& p, LaneSlot* slots,
+                             const LanePolls& polls) {
+    polls.count(p.reads);
+    const FormStep* last = p.lastRead >= 0 ? form.steps.data() + p.lastRead : nullptr;
+    const int depth = p.kind == LaneStep::kCompute ? p.slot + 2 : p.slot;
+    return leaveLane(slots, lane.base, p.top, depth, last, form.ops.data() + p.at);
+  }
+
+  // runLane where a poll in the lane may look at the key: token by token.
+  const FormOp* runLaneWithPolls(const RecordedForm& form, const FormLane& lane, bool& ok) {
     const FormStep* const steps = form.steps.data();
     const FormOp* o = form.ops.data() + lane.begin;
     const FormOp* const end = form.ops.data() + lane.end;
@@ -615,13 +691,13 @@ struct Evaluation {
       const FormStep& s = steps[o->step];
       switch (o->code) {
         case FormOp::kNumber:
-          slots[depth++] = {s.number, o, nullptr, int32_t(s.end), false};
+          slots[depth++] = {s.number, &s, nullptr, int32_t(s.end), false};
           top = std::max(top, depth);
           break;
         case FormOp::kName: {
           symbol* found = guardedName(s);
-          if (!found || !holdsPlainNumber(found)) return leaveLane(slots, base, top, depth, steps, last, o);
-          slots[depth++] = {found->val.floatval.x, o, found, int32_t(s.end), false};
+          if (!found || !holdsPlainNumber(found)) return leaveLane(slots, base, top, depth, last, o);
+          slots[depth++] = {found->val.floatval.x, &s, found, int32_t(s.end), false};
           top = std::max(top, depth);
           break;
         }
@@ -630,7 +706,7 @@ struct Evaluation {
           const LaneSlot& r = slots[depth - 1];
           double x;
           // A division by zero is the general rule's to report.
-          if (!combinePlainNumbers(o->op, l.x, r.x, x)) return leaveLane(slots, base, top, depth, steps, last, o);
+          if (!combinePlainNumbers(o->op, l.x, r.x, x)) return leaveLane(slots, base, top, depth, last, o);
           l.x = x;
           l.posEnd = r.posEnd;
           l.computed = true;
@@ -641,14 +717,14 @@ struct Evaluation {
       }
       last = &s;
       if (pollEscape && escapePressed()) {
-        settleLane(slots, base, top, depth, steps);
+        settleLane(slots, base, top, depth);
         d->pos_before_scan = s.start;
         d->pos = s.end;
         ok = atToken(d, ErrorId::Interrupted);
         return nullptr;
       }
     }
-    return leaveLane(slots, base, top, depth, steps, last, o);
+    return leaveLane(slots, base, top, depth, last, o);
   }
 
   static bool laneCombines(t_operator op) {
@@ -704,13 +780,40 @@ struct Evaluation {
         ops.push_back(form.ops[i++]);
         continue;
       }
-      FormOp& lane = ops.emplace_back();
-      lane.code = FormOp::kLane;
-      lane.depth = form.ops[i].depth;
-      lane.step = uint32_t(form.lanes.size());
-      form.lanes.push_back({uint32_t(ops.size()), uint32_t(ops.size() + (end - i))});
-      ops.insert(ops.end(), form.ops.begin() + i, form.ops.begin() + end);
-      i = end;
+      FormOp& laneOp = ops.emplace_back();
+      laneOp.code = FormOp::kLane;
+      laneOp.depth = form.ops[i].depth;
+      laneOp.step = uint32_t(form.lanes.size());
+      FormLane& lane = form.lanes.emplace_back();
+      lane.begin = uint32_t(ops.size());
+      lane.program = uint32_t(form.program.size());
+      lane.base = lane.top = lane.depth = form.ops[i].depth;
+      for (; i < end; ++i) {
+        const FormOp& o = form.ops[i];
+        LaneStep p;
+        p.at = uint32_t(ops.size());
+        p.reads = lane.reads;
+        p.lastRead = lane.lastRead;
+        p.top = lane.top;
+        ops.push_back(o);
+        if (o.code == FormOp::kCompute) {
+          p.kind = LaneStep::kCompute;
+          p.op = o.op;
+          p.slot = uint8_t(--lane.depth - 1);
+          form.program.push_back(p);
+          continue;
+        }
+        ++lane.reads;
+        lane.lastRead = int32_t(o.step);
+        if (o.code == FormOp::kToken) continue;
+        p.kind = o.code == FormOp::kNumber ? LaneStep::kNumber : LaneStep::kName;
+        p.slot = lane.depth++;
+        p.step = o.step;
+        lane.top = std::max(lane.top, lane.depth);
+        form.program.push_back(p);
+      }
+      lane.end = uint32_t(ops.size());
+      lane.until = uint32_t(form.program.size());
     }
     form.ops.swap(ops);
   }

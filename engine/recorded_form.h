@@ -79,12 +79,31 @@ struct FormStep {
 // or leaves them to the operations (a name that no longer holds a plain number, a
 // division by zero, Escape).
 struct FormLane {
-  uint32_t begin = 0, end = 0;  // its operations, right after its kLane
+  uint32_t begin = 0, end = 0;           // its operations, right after its kLane
+  uint32_t program = 0, until = 0;       // its pushes and computations: into RecordedForm::program
+  uint32_t reads = 0;                    // the tokens it reads, each with its poll
+  int32_t lastRead = -1;                 // the step of the last one
+  uint8_t base = 0, top = 0, depth = 0;  // the stack's depth before and after, and the slots it writes
+};
+
+// A push or a computation of a lane, with what the replay needs where it takes over
+// there: the operation, the tokens read before it and the stack as it stood.
+struct LaneStep {
+  enum Kind : uint8_t { kNumber, kName, kCompute };
+  Kind kind = kNumber;
+  t_operator op = operator_ERROR;  // a computation's operator
+  uint8_t slot = 0;                // the slot pushed, or a computation's left one
+  uint8_t top = 0;                 // one past the highest slot written before it
+  uint32_t step = 0;               // a push's FormStep
+  uint32_t at = 0;                 // its operation
+  uint32_t reads = 0;              // the tokens read before it
+  int32_t lastRead = -1;           // the step of the last of them
 };
 
 struct RecordedForm {
   std::vector<FormOp> ops;  // always ends with kReturn or kScanOn
   std::vector<FormLane> lanes;
+  std::vector<LaneStep> program;
   std::vector<FormStep> steps;
   std::vector<t_operator> operators;
   bool ready = false;  // false while the run that records it is still going

@@ -36,5 +36,9 @@ bool lookAtEscapeKey() {
     return run.escapePoll();
   }
   run.tokensUntilEscapeLook = kTokensPerLook - 1;
+  if (run.escapeSeenAhead) {
+    run.escapeSeenAhead = false;
+    return true;
+  }
   return platform::EscapeDown();
 }

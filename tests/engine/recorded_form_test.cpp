@@ -91,7 +91,12 @@ TEST_F(RecordedForms, TheEscapeCountEndsWhereTheStepsLeaveIt) {
   setEscapePoll(nullptr);
   for (const char* text :
        {"x = a*sin(b)+c*0.5; x = x + 1; x = x * 2;", "s = 0; for (i = 0; i < 100; i++) s = s + i * a; x = s;",
-        "s = 0; for (i = 0; i < 50; i++) { s = s + 1 / (i - 40); }", "x = a; x = 1 / (a - a);"}) {
+        "s = 0; for (i = 0; i < 50; i++) { s = s + 1 / (i - 40); }", "x = a; x = 1 / (a - a);",
+        // Arithmetic longer than the tokens between two looks, and arithmetic that stops
+        // at a division by zero once the look was passed.
+        "x = a + b*c - a/b + c*a - b + a*c + b - c*a + b*2 + c + a*b*c - a/c + b*b - c + a*a + b/c - a + "
+        "c*c*b + a - b*a + c;",
+        "x = a + b*c - a/b + c*a - b + a*c + b - c*a + b*2 + c + a*b*c - a/c + b*b - c + a / (b - b);"}) {
     runContext().scanningOnly = true;
     runFrame(text, 0);
     runContext().scanningOnly = false;
@@ -102,6 +107,20 @@ TEST_F(RecordedForms, TheEscapeCountEndsWhereTheStepsLeaveIt) {
       EXPECT_EQ(runContext().tokensUntilEscapeLook, reference) << text << " pass " << pass;
     }
     EXPECT_GT(runContext().formReplays, before) << text;
+    state_.reset();
+  }
+}
+
+// Without a test's poll, arithmetic on numbers runs without meeting its tokens one by
+// one: it must still give what the steps give where a name holds another kind at one
+// frame, where it divides by zero, and where a text pushed later reads the slots it used.
+TEST_F(RecordedForms, ArithmeticWithoutATestsPollGivesWhatTheStepsGive) {
+  setEscapePoll(nullptr);
+  for (const char* text :
+       {"x = (a+b)*(c-a)/(b+1.0)+a*c;", "if (frame == 1) y = vec(1, 2, 3); else y = 2; x = a*y + b*c;",
+        "x = a*b + c / (a - a) + 1;", "x = a*b - c*c; t = \"s\" + 1; x = x + t;",
+        "s = 0; for (i = 0; i < 5; i++) s = s + a*i - b/(i + 1); x = s;"}) {
+    for (int32_t frame = 0; frame < 3; ++frame) run(text, frame);
     state_.reset();
   }
 }
