@@ -651,6 +651,21 @@ struct Evaluation {
           slots[p->slot] = {found->val.floatval.x, &s, found, int32_t(s.end), false};
           break;
         }
+        case LaneStep::kFunction: {
+          symbol* found = guardedName(s);
+          if (!found || !found->func) return leaveProgram(form, lane, *p, slots, polls);
+          slots[p->slot] = {0, &s, found, int32_t(s.end), false};
+          break;
+        }
+        case LaneStep::kCall: {
+          // callFunction's case of one plain number: the value stands for the text up
+          // to the ")".
+          LaneSlot& f = slots[p->slot];
+          f.x = f.var->function<FFunc1>()(slots[p->slot + 1].x);
+          f.posEnd = int32_t(s.posAfter);
+          f.computed = true;
+          break;
+        }
         case LaneStep::kCompute: {
           LaneSlot& l = slots[p->slot];
           const LaneSlot& r = slots[p->slot + 1];
@@ -674,7 +689,7 @@ struct Evaluation {
                              const LanePolls& polls) {
     polls.count(p.reads);
     const FormStep* last = p.lastRead >= 0 ? form.steps.data() + p.lastRead : nullptr;
-    const int depth = p.kind == LaneStep::kCompute ? p.slot + 2 : p.slot;
+    const int depth = p.kind == LaneStep::kCompute || p.kind == LaneStep::kCall ? p.slot + 2 : p.slot;
     return leaveLane(slots, lane.base, p.top, depth, last, form.ops.data() + p.at);
   }
 
@@ -696,10 +711,20 @@ struct Evaluation {
           break;
         case FormOp::kName: {
           symbol* found = guardedName(s);
-          if (!found || !holdsPlainNumber(found)) return leaveLane(slots, base, top, depth, last, o);
-          slots[depth++] = {found->val.floatval.x, &s, found, int32_t(s.end), false};
+          const bool function = o->op == operator_FUNC;
+          if (!found || !(function ? found->func != nullptr : holdsPlainNumber(found)))
+            return leaveLane(slots, base, top, depth, last, o);
+          slots[depth++] = {function ? 0 : found->val.floatval.x, &s, found, int32_t(s.end), false};
           top = std::max(top, depth);
           break;
+        }
+        case FormOp::kCall: {
+          LaneSlot& f = slots[depth - 2];
+          f.x = f.var->function<FFunc1>()(slots[depth - 1].x);
+          f.posEnd = int32_t(last->posAfter);
+          f.computed = true;
+          --depth;
+          continue;
         }
         case FormOp::kCompute: {
           LaneSlot& l = slots[depth - 2];
@@ -748,23 +773,32 @@ struct Evaluation {
   }
 
   // One past the last computation of the lane that can start at operation `i`, or `i`
-  // where none starts there: reads of numbers and variables and two-operand
-  // computations on what the lane itself pushed (a channel's name pushes its value and
-  // binding like a variable's; its indexing is the replay's). A read right after a statement is the
-  // replay's, as the statement may have ended elsewhere.
+  // where none starts there: reads of numbers and variables, two-operand computations
+  // and calls of one-number functions on one number, on what the lane itself pushed (a channel's name pushes its value
+  // and binding like a variable's; its indexing is the replay's). A read right after a statement is the replay's, as
+  // the statement may have ended elsewhere.
   static size_t laneEnd(const RecordedForm& form, size_t i) {
-    int pushed = 0;
+    std::vector<bool> functions;  // per slot the lane pushed: a function's name
     size_t end = i;
     for (size_t k = i; k < form.ops.size(); ++k) {
       const FormOp& o = form.ops[k];
       if (o.afterStatement) break;
       if (o.code == FormOp::kToken) continue;
       if (o.code == FormOp::kNumber || (o.code == FormOp::kName && o.op == operator_OPERAND)) {
-        ++pushed;
+        functions.push_back(false);
         continue;
       }
-      if (o.code != FormOp::kCompute || !laneCombines(o.op) || pushed < 2) break;
-      --pushed;
+      if (o.code == FormOp::kName && o.op == operator_FUNC && form.steps[o.step].tag == symbol_FFUNC1) {
+        functions.push_back(true);
+        continue;
+      }
+      const size_t n = functions.size();
+      if (n < 2 || functions[n - 1]) break;
+      const bool call = o.code == FormOp::kCall && o.argc == 1;
+      if (call != functions[n - 2]) break;
+      if (!call && (o.code != FormOp::kCompute || !laneCombines(o.op))) break;
+      functions.pop_back();
+      functions.back() = false;
       end = k + 1;
     }
     return end;
@@ -796,17 +830,20 @@ struct Evaluation {
         p.lastRead = lane.lastRead;
         p.top = lane.top;
         ops.push_back(o);
-        if (o.code == FormOp::kCompute) {
-          p.kind = LaneStep::kCompute;
+        if (o.code == FormOp::kCompute || o.code == FormOp::kCall) {
+          p.kind = o.code == FormOp::kCall ? LaneStep::kCall : LaneStep::kCompute;
           p.op = o.op;
           p.slot = uint8_t(--lane.depth - 1);
+          p.step = uint32_t(lane.lastRead);
           form.program.push_back(p);
           continue;
         }
         ++lane.reads;
         lane.lastRead = int32_t(o.step);
         if (o.code == FormOp::kToken) continue;
-        p.kind = o.code == FormOp::kNumber ? LaneStep::kNumber : LaneStep::kName;
+        p.kind = o.code == FormOp::kNumber ? LaneStep::kNumber
+                 : o.op == operator_FUNC   ? LaneStep::kFunction
+                                           : LaneStep::kName;
         p.slot = lane.depth++;
         p.step = o.step;
         lane.top = std::max(lane.top, lane.depth);

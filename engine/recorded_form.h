@@ -89,12 +89,12 @@ struct FormLane {
 // A push or a computation of a lane, with what the replay needs where it takes over
 // there: the operation, the tokens read before it and the stack as it stood.
 struct LaneStep {
-  enum Kind : uint8_t { kNumber, kName, kCompute };
+  enum Kind : uint8_t { kNumber, kName, kFunction, kCompute, kCall };
   Kind kind = kNumber;
   t_operator op = operator_ERROR;  // a computation's operator
   uint8_t slot = 0;                // the slot pushed, or a computation's left one
   uint8_t top = 0;                 // one past the highest slot written before it
-  uint32_t step = 0;               // a push's FormStep
+  uint32_t step = 0;               // a push's FormStep; a call's, of its ")"
   uint32_t at = 0;                 // its operation
   uint32_t reads = 0;              // the tokens read before it
   int32_t lastRead = -1;           // the step of the last of them

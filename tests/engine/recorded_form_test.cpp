@@ -113,12 +113,13 @@ TEST_F(RecordedForms, TheEscapeCountEndsWhereTheStepsLeaveIt) {
 
 // Without a test's poll, arithmetic on numbers runs without meeting its tokens one by
 // one: it must still give what the steps give where a name holds another kind at one
-// frame, where it divides by zero, and where a text pushed later reads the slots it used.
+// frame, where it divides by zero, where a function is handed a vector, and where a text
+// pushed later reads the slots it used.
 TEST_F(RecordedForms, ArithmeticWithoutATestsPollGivesWhatTheStepsGive) {
   setEscapePoll(nullptr);
   for (const char* text :
        {"x = (a+b)*(c-a)/(b+1.0)+a*c;", "if (frame == 1) y = vec(1, 2, 3); else y = 2; x = a*y + b*c;",
-        "x = a*b + c / (a - a) + 1;", "x = a*b - c*c; t = \"s\" + 1; x = x + t;",
+        "x = a*b + c / (a - a) + 1;", "x = a*sin(b) + cos(c*a) - sin(v);", "x = a*b - c*c; t = \"s\" + 1; x = x + t;",
         "s = 0; for (i = 0; i < 5; i++) s = s + a*i - b/(i + 1); x = s;"}) {
     for (int32_t frame = 0; frame < 3; ++frame) run(text, frame);
     state_.reset();
