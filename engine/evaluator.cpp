@@ -640,57 +640,106 @@ struct Evaluation {
     const FormStep* const steps = form.steps.data();
     const LaneStep* p = form.program.data() + lane.program;
     const LaneStep* const until = form.program.data() + lane.until;
-    LaneSlot slots[kStackDepth];
+    // Only the numbers: what else the slots hold, the text decides (LaneSlotInfo).
+    double regs[kStackDepth];
     for (; p != until; ++p) {
-      const FormStep& s = steps[p->step];
       switch (p->kind) {
-        case LaneStep::kNumber: slots[p->slot] = {s.number, &s, nullptr, int32_t(s.end), false}; break;
+        case LaneStep::kNumber: regs[p->slot] = steps[p->step].number; break;
         case LaneStep::kName: {
-          symbol* found = guardedName(s);
-          if (!found || !holdsPlainNumber(found)) return leaveProgram(form, lane, *p, slots, polls);
-          slots[p->slot] = {found->val.floatval.x, &s, found, int32_t(s.end), false};
+          symbol* found = guardedName(steps[p->step]);
+          if (!found || !holdsPlainNumber(found)) return leaveProgram(form, lane, *p, regs, polls);
+          regs[p->slot] = found->val.floatval.x;
           break;
         }
         case LaneStep::kFunction: {
-          symbol* found = guardedName(s);
-          if (!found || !found->func) return leaveProgram(form, lane, *p, slots, polls);
-          slots[p->slot] = {0, &s, found, int32_t(s.end), false};
+          symbol* found = guardedName(steps[p->step]);
+          if (!found || !found->func) return leaveProgram(form, lane, *p, regs, polls);
           break;
         }
-        case LaneStep::kCall: {
-          // callFunction's case of one plain number: the value stands for the text up
-          // to the ")".
-          LaneSlot& f = slots[p->slot];
-          f.x = f.var->function<FFunc1>()(slots[p->slot + 1].x);
-          f.posEnd = int32_t(s.posAfter);
-          f.computed = true;
+        case LaneStep::kCall:
+          // callFunction's case of one plain number, on the function its name just found.
+          regs[p->slot] = steps[p->step].found->real_symbol->function<FFunc1>()(regs[p->slot + 1]);
           break;
-        }
         case LaneStep::kCompute: {
-          LaneSlot& l = slots[p->slot];
-          const LaneSlot& r = slots[p->slot + 1];
           double x;
-          if (!combinePlainNumbers(p->op, l.x, r.x, x)) return leaveProgram(form, lane, *p, slots, polls);
-          l.x = x;
-          l.posEnd = r.posEnd;
-          l.computed = true;
+          if (!combinePlainNumbers(p->op, regs[p->slot], regs[p->slot + 1], x))
+            return leaveProgram(form, lane, *p, regs, polls);
+          regs[p->slot] = x;
           break;
         }
       }
     }
     polls.count(lane.reads);
-    const FormStep* last = lane.lastRead >= 0 ? steps + lane.lastRead : nullptr;
-    return leaveLane(slots, lane.base, lane.top, lane.depth, last, form.ops.data() + lane.end);
+    settleProgram(form, form.laneSlots.data() + lane.slots, lane.base, lane.top, lane.depth, regs);
+    if (lane.lastRead >= 0) {
+      d->pos_before_scan = steps[lane.lastRead].start;
+      d->pos = steps[lane.lastRead].posAfter;
+    }
+    return form.ops.data() + lane.end;
   }
 
   // The replay takes over at `p`, with the polls and slots as the operations before it
   // left them.
-  const FormOp* leaveProgram(const RecordedForm& form, const FormLane& lane, const LaneStep& p, LaneSlot* slots,
-                             const LanePolls& polls) {
+  [[gnu::noinline]] const FormOp* leaveProgram(const RecordedForm& form, const FormLane& lane, const LaneStep& p,
+                                               const double* regs, const LanePolls& polls) {
     polls.count(p.reads);
-    const FormStep* last = p.lastRead >= 0 ? form.steps.data() + p.lastRead : nullptr;
+    LaneSlotInfo info[kStackDepth];
+    laneSlotsBefore(form, lane, &p, info);
     const int depth = p.kind == LaneStep::kCompute || p.kind == LaneStep::kCall ? p.slot + 2 : p.slot;
-    return leaveLane(slots, lane.base, p.top, depth, last, form.ops.data() + p.at);
+    settleProgram(form, info, lane.base, p.top, depth, regs);
+    if (p.lastRead >= 0) {
+      d->pos_before_scan = form.steps[p.lastRead].start;
+      d->pos = form.steps[p.lastRead].posAfter;
+    }
+    return form.ops.data() + p.at;
+  }
+
+  // Writes the slots [from, to) of a lane as the operations leave them, from what the
+  // text decides of them (`info`, from slot `from` on) and their numbers; the stack's
+  // depth ends at `depth`.
+  [[gnu::noinline]] void settleProgram(const RecordedForm& form, const LaneSlotInfo* info, int from, int to, int depth,
+                                       const double* regs) {
+    for (int i = from; i < to; ++i) {
+      const LaneSlotInfo& l = info[i - from];
+      const FormStep& at = form.steps[l.leaf];
+      d->v_sp = i;
+      d->pos = at.end;
+      if (l.number)
+        pushNumber(d, at.start, at.number);
+      else
+        pushName(d, at.found->real_symbol, at.start);
+      if (l.computed) {
+        value& v = d->v_stack[i];
+        v.setFloat(regs[i]);
+        v.posEnd = l.posEnd;
+        v.var = nullptr;
+      }
+    }
+    d->v_sp = depth;
+  }
+
+  // What the lane's slots hold before its step `stop`, from the lane's base slot on.
+  static void laneSlotsBefore(const RecordedForm& form, const FormLane& lane, const LaneStep* stop,
+                              LaneSlotInfo* info) {
+    const FormStep* const steps = form.steps.data();
+    for (const LaneStep* q = form.program.data() + lane.program; q != stop; ++q) {
+      LaneSlotInfo& l = info[q->slot - lane.base];
+      switch (q->kind) {
+        case LaneStep::kNumber:
+        case LaneStep::kName:
+        case LaneStep::kFunction:
+          l = {q->step, int32_t(steps[q->step].end), q->kind == LaneStep::kNumber, false};
+          break;
+        case LaneStep::kCall:
+          l.posEnd = int32_t(steps[q->lastRead].posAfter);  // up to the ")"
+          l.computed = true;
+          break;
+        case LaneStep::kCompute:
+          l.posEnd = info[q->slot + 1 - lane.base].posEnd;
+          l.computed = true;
+          break;
+      }
+    }
   }
 
   // runLane where a poll in the lane may look at the key: token by token.
@@ -822,6 +871,7 @@ struct Evaluation {
       lane.begin = uint32_t(ops.size());
       lane.program = uint32_t(form.program.size());
       lane.base = lane.top = lane.depth = form.ops[i].depth;
+      uint32_t names[kStackDepth] = {};  // per slot, the step of the push into it
       for (; i < end; ++i) {
         const FormOp& o = form.ops[i];
         LaneStep p;
@@ -834,7 +884,7 @@ struct Evaluation {
           p.kind = o.code == FormOp::kCall ? LaneStep::kCall : LaneStep::kCompute;
           p.op = o.op;
           p.slot = uint8_t(--lane.depth - 1);
-          p.step = uint32_t(lane.lastRead);
+          p.step = names[p.slot];
           form.program.push_back(p);
           continue;
         }
@@ -846,11 +896,15 @@ struct Evaluation {
                                            : LaneStep::kName;
         p.slot = lane.depth++;
         p.step = o.step;
+        names[p.slot] = o.step;
         lane.top = std::max(lane.top, lane.depth);
         form.program.push_back(p);
       }
       lane.end = uint32_t(ops.size());
       lane.until = uint32_t(form.program.size());
+      lane.slots = uint32_t(form.laneSlots.size());
+      form.laneSlots.resize(form.laneSlots.size() + (lane.top - lane.base));
+      laneSlotsBefore(form, lane, form.program.data() + lane.until, form.laneSlots.data() + lane.slots);
     }
     form.ops.swap(ops);
   }

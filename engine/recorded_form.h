@@ -84,6 +84,16 @@ struct FormLane {
   uint32_t reads = 0;                    // the tokens it reads, each with its poll
   int32_t lastRead = -1;                 // the step of the last one
   uint8_t base = 0, top = 0, depth = 0;  // the stack's depth before and after, and the slots it writes
+  uint32_t slots = 0;                    // what they hold once it ran: into RecordedForm::laneSlots
+};
+
+// What a slot of a lane holds, which the text alone decides: the push of its first
+// operand, and whether something was computed on it and up to where its text reaches.
+struct LaneSlotInfo {
+  uint32_t leaf = 0;  // the push's FormStep
+  int32_t posEnd = 0;
+  bool number = false;
+  bool computed = false;
 };
 
 // A push or a computation of a lane, with what the replay needs where it takes over
@@ -94,7 +104,7 @@ struct LaneStep {
   t_operator op = operator_ERROR;  // a computation's operator
   uint8_t slot = 0;                // the slot pushed, or a computation's left one
   uint8_t top = 0;                 // one past the highest slot written before it
-  uint32_t step = 0;               // a push's FormStep; a call's, of its ")"
+  uint32_t step = 0;               // a push's FormStep; a call's, of the function's name
   uint32_t at = 0;                 // its operation
   uint32_t reads = 0;              // the tokens read before it
   int32_t lastRead = -1;           // the step of the last of them
@@ -104,6 +114,7 @@ struct RecordedForm {
   std::vector<FormOp> ops;  // always ends with kReturn or kScanOn
   std::vector<FormLane> lanes;
   std::vector<LaneStep> program;
+  std::vector<LaneSlotInfo> laneSlots;
   std::vector<FormStep> steps;
   std::vector<t_operator> operators;
   bool ready = false;  // false while the run that records it is still going

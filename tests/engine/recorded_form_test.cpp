@@ -117,10 +117,11 @@ TEST_F(RecordedForms, TheEscapeCountEndsWhereTheStepsLeaveIt) {
 // pushed later reads the slots it used.
 TEST_F(RecordedForms, ArithmeticWithoutATestsPollGivesWhatTheStepsGive) {
   setEscapePoll(nullptr);
-  for (const char* text :
-       {"x = (a+b)*(c-a)/(b+1.0)+a*c;", "if (frame == 1) y = vec(1, 2, 3); else y = 2; x = a*y + b*c;",
-        "x = a*b + c / (a - a) + 1;", "x = a*sin(b) + cos(c*a) - sin(v);", "x = a*b - c*c; t = \"s\" + 1; x = x + t;",
-        "s = 0; for (i = 0; i < 5; i++) s = s + a*i - b/(i + 1); x = s;"}) {
+  for (const char* text : {"x = (a+b)*(c-a)/(b+1.0)+a*c;",
+                           "if (frame == 1) y = vec(1, 2, 3); else y = 2; x = a*y + b*c;", "x = a*b + c / (a - a) + 1;",
+                           "x = a*sin(b) + cos(c*a) - sin(v);", "x = a*b - c*c; t = 1 + (2 + \"s\"); x = x + t;",
+                           "for (i = 0; i < 3; i++) { x = x + i * 2; } if (1) { t = \"s\" + 1; }",
+                           "s = 0; for (i = 0; i < 5; i++) s = s + a*i - b/(i + 1); x = s;"}) {
     for (int32_t frame = 0; frame < 3; ++frame) run(text, frame);
     state_.reset();
   }
