@@ -18,7 +18,7 @@ constexpr bool isComputingOperator(t_operator op) {
 // What two plain numbers give under the two-operand operators; false for a division
 // or remainder by zero (its error is the general rules' to report) and for every
 // other operator.
-inline bool combinePlainNumbers(t_operator op, double a, double b, double& x) {
+[[gnu::always_inline]] inline bool combinePlainNumbers(t_operator op, double a, double b, double& x) {
   switch (op) {
     case operator_ADD: x = a + b; return true;
     case operator_SUB: x = a - b; return true;
