@@ -550,110 +550,70 @@ struct Evaluation {
 
   // ---- the number lane
 
-  // A slot of a lane: its number, and what pushed its first operand, to write it as the
-  // operations would have.
-  struct LaneSlot {
-    double x;
-    const FormStep* leaf;  // the push of its first operand
-    symbol* var;           // what that push read, null for a number
-    int32_t posEnd;
-    bool computed;
-  };
-
-  // Writes the lane's slots [from, to) as the operations leave them: the first operand's
-  // push, then the store rule of what was computed on it. Slots popped off are written
-  // too, as a later push of a text keeps their number. The stack's depth ends at `depth`.
-  [[gnu::noinline]] void settleLane(LaneSlot* slots, int from, int to, int depth) {
-    for (int i = from; i < to; ++i) {
-      const LaneSlot& l = slots[i];
-      const FormStep& at = *l.leaf;
-      d->v_sp = i;
-      d->pos = at.end;
-      if (!l.var)
-        pushNumber(d, at.start, at.number);
-      else
-        pushName(d, l.var, at.start);
-      if (l.computed) {
-        value& v = d->v_stack[i];
-        v.setFloat(l.x);
-        v.posEnd = l.posEnd;
-        v.var = nullptr;
-      }
-    }
-    d->v_sp = depth;
-  }
-
-  // Hands the operation `o` back to the replay, with the slots and positions as the
-  // operations before it left them.
-  const FormOp* leaveLane(LaneSlot* slots, int from, int to, int depth, const FormStep* last, const FormOp* o) {
-    settleLane(slots, from, to, depth);
-    if (last) {
-      d->pos_before_scan = last->start;
-      d->pos = last->posAfter;
-    }
-    return o;
-  }
-
   static bool holdsPlainNumber(const symbol* s) {
     const value& v = s->val;
     return v.tag == value_FLOAT && v.member == 0 && v.string[0] == 0;
   }
 
-  // Where the polls of a lane's tokens leave the count, the first `n` of them taken.
-  struct LanePolls {
-    bool on = false;
-    bool looked = false;  // the poll of token `from` looked at the key ahead, seeing it up
-    uint32_t from = 0;    // the count before the lane
-    uint32_t after = 0;   // the count that look left
-    void count(uint32_t n) const {
-      if (!on) return;
-      // Where the lane stops before the token that looked ahead, its poll looks again.
-      runContext().tokensUntilEscapeLook = looked && n > from ? after - (n - from - 1) : from - n;
-    }
-  };
-
   // Runs `lane` in registers: the operation the replay goes on with, or null where the
-  // run ended (Escape), with `ok` its outcome. Where none of its tokens' polls looks at
-  // the key, the count goes down by all of them at once and only the pushes and
-  // computations run.
+  // run ended (Escape), with `ok` its outcome. Its tokens' polls only count down, but
+  // for the one that looks at the key: the lane's pushes and computations run up to
+  // that token, the key is looked at there, and they run on if it is up.
   const FormOp* runLane(const RecordedForm& form, const FormLane& lane, bool& ok) {
     if (runAborted()) return ok = false, nullptr;
-    LanePolls polls;
-    if (pollEscape) {
-      RunContext& context = runContext();
-      // A test's poll is asked at every token.
-      if (context.escapePoll) return runLaneWithPolls(form, lane, ok);
-      polls.on = true;
-      polls.from = context.tokensUntilEscapeLook;
-      if (polls.from < lane.reads) {
-        // The poll of the lane's token `from` looks at the key. It looks now, as nothing
-        // in the lane changes what it sees; a key seen down is answered again at that
-        // token, which the lane's operations then reach one by one.
-        const bool down = lookAtEscapeKey();
-        polls.after = context.tokensUntilEscapeLook;
-        context.tokensUntilEscapeLook = polls.from;
-        if (down) context.escapeSeenAhead = true;
-        if (down || polls.after < lane.reads - polls.from - 1) return runLaneWithPolls(form, lane, ok);
-        polls.looked = true;
-      }
-    }
-    const FormStep* const steps = form.steps.data();
     const LaneStep* p = form.program.data() + lane.program;
     const LaneStep* const until = form.program.data() + lane.until;
     // Only the numbers: what else the slots hold, the text decides (LaneSlotInfo).
     double regs[kStackDepth];
+    uint32_t counted = 0;  // the lane's tokens whose polls were counted
+    if (pollEscape) {
+      RunContext& context = runContext();
+      while (counted + context.tokensUntilEscapeLook < lane.reads) {
+        const uint32_t looking = counted + context.tokensUntilEscapeLook;
+        const LaneStep* split = form.program.data() + form.splits[lane.splits + looking];
+        if (const LaneStep* stop = runProgram(form, p, split, regs))
+          return leaveProgram(form, lane, stop, regs, counted);
+        counted = looking + 1;
+        context.tokensUntilEscapeLook = 0;
+        if (escapePressed()) {
+          settleBefore(form, lane, split, regs);
+          const FormStep& at = form.steps[form.tokens[lane.splits + looking]];
+          d->pos_before_scan = at.start;
+          d->pos = at.end;
+          ok = atToken(d, ErrorId::Interrupted);
+          return nullptr;
+        }
+        p = split;
+      }
+    }
+    if (const LaneStep* stop = runProgram(form, p, until, regs)) return leaveProgram(form, lane, stop, regs, counted);
+    if (pollEscape) runContext().tokensUntilEscapeLook -= lane.reads - counted;
+    settleBefore(form, lane, until, regs);
+    if (lane.lastRead >= 0) {
+      d->pos_before_scan = form.steps[lane.lastRead].start;
+      d->pos = form.steps[lane.lastRead].posAfter;
+    }
+    return form.ops.data() + lane.end;
+  }
+
+  // The lane's steps [p, until) on the registers: null when all ran, else the step the
+  // replay must take over at (a name no longer holding a plain number, a division by
+  // zero: the general rules report and decide).
+  [[gnu::always_inline]] const LaneStep* runProgram(const RecordedForm& form, const LaneStep* p, const LaneStep* until,
+                                                    double* regs) {
+    const FormStep* const steps = form.steps.data();
     for (; p != until; ++p) {
       switch (p->kind) {
         case LaneStep::kNumber: regs[p->slot] = steps[p->step].number; break;
         case LaneStep::kName: {
           symbol* found = guardedName(steps[p->step]);
-          if (!found || !holdsPlainNumber(found)) return leaveProgram(form, lane, *p, regs, polls);
+          if (!found || !holdsPlainNumber(found)) return p;
           regs[p->slot] = found->val.floatval.x;
           break;
         }
         case LaneStep::kFunction: {
           symbol* found = guardedName(steps[p->step]);
-          if (!found || !found->func) return leaveProgram(form, lane, *p, regs, polls);
+          if (!found || !found->func) return p;
           break;
         }
         case LaneStep::kCall:
@@ -662,40 +622,41 @@ struct Evaluation {
           break;
         case LaneStep::kCompute: {
           double x;
-          if (!combinePlainNumbers(p->op, regs[p->slot], regs[p->slot + 1], x))
-            return leaveProgram(form, lane, *p, regs, polls);
+          if (!combinePlainNumbers(p->op, regs[p->slot], regs[p->slot + 1], x)) return p;
           regs[p->slot] = x;
           break;
         }
       }
     }
-    polls.count(lane.reads);
-    settleProgram(form, form.laneSlots.data() + lane.slots, lane.base, lane.top, lane.depth, regs);
-    if (lane.lastRead >= 0) {
-      d->pos_before_scan = steps[lane.lastRead].start;
-      d->pos = steps[lane.lastRead].posAfter;
-    }
-    return form.ops.data() + lane.end;
+    return nullptr;
   }
 
-  // The replay takes over at `p`, with the polls and slots as the operations before it
-  // left them.
-  [[gnu::noinline]] const FormOp* leaveProgram(const RecordedForm& form, const FormLane& lane, const LaneStep& p,
-                                               const double* regs, const LanePolls& polls) {
-    polls.count(p.reads);
-    LaneSlotInfo info[kStackDepth];
-    laneSlotsBefore(form, lane, &p, info);
-    const int depth = p.kind == LaneStep::kCompute || p.kind == LaneStep::kCall ? p.slot + 2 : p.slot;
-    settleProgram(form, info, lane.base, p.top, depth, regs);
-    if (p.lastRead >= 0) {
-      d->pos_before_scan = form.steps[p.lastRead].start;
-      d->pos = form.steps[p.lastRead].posAfter;
+  // The replay takes over at `p`, with the polls, slots and positions as the
+  // operations before it left them; `counted` of the tokens' polls were counted.
+  [[gnu::noinline]] const FormOp* leaveProgram(const RecordedForm& form, const FormLane& lane, const LaneStep* p,
+                                               const double* regs, uint32_t counted) {
+    if (pollEscape) runContext().tokensUntilEscapeLook -= p->reads - counted;
+    settleBefore(form, lane, p, regs);
+    if (p->lastRead >= 0) {
+      d->pos_before_scan = form.steps[p->lastRead].start;
+      d->pos = form.steps[p->lastRead].posAfter;
     }
-    return form.ops.data() + p.at;
+    return form.ops.data() + p->at;
+  }
+
+  // Writes the lane's slots as its steps before `stop` leave them, and the stack's depth.
+  void settleBefore(const RecordedForm& form, const FormLane& lane, const LaneStep* stop, const double* regs) {
+    if (stop == form.program.data() + lane.until)
+      return settleProgram(form, form.laneSlots.data() + lane.slots, lane.base, lane.top, lane.depth, regs);
+    LaneSlotInfo info[kStackDepth];
+    laneSlotsBefore(form, lane, stop, info);
+    const bool reduces = stop->kind == LaneStep::kCompute || stop->kind == LaneStep::kCall;
+    settleProgram(form, info, lane.base, stop->top, reduces ? stop->slot + 2 : stop->slot, regs);
   }
 
   // Writes the slots [from, to) of a lane as the operations leave them, from what the
-  // text decides of them (`info`, from slot `from` on) and their numbers; the stack's
+  // text decides of them (`info`, from slot `from` on) and their numbers; slots popped
+  // off are written too, as a later push of a text keeps their number. The stack's
   // depth ends at `depth`.
   [[gnu::noinline]] void settleProgram(const RecordedForm& form, const LaneSlotInfo* info, int from, int to, int depth,
                                        const double* regs) {
@@ -740,65 +701,6 @@ struct Evaluation {
           break;
       }
     }
-  }
-
-  // runLane where a poll in the lane may look at the key: token by token.
-  const FormOp* runLaneWithPolls(const RecordedForm& form, const FormLane& lane, bool& ok) {
-    const FormStep* const steps = form.steps.data();
-    const FormOp* o = form.ops.data() + lane.begin;
-    const FormOp* const end = form.ops.data() + lane.end;
-    LaneSlot slots[kStackDepth];
-    const int base = o->depth;
-    int depth = base, top = base;    // the stack's depth, and the slots the lane wrote
-    const FormStep* last = nullptr;  // the last token read
-    for (; o != end; ++o) {
-      const FormStep& s = steps[o->step];
-      switch (o->code) {
-        case FormOp::kNumber:
-          slots[depth++] = {s.number, &s, nullptr, int32_t(s.end), false};
-          top = std::max(top, depth);
-          break;
-        case FormOp::kName: {
-          symbol* found = guardedName(s);
-          const bool function = o->op == operator_FUNC;
-          if (!found || !(function ? found->func != nullptr : holdsPlainNumber(found)))
-            return leaveLane(slots, base, top, depth, last, o);
-          slots[depth++] = {function ? 0 : found->val.floatval.x, &s, found, int32_t(s.end), false};
-          top = std::max(top, depth);
-          break;
-        }
-        case FormOp::kCall: {
-          LaneSlot& f = slots[depth - 2];
-          f.x = f.var->function<FFunc1>()(slots[depth - 1].x);
-          f.posEnd = int32_t(last->posAfter);
-          f.computed = true;
-          --depth;
-          continue;
-        }
-        case FormOp::kCompute: {
-          LaneSlot& l = slots[depth - 2];
-          const LaneSlot& r = slots[depth - 1];
-          double x;
-          // A division by zero is the general rule's to report.
-          if (!combinePlainNumbers(o->op, l.x, r.x, x)) return leaveLane(slots, base, top, depth, last, o);
-          l.x = x;
-          l.posEnd = r.posEnd;
-          l.computed = true;
-          --depth;
-          continue;
-        }
-        default: break;  // a token: only its poll
-      }
-      last = &s;
-      if (pollEscape && escapePressed()) {
-        settleLane(slots, base, top, depth);
-        d->pos_before_scan = s.start;
-        d->pos = s.end;
-        ok = atToken(d, ErrorId::Interrupted);
-        return nullptr;
-      }
-    }
-    return leaveLane(slots, base, top, depth, last, o);
   }
 
   static bool laneCombines(t_operator op) {
@@ -890,6 +792,7 @@ struct Evaluation {
         }
         ++lane.reads;
         lane.lastRead = int32_t(o.step);
+        form.tokens.push_back(o.step);
         if (o.code == FormOp::kToken) continue;
         p.kind = o.code == FormOp::kNumber ? LaneStep::kNumber
                  : o.op == operator_FUNC   ? LaneStep::kFunction
@@ -905,6 +808,12 @@ struct Evaluation {
       lane.slots = uint32_t(form.laneSlots.size());
       form.laneSlots.resize(form.laneSlots.size() + (lane.top - lane.base));
       laneSlotsBefore(form, lane, form.program.data() + lane.until, form.laneSlots.data() + lane.slots);
+      lane.splits = uint32_t(form.splits.size());  // as the lane's tokens start in RecordedForm::tokens
+      uint32_t split = lane.program;
+      for (uint32_t token = 0; token < lane.reads; ++token) {
+        while (split != lane.until && form.program[split].reads <= token) ++split;
+        form.splits.push_back(split);
+      }
     }
     form.ops.swap(ops);
   }

@@ -85,6 +85,9 @@ struct FormLane {
   int32_t lastRead = -1;                 // the step of the last one
   uint8_t base = 0, top = 0, depth = 0;  // the stack's depth before and after, and the slots it writes
   uint32_t slots = 0;                    // what they hold once it ran: into RecordedForm::laneSlots
+  // Per token it reads, the first of its steps that comes after the token's poll, and
+  // the token's FormStep: into RecordedForm::splits and RecordedForm::tokens.
+  uint32_t splits = 0;
 };
 
 // What a slot of a lane holds, which the text alone decides: the push of its first
@@ -115,6 +118,7 @@ struct RecordedForm {
   std::vector<FormLane> lanes;
   std::vector<LaneStep> program;
   std::vector<LaneSlotInfo> laneSlots;
+  std::vector<uint32_t> splits, tokens;
   std::vector<FormStep> steps;
   std::vector<t_operator> operators;
   bool ready = false;  // false while the run that records it is still going

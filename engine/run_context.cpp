@@ -36,9 +36,5 @@ bool lookAtEscapeKey() {
     return run.escapePoll();
   }
   run.tokensUntilEscapeLook = kTokensPerLook - 1;
-  if (run.escapeSeenAhead) {
-    run.escapeSeenAhead = false;
-    return true;
-  }
   return platform::EscapeDown();
 }

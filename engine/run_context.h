@@ -26,8 +26,6 @@ struct RunContext {
   const EngineCoreLink* link = nullptr;  // null: no core (core_link.h)
   EscapePollFn escapePoll = nullptr;     // a test's own poll, asked at every token
   uint32_t tokensUntilEscapeLook = 0;    // the platform's key state is looked at when 0
-  // A look taken ahead of its token saw the key down: the next look answers so.
-  bool escapeSeenAhead = false;
   // Every text is read token by token, with nothing kept from earlier runs: the
   // reference that the faster paths are held against.
   bool scanningOnly = false;
