@@ -593,6 +593,8 @@ struct Evaluation {
       d->pos_before_scan = form.steps[lane.lastRead].start;
       d->pos = form.steps[lane.lastRead].posAfter;
     }
+    // Any other case of the assignment, and its errors, are the replay's.
+    if (lane.assigns != operator_ERROR && !assignNumber(d, lane.assigns)) return form.ops.data() + lane.end - 1;
     return form.ops.data() + lane.end;
   }
 
@@ -616,6 +618,10 @@ struct Evaluation {
           if (!found || !found->func) return p;
           break;
         }
+        case LaneStep::kTarget:
+          // Only pushed: the assignment's own rule looks at what the variable holds.
+          if (!guardedName(steps[p->step])) return p;
+          break;
         case LaneStep::kCall:
           // callFunction's case of one plain number, on the function its name just found.
           regs[p->slot] = steps[p->step].found->real_symbol->function<FFunc1>()(regs[p->slot + 1]);
@@ -663,6 +669,7 @@ struct Evaluation {
     for (int i = from; i < to; ++i) {
       const LaneSlotInfo& l = info[i - from];
       const FormStep& at = form.steps[l.leaf];
+      if ((l.computed || l.number) && computedOnce(d->v_stack[i], l, at, regs[i])) continue;
       d->v_sp = i;
       d->pos = at.end;
       if (l.number)
@@ -679,6 +686,27 @@ struct Evaluation {
     d->v_sp = depth;
   }
 
+  // Writes a number literal's slot, or a computed slot, that owns nothing as the push
+  // of its first operand and then the store rule leave it, but each field once: a
+  // whole number over the operand's text up to the computation's end, keeping what a
+  // name's push copied of its block. False (nothing written) where the push of that
+  // name copies more than that.
+  [[gnu::always_inline]] static bool computedOnce(value& v, const LaneSlotInfo& l, const FormStep& at, double x) {
+    if (v.ownsData) return false;
+    if (l.number) {
+      v.member = 0;
+    } else {
+      symbol* const named = at.found->real_symbol;
+      if (named->val.member != 0 || named->val.string[0] != 0) return false;
+      writePushedSymbol(v, named, 0, 0);
+    }
+    v.setFloat(x);
+    v.var = nullptr;
+    v.pos = int32_t(at.start);
+    v.posEnd = l.posEnd;
+    return true;
+  }
+
   // What the lane's slots hold before its step `stop`, from the lane's base slot on.
   static void laneSlotsBefore(const RecordedForm& form, const FormLane& lane, const LaneStep* stop,
                               LaneSlotInfo* info) {
@@ -689,8 +717,7 @@ struct Evaluation {
         case LaneStep::kNumber:
         case LaneStep::kName:
         case LaneStep::kFunction:
-          l = {q->step, int32_t(steps[q->step].end), q->kind == LaneStep::kNumber, false};
-          break;
+        case LaneStep::kTarget: l = {q->step, int32_t(steps[q->step].end), q->kind == LaneStep::kNumber, false}; break;
         case LaneStep::kCall:
           l.posEnd = int32_t(steps[q->lastRead].posAfter);  // up to the ")"
           l.computed = true;
@@ -729,27 +756,33 @@ struct Evaluation {
   // and binding like a variable's; its indexing is the replay's). A read right after a statement is the replay's, as
   // the statement may have ended elsewhere.
   static size_t laneEnd(const RecordedForm& form, size_t i) {
-    std::vector<bool> functions;  // per slot the lane pushed: a function's name
+    enum Pushed : uint8_t { kValue, kFunction, kVariable };
+    std::vector<Pushed> pushed;  // per slot the lane pushed: a function's or a variable's name, or else
     size_t end = i;
     for (size_t k = i; k < form.ops.size(); ++k) {
       const FormOp& o = form.ops[k];
       if (o.afterStatement) break;
       if (o.code == FormOp::kToken) continue;
       if (o.code == FormOp::kNumber || (o.code == FormOp::kName && o.op == operator_OPERAND)) {
-        functions.push_back(false);
+        const uint8_t tag = form.steps[o.step].tag;
+        const bool variable = o.code == FormOp::kName && (tag == symbol_VARIABLE || tag == symbol_INDEXEDVARIABLE);
+        pushed.push_back(variable ? kVariable : kValue);
         continue;
       }
       if (o.code == FormOp::kName && o.op == operator_FUNC && form.steps[o.step].tag == symbol_FFUNC1) {
-        functions.push_back(true);
+        pushed.push_back(kFunction);
         continue;
       }
-      const size_t n = functions.size();
-      if (n < 2 || functions[n - 1]) break;
+      const size_t n = pushed.size();
+      if (n < 2 || pushed[n - 1] == kFunction) break;
+      // An assignment into a variable the lane pushed ends it, where the lane computed
+      // what it assigns: a plain copy costs the replay less than the lane's set-up.
+      if (o.code == FormOp::kAssign) return pushed[n - 2] == kVariable && end != i ? k + 1 : end;
       const bool call = o.code == FormOp::kCall && o.argc == 1;
-      if (call != functions[n - 2]) break;
+      if (call != (pushed[n - 2] == kFunction)) break;
       if (!call && (o.code != FormOp::kCompute || !laneCombines(o.op))) break;
-      functions.pop_back();
-      functions.back() = false;
+      pushed.pop_back();
+      pushed.back() = kValue;
       end = k + 1;
     }
     return end;
@@ -774,6 +807,7 @@ struct Evaluation {
       lane.program = uint32_t(form.program.size());
       lane.base = lane.top = lane.depth = form.ops[i].depth;
       uint32_t names[kStackDepth] = {};  // per slot, the step of the push into it
+      uint32_t pushes[kStackDepth] = {};  // and the lane's step that pushed it
       for (; i < end; ++i) {
         const FormOp& o = form.ops[i];
         LaneStep p;
@@ -782,6 +816,13 @@ struct Evaluation {
         p.lastRead = lane.lastRead;
         p.top = lane.top;
         ops.push_back(o);
+        if (o.code == FormOp::kAssign) {
+          LaneStep& target = form.program[pushes[lane.depth - 2]];
+          target.kind = LaneStep::kTarget;
+          target.op = o.op;
+          lane.assigns = o.op;
+          continue;
+        }
         if (o.code == FormOp::kCompute || o.code == FormOp::kCall) {
           p.kind = o.code == FormOp::kCall ? LaneStep::kCall : LaneStep::kCompute;
           p.op = o.op;
@@ -800,6 +841,7 @@ struct Evaluation {
         p.slot = lane.depth++;
         p.step = o.step;
         names[p.slot] = o.step;
+        pushes[p.slot] = uint32_t(form.program.size());
         lane.top = std::max(lane.top, lane.depth);
         form.program.push_back(p);
       }

@@ -77,7 +77,8 @@ struct FormStep {
 // and computes on its own slots with the two-operand number rules: it runs in
 // registers, one per slot, and writes the slots still on the stack once, where it ends
 // or leaves them to the operations (a name that no longer holds a plain number, a
-// division by zero, Escape).
+// division by zero, Escape). It may end with an assignment into a variable whose name
+// it pushed, which its number case then stores from the slots written.
 struct FormLane {
   uint32_t begin = 0, end = 0;           // its operations, right after its kLane
   uint32_t program = 0, until = 0;       // its pushes and computations: into RecordedForm::program
@@ -85,6 +86,9 @@ struct FormLane {
   int32_t lastRead = -1;                 // the step of the last one
   uint8_t base = 0, top = 0, depth = 0;  // the stack's depth before and after, and the slots it writes
   uint32_t slots = 0;                    // what they hold once it ran: into RecordedForm::laneSlots
+  // The assignment it ends with, into the variable whose name it pushed (its last
+  // operation), or operator_ERROR.
+  t_operator assigns = operator_ERROR;
   // Per token it reads, the first of its steps that comes after the token's poll, and
   // the token's FormStep: into RecordedForm::splits and RecordedForm::tokens.
   uint32_t splits = 0;
@@ -102,9 +106,9 @@ struct LaneSlotInfo {
 // A push or a computation of a lane, with what the replay needs where it takes over
 // there: the operation, the tokens read before it and the stack as it stood.
 struct LaneStep {
-  enum Kind : uint8_t { kNumber, kName, kFunction, kCompute, kCall };
+  enum Kind : uint8_t { kNumber, kName, kFunction, kCompute, kCall, kTarget };
   Kind kind = kNumber;
-  t_operator op = operator_ERROR;  // a computation's operator
+  t_operator op = operator_ERROR;  // a computation's operator; the assignment into a target's name
   uint8_t slot = 0;                // the slot pushed, or a computation's left one
   uint8_t top = 0;                 // one past the highest slot written before it
   uint32_t step = 0;               // a push's FormStep; a call's, of the function's name
