@@ -15,7 +15,7 @@ namespace {
 t_value assignedKind(const value& v) { return v.member != 0 ? value_FLOAT : v.tag; }
 
 // "=" once its checks passed: the variable `left` was read from takes `right`.
-void storeAssigned(calcDataRec* d, value& left, const value& right) {
+[[gnu::always_inline]] inline void storeAssigned(calcDataRec* d, value& left, const value& right) {
   symbol* var = left.var;
   var->changed = true;
   // A component selection stores into that component; a data value keeps a block of its own.
@@ -28,7 +28,7 @@ void storeAssigned(calcDataRec* d, value& left, const value& right) {
 }
 
 // A compound assignment once its operator computed into `left`, which kept its binding.
-void storeComputed(value& left) {
+[[gnu::always_inline]] inline void storeComputed(value& left) {
   left.var->val.assign_douplicate(&left, left.member);
   left.var->changed = true;
   left.var = nullptr;

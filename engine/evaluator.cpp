@@ -626,15 +626,26 @@ struct Evaluation {
           // callFunction's case of one plain number, on the function its name just found.
           regs[p->slot] = steps[p->step].found->real_symbol->function<FFunc1>()(regs[p->slot + 1]);
           break;
-        case LaneStep::kCompute: {
-          double x;
-          if (!combinePlainNumbers(p->op, regs[p->slot], regs[p->slot + 1], x)) return p;
-          regs[p->slot] = x;
+        case LaneStep::kCompute:
+          if (!computeIn(p->op, regs + p->slot)) return p;
           break;
-        }
+        case LaneStep::kAdd: computeIn(operator_ADD, regs + p->slot); break;
+        case LaneStep::kSubtract: computeIn(operator_SUB, regs + p->slot); break;
+        case LaneStep::kMultiply: computeIn(operator_MUL, regs + p->slot); break;
+        case LaneStep::kDivide:
+          if (!computeIn(operator_DIV, regs + p->slot)) return p;
+          break;
       }
     }
     return nullptr;
+  }
+
+  // The number rule of `op` on the registers of two slots, into the left one.
+  [[gnu::always_inline]] static bool computeIn(t_operator op, double* slots) {
+    double x;
+    if (!combinePlainNumbers(op, slots[0], slots[1], x)) return false;
+    slots[0] = x;
+    return true;
   }
 
   // The replay takes over at `p`, with the polls, slots and positions as the
@@ -656,7 +667,7 @@ struct Evaluation {
       return settleProgram(form, form.laneSlots.data() + lane.slots, lane.base, lane.top, lane.depth, regs);
     LaneSlotInfo info[kStackDepth];
     laneSlotsBefore(form, lane, stop, info);
-    const bool reduces = stop->kind == LaneStep::kCompute || stop->kind == LaneStep::kCall;
+    const bool reduces = stop->computes() || stop->kind == LaneStep::kCall;
     settleProgram(form, info, lane.base, stop->top, reduces ? stop->slot + 2 : stop->slot, regs);
   }
 
@@ -693,13 +704,15 @@ struct Evaluation {
   // name copies more than that.
   [[gnu::always_inline]] static bool computedOnce(value& v, const LaneSlotInfo& l, const FormStep& at, double x) {
     if (v.ownsData) return false;
-    if (l.number) {
-      v.member = 0;
-    } else {
-      symbol* const named = at.found->real_symbol;
-      if (named->val.member != 0 || named->val.string[0] != 0) return false;
-      writePushedSymbol(v, named, 0, 0);
+    if (!l.number) {
+      const value& named = at.found->real_symbol->val;
+      if (named.member != 0 || named.string[0] != 0) return false;
+      // The push copies the description of the name's block, which the store keeps.
+      v.dataSize = named.dataSize;
+      v.dataTag = named.dataTag;
+      v.memSize = named.memSize;
     }
+    v.member = 0;
     v.setFloat(x);
     v.var = nullptr;
     v.pos = int32_t(at.start);
@@ -722,11 +735,21 @@ struct Evaluation {
           l.posEnd = int32_t(steps[q->lastRead].posAfter);  // up to the ")"
           l.computed = true;
           break;
-        case LaneStep::kCompute:
+        default:  // the computations
           l.posEnd = info[q->slot + 1 - lane.base].posEnd;
           l.computed = true;
           break;
       }
+    }
+  }
+
+  static LaneStep::Kind computeKind(t_operator op) {
+    switch (op) {
+      case operator_ADD: return LaneStep::kAdd;
+      case operator_SUB: return LaneStep::kSubtract;
+      case operator_MUL: return LaneStep::kMultiply;
+      case operator_DIV: return LaneStep::kDivide;
+      default: return LaneStep::kCompute;
     }
   }
 
@@ -824,7 +847,7 @@ struct Evaluation {
           continue;
         }
         if (o.code == FormOp::kCompute || o.code == FormOp::kCall) {
-          p.kind = o.code == FormOp::kCall ? LaneStep::kCall : LaneStep::kCompute;
+          p.kind = o.code == FormOp::kCall ? LaneStep::kCall : computeKind(o.op);
           p.op = o.op;
           p.slot = uint8_t(--lane.depth - 1);
           p.step = names[p.slot];

@@ -106,7 +106,9 @@ struct LaneSlotInfo {
 // A push or a computation of a lane, with what the replay needs where it takes over
 // there: the operation, the tokens read before it and the stack as it stood.
 struct LaneStep {
-  enum Kind : uint8_t { kNumber, kName, kFunction, kCompute, kCall, kTarget };
+  // The four commonest computations have kinds of their own, so that running one is
+  // one dispatch; every other one is a kCompute of its operator.
+  enum Kind : uint8_t { kNumber, kName, kFunction, kTarget, kCall, kCompute, kAdd, kSubtract, kMultiply, kDivide };
   Kind kind = kNumber;
   t_operator op = operator_ERROR;  // a computation's operator; the assignment into a target's name
   uint8_t slot = 0;                // the slot pushed, or a computation's left one
@@ -115,6 +117,8 @@ struct LaneStep {
   uint32_t at = 0;                 // its operation
   uint32_t reads = 0;              // the tokens read before it
   int32_t lastRead = -1;           // the step of the last of them
+
+  bool computes() const { return kind >= kCompute; }
 };
 
 struct RecordedForm {
