@@ -680,34 +680,26 @@ struct Evaluation {
     for (int i = from; i < to; ++i) {
       const LaneSlotInfo& l = info[i - from];
       const FormStep& at = form.steps[l.leaf];
-      if ((l.computed || l.number) && computedOnce(d->v_stack[i], l, at, regs[i])) continue;
+      if (l.computed || l.number) {
+        writeNumberOnce(d->v_stack[i], l, at, regs[i]);
+        continue;
+      }
       d->v_sp = i;
       d->pos = at.end;
-      if (l.number)
-        pushNumber(d, at.start, at.number);
-      else
-        pushName(d, at.found->real_symbol, at.start);
-      if (l.computed) {
-        value& v = d->v_stack[i];
-        v.setFloat(regs[i]);
-        v.posEnd = l.posEnd;
-        v.var = nullptr;
-      }
+      pushName(d, at.found->real_symbol, at.start);
     }
     d->v_sp = depth;
   }
 
-  // Writes a number literal's slot, or a computed slot, that owns nothing as the push
-  // of its first operand and then the store rule leave it, but each field once: a
-  // whole number over the operand's text up to the computation's end, keeping what a
-  // name's push copied of its block. False (nothing written) where the push of that
-  // name copies more than that.
-  [[gnu::always_inline]] static bool computedOnce(value& v, const LaneSlotInfo& l, const FormStep& at, double x) {
-    if (v.ownsData) return false;
+  // Writes a number literal's slot, or a computed one, as the push of its first operand
+  // and then the store rule leave it, but each field once: a whole number over the
+  // operand's text up to the computation's end. The store drops any block the slot
+  // owned and keeps the description of a name's block that the push copied. (A name
+  // read in a lane holds a plain number, and a function's name no text, so nothing
+  // else of the push shows through.)
+  [[gnu::always_inline]] static void writeNumberOnce(value& v, const LaneSlotInfo& l, const FormStep& at, double x) {
     if (!l.number) {
       const value& named = at.found->real_symbol->val;
-      if (named.member != 0 || named.string[0] != 0) return false;
-      // The push copies the description of the name's block, which the store keeps.
       v.dataSize = named.dataSize;
       v.dataTag = named.dataTag;
       v.memSize = named.memSize;
@@ -717,7 +709,6 @@ struct Evaluation {
     v.var = nullptr;
     v.pos = int32_t(at.start);
     v.posEnd = l.posEnd;
-    return true;
   }
 
   // What the lane's slots hold before its step `stop`, from the lane's base slot on.

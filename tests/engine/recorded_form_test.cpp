@@ -127,6 +127,45 @@ TEST_F(RecordedForms, ArithmeticWithoutATestsPollGivesWhatTheStepsGive) {
   }
 }
 
+// Arithmetic ends in an assignment into the variable read before it: the assignment
+// must give what the steps give where that variable is of another kind or not there yet
+// at one frame, where a compound assignment divides by zero, and where later text reads
+// the slots the arithmetic and the assignment left.
+TEST_F(RecordedForms, AnAssignmentOfArithmeticGivesWhatTheStepsGive) {
+  // With a test's poll at every token, then with the platform's look every few dozen.
+  for (const bool poll : {true, false}) {
+    if (!poll) setEscapePoll(nullptr);
+    for (const char* text : {// Of another kind at one frame: a kind error over both sides, or the
+                             // general rule of the compound assignment.
+                             "if (frame == 1) y = vec(1, 2, 3); y = a*b + c; x = y;",
+                             "if (frame == 2) y = \"s\"; else y = 2; y = a*b + c; x = 1;",
+                             "if (frame == 1) y = vec(1, 2, 3); else y = 2; y *= a + b; x = 1;",
+                             "if (frame == 2) y = \"t\"; else y = 2; y += a*b; x = 1;",
+                             "if (frame == 1) v.Y = 7; v.X = a*b; x = v.X + v.Y;",
+                             // Made by the assignment, or by the scan when the arithmetic's look-up of
+                             // the name fails.
+                             "y = a*b; x = y; z = y*2 + x;",
+                             // A compound assignment dividing by zero, with the text behind it.
+                             "x = b; x /= a - a; x = 2;", "x = b; x %= c + 2; x = 3;",
+                             // What the assignment leaves in its slots, read by later text.
+                             "x = a*b + c*2; ;", "x = a*b + c*2; t = 1 + (2 + (3 + \"s\")); x = x + t;",
+                             "y = a + b*c; t = 1 + (\"s\" + 1); x = y;"}) {
+      for (int32_t frame = 0; frame < 3; ++frame) EXPECT_TRUE(runTaken(text, frame)) << text;
+      state_.reset();
+    }
+  }
+}
+
+// In the set-up pass an assignment into a channel's variable sends the key, also where
+// the assignment ends arithmetic; a compound assignment sends none.
+TEST_F(RecordedForms, ArithmeticAssignedToAChannelSendsItsKeyInTheSetUpPass) {
+  global_setup_phase = true;
+  EXPECT_TRUE(runTaken("x = a*2 + b; x += c*a;"));
+  global_setup_phase = false;
+  ASSERT_EQ(rec().keys.size(), 1u);
+  EXPECT_EQ(rec().keyValues[0][0], 1.5 * 2 + 30);
+}
+
 // Escape at each token of a loop in turn: every place inside a form ends the run
 // with the same error, the same variables and the same result.
 TEST_F(RecordedForms, EscapeAtEveryTokenOfALoop) {
