@@ -60,6 +60,23 @@ bool compoundAssignment(calcDataRec* d, t_operator op) {
   return true;
 }
 
+// The number case of the assignments (assignNumber), which assign takes first.
+[[gnu::always_inline]] inline bool assignedAsNumbers(calcDataRec* d, t_operator op) {
+  if (d->v_sp < 2) return false;
+  value& left = second(d);
+  const value& right = top(d);
+  if (!left.var || !isPlainNumber(right)) return false;
+  if (op == operator_SET) {
+    // A variable of no kind yet takes any kind; one of a kind, only its own.
+    if (!left.isNone() && !isPlainNumber(left)) return false;
+    storeAssigned(d, left, right);
+    return true;
+  }
+  if (!combineTopNumbers(d, compoundOperator(op))) return false;
+  storeComputed(left);
+  return true;
+}
+
 }  // namespace
 
 bool declare(calcDataRec* d, t_operator op) {
@@ -90,23 +107,9 @@ bool declare(calcDataRec* d, t_operator op) {
   return true;  // keeps the binding: an assignment may follow
 }
 
-bool assignNumber(calcDataRec* d, t_operator op) {
-  if (d->v_sp < 2) return false;
-  value& left = second(d);
-  const value& right = top(d);
-  if (!left.var || !isPlainNumber(right)) return false;
-  if (op == operator_SET) {
-    // A variable of no kind yet takes any kind; one of a kind, only its own.
-    if (!left.isNone() && !isPlainNumber(left)) return false;
-    storeAssigned(d, left, right);
-    return true;
-  }
-  if (!isPlainNumber(left) || !combineTopNumbers(d, compoundOperator(op))) return false;
-  storeComputed(left);
-  return true;
-}
+bool assignNumber(calcDataRec* d, t_operator op) { return assignedAsNumbers(d, op); }
 
 bool assign(calcDataRec* d, t_operator op) {
-  if (assignNumber(d, op)) return true;
+  if (assignedAsNumbers(d, op)) return true;
   return op == operator_SET ? plainAssignment(d) : compoundAssignment(d, op);
 }

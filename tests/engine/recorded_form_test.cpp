@@ -145,6 +145,8 @@ TEST_F(RecordedForms, AnAssignmentOfArithmeticGivesWhatTheStepsGive) {
                              // Made by the assignment, or by the scan when the arithmetic's look-up of
                              // the name fails.
                              "y = a*b; x = y; z = y*2 + x;",
+                             // Into what is not a variable: the general rule's error.
+                             "x = 1; 2 = a*b; x = 3;", "x = 1; (a + 1) = b*c;",
                              // A compound assignment dividing by zero, with the text behind it.
                              "x = b; x /= a - a; x = 2;", "x = b; x %= c + 2; x = 3;",
                              // What the assignment leaves in its slots, read by later text.
