@@ -764,8 +764,9 @@ struct Evaluation {
     }
   }
 
-  // One past the last computation of the lane that can start at operation `i`, or `i`
-  // where none starts there: reads of numbers and variables, two-operand computations
+  // One past the last computation of the lane that can start at operation `i`, or past
+  // the assignment that follows it into a variable the lane pushed, or `i` where none
+  // starts there: reads of numbers and variables, two-operand computations
   // and calls of one-number functions on one number, on what the lane itself pushed (a channel's name pushes its value
   // and binding like a variable's; its indexing is the replay's). A read right after a statement is the replay's, as
   // the statement may have ended elsewhere.
@@ -820,7 +821,7 @@ struct Evaluation {
       lane.begin = uint32_t(ops.size());
       lane.program = uint32_t(form.program.size());
       lane.base = lane.top = lane.depth = form.ops[i].depth;
-      uint32_t names[kStackDepth] = {};  // per slot, the step of the push into it
+      uint32_t names[kStackDepth] = {};   // per slot, the step of the push into it
       uint32_t pushes[kStackDepth] = {};  // and the lane's step that pushed it
       for (; i < end; ++i) {
         const FormOp& o = form.ops[i];
@@ -833,7 +834,6 @@ struct Evaluation {
         if (o.code == FormOp::kAssign) {
           LaneStep& target = form.program[pushes[lane.depth - 2]];
           target.kind = LaneStep::kTarget;
-          target.op = o.op;
           lane.assigns = o.op;
           continue;
         }

@@ -110,7 +110,7 @@ struct LaneStep {
   // one dispatch; every other one is a kCompute of its operator.
   enum Kind : uint8_t { kNumber, kName, kFunction, kTarget, kCall, kCompute, kAdd, kSubtract, kMultiply, kDivide };
   Kind kind = kNumber;
-  t_operator op = operator_ERROR;  // a computation's operator; the assignment into a target's name
+  t_operator op = operator_ERROR;  // a computation's operator
   uint8_t slot = 0;                // the slot pushed, or a computation's left one
   uint8_t top = 0;                 // one past the highest slot written before it
   uint32_t step = 0;               // a push's FormStep; a call's, of the function's name
