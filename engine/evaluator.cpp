@@ -826,9 +826,13 @@ struct Evaluation {
     for (int32_t i = 0; i < s.operatorDepth; ++i) d->o_stack[i] = ops[i];
   }
 
-  bool run() {
+  void begin() {
     restart();
     pollEscape = !(d->CalcData && d->CalcData->IsCamera);
+  }
+
+  bool run() {
+    begin();
     TokenCache* const cache = d->tokens;
     if (!cache) return scanLoop();
     if (RecordedForm* form = cache->formAt(d->pos, statementMode)) {
@@ -850,11 +854,10 @@ struct Evaluation {
   // the skip reads exactly what the form read. Each operand it reads goes into the
   // bottom slot, as the skip's scans put it there, and both stacks end empty. False
   // (nothing done) where the form cannot stand for the skip.
-  bool skipRecordedPart() {
+  bool skipRecordedPart(const RecordedForm* form) {
     // A step part's form is complete once the part ran: the skip comes after. The skip's
     // own statement level never reaches the limit here, as the same offset always nests
     // as deep and the first skip there, read from the text, would have ended the run.
-    RecordedForm* form = d->tokens ? d->tokens->formAt(d->pos, true) : nullptr;
     if (!form) return false;
     if (form->skipUpTo == RecordedForm::kNotLookedAt) form->skipUpTo = skipClosing(*form);
     if (form->skipUpTo < 0) return false;
@@ -896,9 +899,20 @@ struct Evaluation {
 
 }  // namespace
 
-bool skipRecordedPart(calcDataRec* data) {
+bool skipRecordedPart(calcDataRec* data, const RecordedForm* form) {
   Evaluation e{data, true};
-  return e.skipRecordedPart();
+  return e.skipRecordedPart(form);
+}
+
+const RecordedForm* recordedPart(const calcDataRec* data, uint32_t at) {
+  const RecordedForm* form = data->tokens ? data->tokens->formAt(at, true) : nullptr;
+  return form && form->ready ? form : nullptr;
+}
+
+bool evaluateRecordedPart(calcDataRec* data, const RecordedForm& form) {
+  Evaluation e{data, true};
+  e.begin();
+  return e.replay(form);
 }
 
 bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {

@@ -2,7 +2,10 @@
 // an operator stack inside the evaluation state.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/eval_state.h"
+#include "engine/recorded_form.h"
 
 // Evaluates `expression` from its start, or, with a null text, data's text from its
 // current position (the statements' use). With `evaluate1` it stops after one statement
@@ -11,7 +14,15 @@
 // after an error was reported.
 bool evaluate(calcDataRec* data, char* expression, bool evaluate1);
 
+// The recorded form of the statement part that starts at `at`, once a run of it
+// completed the form; null where that part is scanned. A form never changes once
+// made, so a loop keeps it for its passes instead of looking it up at each one.
+const RecordedForm* recordedPart(const calcDataRec* data, uint32_t at);
+
+// evaluate(data, nullptr, true) for the part at data->pos whose recorded form is `form`.
+bool evaluateRecordedPart(calcDataRec* data, const RecordedForm& form);
+
 // Passes over the statement part at data->pos and the ")" that closes it as a skip and
-// the scan of the ")" do, where the part's recorded form can stand for them; false,
-// with nothing done, where it cannot.
-bool skipRecordedPart(calcDataRec* data);
+// the scan of the ")" do, where the part's recorded form (null: none) can stand for
+// them; false, with nothing done, where it cannot.
+bool skipRecordedPart(calcDataRec* data, const RecordedForm* form);

@@ -125,5 +125,5 @@ struct RecordedForm {
   // A statement part's operation that reads the ")" closing it, when a skip over the
   // part reads only what the form read: found once, as the form never changes after.
   static constexpr int32_t kNotLookedAt = -2, kNoSkip = -1;
-  int32_t skipUpTo = kNotLookedAt;
+  mutable int32_t skipUpTo = kNotLookedAt;
 };

@@ -101,6 +101,25 @@ StructFunc statementOf(const calcDataRec* c, t_operator tok) {
   return s && s->tag == symbol_STRUCTFUNC ? s->function<StructFunc>() : nullptr;
 }
 
+// A part of a loop, run once per pass. Once a run of it from the text made its form,
+// the passes after run the form at once, as the lookup would find the same form there
+// for as long as the text stays; a part that starts elsewhere is evaluated afresh.
+struct LoopPart {
+  uint32_t start = 0;
+  const RecordedForm* form = nullptr;
+
+  bool run(calcDataRec* c) {
+    if (form && c->pos == start) return evaluateRecordedPart(c, *form);
+    start = c->pos;
+    form = nullptr;
+    if (!evaluate(c, nullptr, true)) return false;
+    form = recordedPart(c, start);
+    return true;
+  }
+  // The form a skip over the part may go by, once the part ran from where the skip starts.
+  const RecordedForm* at(const calcDataRec* c) const { return c->pos == start ? form : nullptr; }
+};
+
 // Passes over a for or while header and body met while skipping.
 void skipLoop(calcDataRec* c) {
   const uint32_t before = c->pos;
@@ -168,12 +187,13 @@ bool _for(char* buf, uint32_t* pos, calcDataRec* data) {
   if (!scanExpecting(c, operator_LPAR, ErrorId::ParenExpected)) return false;
   if (!evaluate(c, nullptr, true)) return false;
   const uint32_t conditionStart = c->pos;
+  LoopPart test, body, step;
   for (;;) {
     c->pos = conditionStart;
-    if (!evaluate(c, nullptr, true)) return false;
+    if (!test.run(c)) return false;
     const bool condition = isTrue(c);
     const uint32_t stepStart = c->pos;
-    if (!skipRecordedPart(c)) {
+    if (!skipRecordedPart(c, step.at(c))) {
       skipexpression(c, false);
       if (runAborted()) return false;
       if (!scanExpecting(c, operator_RPAR, ErrorId::CloseParenExpected)) return false;
@@ -184,9 +204,9 @@ bool _for(char* buf, uint32_t* pos, calcDataRec* data) {
       *pos = c->pos;
       return true;
     }
-    if (!evaluate(c, nullptr, true)) return false;
+    if (!body.run(c)) return false;
     c->pos = stepStart;
-    if (!evaluate(c, nullptr, true)) return false;
+    if (!step.run(c)) return false;
   }
 }
 
@@ -197,9 +217,10 @@ bool _while(char* buf, uint32_t* pos, calcDataRec* data) {
   c->pos = *pos;
   if (!scanExpecting(c, operator_LPAR, ErrorId::ParenExpected)) return false;
   const uint32_t conditionStart = c->pos;
+  LoopPart test, body;
   for (;;) {
     c->pos = conditionStart;
-    if (!evaluate(c, nullptr, true)) return false;
+    if (!test.run(c)) return false;
     const bool condition = isTrue(c);
     if (!scanExpecting(c, operator_RPAR, ErrorId::CloseParenExpected)) return false;
     if (!condition) {
@@ -208,7 +229,7 @@ bool _while(char* buf, uint32_t* pos, calcDataRec* data) {
       *pos = c->pos;
       return true;
     }
-    if (!evaluate(c, nullptr, true)) return false;
+    if (!body.run(c)) return false;
   }
 }
 
