@@ -826,20 +826,24 @@ struct Evaluation {
     for (int32_t i = 0; i < s.operatorDepth; ++i) d->o_stack[i] = ops[i];
   }
 
-  void begin() {
+  // Evaluates from d->pos by `known`, the form there when the caller holds it; else by
+  // the form found there, or by scanning, which records one where there is none yet.
+  bool run(const RecordedForm* known = nullptr) {
     restart();
     pollEscape = !(d->CalcData && d->CalcData->IsCamera);
+    if (!known) {
+      TokenCache* const cache = d->tokens;
+      if (!cache) return scanLoop();
+      RecordedForm* const form = cache->formAt(d->pos, statementMode);
+      if (!form) return recordRun(*cache);
+      if (!form->ready) return scanLoop();
+      known = form;
+    }
+    return replay(*known);
   }
 
-  bool run() {
-    begin();
-    TokenCache* const cache = d->tokens;
-    if (!cache) return scanLoop();
-    if (RecordedForm* form = cache->formAt(d->pos, statementMode)) {
-      if (!form->ready) return scanLoop();
-      return replay(*form);
-    }
-    recording = cache->makeForm(d->pos, statementMode);
+  bool recordRun(TokenCache& cache) {
+    recording = cache.makeForm(d->pos, statementMode);
     if (!recording) return scanLoop();
     RecordedForm* const made = recording;
     const bool ok = scanLoop();
@@ -909,13 +913,7 @@ const RecordedForm* recordedPart(const calcDataRec* data, uint32_t at) {
   return form && form->ready ? form : nullptr;
 }
 
-bool evaluateRecordedPart(calcDataRec* data, const RecordedForm& form) {
-  Evaluation e{data, true};
-  e.begin();
-  return e.replay(form);
-}
-
-bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
+bool evaluate(calcDataRec* data, char* expression, bool evaluate1, const RecordedForm* known) {
   if (expression) {
     // A new text: whatever ended an earlier run no longer applies.
     resetRunAbort();
@@ -924,5 +922,5 @@ bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
     data->tokens = runContext().scanningOnly ? nullptr : tokenCacheFor(data->keptTokens, expression);
   }
   Evaluation e{data, evaluate1};
-  return e.run();
+  return e.run(known);
 }

@@ -109,7 +109,7 @@ struct LoopPart {
   const RecordedForm* form = nullptr;
 
   bool run(calcDataRec* c) {
-    if (form && c->pos == start) return evaluateRecordedPart(c, *form);
+    if (form && c->pos == start) return evaluate(c, nullptr, true, form);
     start = c->pos;
     form = nullptr;
     if (!evaluate(c, nullptr, true)) return false;
