@@ -25,3 +25,8 @@ const RecordedForm* recordedPart(const calcDataRec* data, uint32_t at);
 // the scan of the ")" do, where the part's recorded form (null: none) can stand for
 // them; false, with nothing done, where it cannot.
 bool skipRecordedPart(calcDataRec* data, const RecordedForm* form);
+
+// skipexpression(data, elseStatement) over the branch of an if at data->pos, where the
+// branch's recorded form (null: none) can stand for it; false, with nothing done, where
+// it cannot.
+bool skipRecordedBranch(calcDataRec* data, const RecordedForm* form, bool elseStatement);

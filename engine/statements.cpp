@@ -155,7 +155,7 @@ bool _if(char* buf, uint32_t* pos, calcDataRec* data) {
   if (!scanExpecting(c, operator_RPAR, ErrorId::CloseParenExpected)) return false;
   if (condition) {
     if (!evaluate(c, nullptr, true)) return false;
-  } else {
+  } else if (!skipRecordedBranch(c, recordedPart(c, c->pos), false)) {
     skipexpression(c, false);
     if (runAborted()) return false;
   }
@@ -164,8 +164,10 @@ bool _if(char* buf, uint32_t* pos, calcDataRec* data) {
   if (runAborted()) return false;
   if (statementOf(c, tok) == &_else) {
     if (condition) {
-      skipexpression(c, true);
-      if (runAborted()) return false;
+      if (!skipRecordedBranch(c, recordedPart(c, c->pos), true)) {
+        skipexpression(c, true);
+        if (runAborted()) return false;
+      }
     } else if (!evaluate(c, nullptr, true)) {
       return false;
     }
