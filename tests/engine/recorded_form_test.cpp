@@ -74,6 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"for (i = 0; i < 6; i++) if (i % 3) x = x + (a * (i - 1)); else x = -x;"},
         Case{"for (i = 0; i < 6; i = i + 1) if (i % 2) x = x + 1, x = x * 2;"},
         Case{"for (i = 0; i < 6; if (i % 2) x = x + i) i++;"},
+        // A branch that ends at the enclosing ")" leaves it for the loop's header, where
+        // it ran at another frame.
+        Case{"y = 0; for (i = 0; if (frame == 1) y = 1) y = 2; x = 5 + y;"},
         Case{"for (i = 0; i < 6; i++) { if (i % 2) if (i > 2) x = 1; else x = 2; else x = \"s\" + 3; }"},
         Case{"for (i = 0; i < 6; i++) { if (i % 2) x = a; else x = b; } if (1) t = \"s\" + 1;"},
         // A statement after the loop works in the loop's state: a text pushed there keeps
