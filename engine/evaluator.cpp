@@ -882,16 +882,24 @@ struct Evaluation {
     for (int32_t i = 0; i < s.operatorDepth; ++i) d->o_stack[i] = ops[i];
   }
 
-  bool run() {
+  // Evaluates from d->pos by `known`, the form there when the caller holds it; else by
+  // the form found there, or by scanning, which records one where there is none yet.
+  bool run(const RecordedForm* known = nullptr) {
     restart();
     pollEscape = !(d->CalcData && d->CalcData->IsCamera);
-    TokenCache* const cache = d->tokens;
-    if (!cache) return scanLoop();
-    if (RecordedForm* form = cache->formAt(d->pos, statementMode)) {
+    if (!known) {
+      TokenCache* const cache = d->tokens;
+      if (!cache) return scanLoop();
+      RecordedForm* const form = cache->formAt(d->pos, statementMode);
+      if (!form) return recordRun(*cache);
       if (!form->ready) return scanLoop();
-      return replay(*form);
+      known = form;
     }
-    recording = cache->makeForm(d->pos, statementMode);
+    return replay(*known);
+  }
+
+  bool recordRun(TokenCache& cache) {
+    recording = cache.makeForm(d->pos, statementMode);
     if (!recording) return scanLoop();
     RecordedForm* const made = recording;
     const bool ok = scanLoop();
@@ -900,25 +908,32 @@ struct Evaluation {
     recording = nullptr;
     return ok;
   }
-  // Passes over the statement part from d->pos and reads the ")" that closes it, as
-  // skipexpression and the scan of that ")" do, from the part's form: where the part is
-  // plain tokens, numbers and names whose look-ups hold, and the header's ")" ended it,
-  // the skip reads exactly what the form read. Each operand it reads goes into the
-  // bottom slot, as the skip's scans put it there, and both stacks end empty. False
-  // (nothing done) where the form cannot stand for the skip.
-  bool skipRecordedPart() {
-    // A step part's form is complete once the part ran: the skip comes after. The skip's
-    // own statement level never reaches the limit here, as the same offset always nests
-    // as deep and the first skip there, read from the text, would have ended the run.
-    RecordedForm* form = d->tokens ? d->tokens->formAt(d->pos, true) : nullptr;
+  // How a skip over a statement part ends: a loop's step part goes on to read the
+  // header's ")" after it; a branch of an if is passed over on its own, and an else
+  // branch leaves its ";" for the statement after it.
+  enum class SkipRole : uint8_t { kStepPart, kBranch, kElseBranch };
+
+  // Passes over the statement part from d->pos as skipexpression does (and, for a step
+  // part, reads the ")" that closes it as the scan of that ")" does), from the part's
+  // form: where the part is plain tokens, numbers and names whose look-ups hold, and
+  // the form read up to the token where the skip stops, the skip reads exactly what the
+  // form read. Each operand it reads goes into the bottom slot, as the skip's scans put
+  // it there, and both stacks end empty. False (nothing done) where the form cannot
+  // stand for the skip.
+  bool skipByForm(const RecordedForm* form, SkipRole role) {
+    // A part's form is complete once the part ran, and skips come after.
     if (!form) return false;
-    if (form->skipUpTo == RecordedForm::kNotLookedAt) form->skipUpTo = skipClosing(*form);
+    if (form->skipUpTo == RecordedForm::kNotLookedAt) findSkipStop(*form);
     if (form->skipUpTo < 0) return false;
     const FormOp* const ops = form->ops.data();
-    const FormOp* const closing = ops + form->skipUpTo;
-    for (const FormOp* o = ops; o != closing; ++o)
+    const FormOp* const stop = ops + form->skipUpTo;
+    if (role == SkipRole::kStepPart && stop->op != operator_RPAR) return false;
+    // The skip is a statement level of its own: at the limit, the text's skip reports it.
+    // (A step part's never is: the first skip there, read from the text, ended the run.)
+    if (role != SkipRole::kStepPart && runContext().depth >= kMaxStatementDepth) return false;
+    for (const FormOp* o = ops; o != stop; ++o)
       if (o->code == FormOp::kName && !guardedName(form->steps[o->step])) return false;
-    for (const FormOp* o = ops; o != closing; ++o) {
+    for (const FormOp* o = ops; o != stop; ++o) {
       if (o->code != FormOp::kNumber && o->code != FormOp::kName) continue;
       const FormStep& s = form->steps[o->step];
       d->v_sp = 0;
@@ -930,34 +945,68 @@ struct Evaluation {
     }
     d->v_sp = 0;
     d->o_sp = 0;
-    d->pos_before_scan = form->steps[closing->step].start;
-    d->pos = form->steps[closing->step].end;
+    const FormStep& at = form->steps[stop->step];
+    d->pos_before_scan = at.start;
+    d->pos = at.end;
+    // The skip leaves a ")" or "}" of the enclosing text, and an else branch's ";", for
+    // the caller to read; a step part's ")" is read by the scan that follows the skip.
+    const bool leftUnread = stop->op == operator_NEXTEXP ? role == SkipRole::kElseBranch : form->skipStopsBefore;
+    if (leftUnread && role != SkipRole::kStepPart) --d->pos;
     return true;
   }
 
-  // The operation that reads the header's ")" closing the part of `form`, or
-  // RecordedForm::kNoSkip. A form that failed ends on kScanOn before its closing ")"
-  // was read, and braces end the part where they end the skip, so neither needs a look
-  // of its own. A statement or a string or name that only the scanner reads is left to
-  // the skip.
-  static int32_t skipClosing(const RecordedForm& form) {
+  // Finds where skipexpression, passing over the part of `form`, stops: the operation
+  // that reads that token (RecordedForm::skipUpTo), or RecordedForm::kNoSkip where the
+  // form's reads do not reach it (the part ended at a comma, the text's end or an
+  // error) or a statement, a string or a name that only the scanner reads comes first.
+  static void findSkipStop(const RecordedForm& form) {
+    form.skipUpTo = RecordedForm::kNoSkip;
+    int parens = 0, braces = 0;
     for (size_t i = 0; i < form.ops.size(); ++i) {
       const FormOp& o = form.ops[i];
-      if (o.code == FormOp::kRead || o.code == FormOp::kStatement) return RecordedForm::kNoSkip;
-      if (o.code == FormOp::kToken && o.op == operator_RPAR && form.steps[o.step].parens == 0) return int32_t(i);
+      if (o.code == FormOp::kRead || o.code == FormOp::kStatement) return;
+      if (o.code != FormOp::kToken) continue;
+      bool stops = false, before = false;
+      switch (o.op) {
+        case operator_END: return;
+        case operator_NEXTEXP: stops = braces == 0; break;
+        case operator_LPAR: ++parens; break;
+        case operator_RPAR: stops = before = --parens < 0; break;
+        case operator_LDEEPAR: ++braces; break;
+        case operator_RDEEPAR:
+          --braces;
+          stops = braces <= 0;
+          before = braces < 0;
+          break;
+        default: break;
+      }
+      if (stops) {
+        form.skipUpTo = int32_t(i);
+        form.skipStopsBefore = before;
+        return;
+      }
     }
-    return RecordedForm::kNoSkip;
   }
 };
 
 }  // namespace
 
-bool skipRecordedPart(calcDataRec* data) {
+bool skipRecordedPart(calcDataRec* data, const RecordedForm* form) {
   Evaluation e{data, true};
-  return e.skipRecordedPart();
+  return e.skipByForm(form, Evaluation::SkipRole::kStepPart);
 }
 
-bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
+bool skipRecordedBranch(calcDataRec* data, const RecordedForm* form, bool elseStatement) {
+  Evaluation e{data, true};
+  return e.skipByForm(form, elseStatement ? Evaluation::SkipRole::kElseBranch : Evaluation::SkipRole::kBranch);
+}
+
+const RecordedForm* recordedPart(const calcDataRec* data, uint32_t at) {
+  const RecordedForm* form = data->tokens ? data->tokens->formAt(at, true) : nullptr;
+  return form && form->ready ? form : nullptr;
+}
+
+bool evaluate(calcDataRec* data, char* expression, bool evaluate1, const RecordedForm* known) {
   if (expression) {
     // A new text: whatever ended an earlier run no longer applies.
     resetRunAbort();
@@ -966,5 +1015,5 @@ bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
     data->tokens = runContext().scanningOnly ? nullptr : tokenCacheFor(data->keptTokens, expression);
   }
   Evaluation e{data, evaluate1};
-  return e.run();
+  return e.run(known);
 }

@@ -2,16 +2,31 @@
 // an operator stack inside the evaluation state.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/eval_state.h"
+#include "engine/recorded_form.h"
 
 // Evaluates `expression` from its start, or, with a null text, data's text from its
 // current position (the statements' use). With `evaluate1` it stops after one statement
 // part and leaves data->pos where the caller goes on. True when the evaluation ended
 // normally, with data->result holding the last completed expression's value; false
 // after an error was reported.
-bool evaluate(calcDataRec* data, char* expression, bool evaluate1);
+// A statement that holds the recorded form of the part at data->pos passes it as
+// `known` (recordedPart), and the part runs from it without looking it up.
+bool evaluate(calcDataRec* data, char* expression, bool evaluate1, const RecordedForm* known = nullptr);
+
+// The recorded form of the statement part that starts at `at`, once a run of it
+// completed the form; null where that part is scanned. A form never changes once
+// made, so a loop keeps it for its passes instead of looking it up at each one.
+const RecordedForm* recordedPart(const calcDataRec* data, uint32_t at);
 
 // Passes over the statement part at data->pos and the ")" that closes it as a skip and
-// the scan of the ")" do, where the part's recorded form can stand for them; false,
-// with nothing done, where it cannot.
-bool skipRecordedPart(calcDataRec* data);
+// the scan of the ")" do, where the part's recorded form (null: none) can stand for
+// them; false, with nothing done, where it cannot.
+bool skipRecordedPart(calcDataRec* data, const RecordedForm* form);
+
+// skipexpression(data, elseStatement) over the branch of an if at data->pos, where the
+// branch's recorded form (null: none) can stand for it; false, with nothing done, where
+// it cannot.
+bool skipRecordedBranch(calcDataRec* data, const RecordedForm* form, bool elseStatement);

@@ -130,8 +130,10 @@ struct RecordedForm {
   std::vector<FormStep> steps;
   std::vector<t_operator> operators;
   bool ready = false;  // false while the run that records it is still going
-  // A statement part's operation that reads the ")" closing it, when a skip over the
-  // part reads only what the form read: found once, as the form never changes after.
+  // The operation that reads the token where a skip over the statement part stops,
+  // when the skip reads only what the form read, and whether the skip leaves that token
+  // unread: found once, as the form never changes after.
   static constexpr int32_t kNotLookedAt = -2, kNoSkip = -1;
-  int32_t skipUpTo = kNotLookedAt;
+  mutable int32_t skipUpTo = kNotLookedAt;
+  mutable bool skipStopsBefore = false;
 };

@@ -68,6 +68,17 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"for (i = 0; i < 4; i++) { for (j = 0; j < 3; j++) x = x + i * j; }"},
         Case{"for (i = 0; i < 4; i += 1) { x = x + i; }"}, Case{"for (i = 0; i < 4; i = i + 1) x += i;"},
         Case{"s = 0; for (i = 0; i < 400; i++) s = s + i;"},  // Escape ends it
+        // A branch that ran once is passed over by its form after: each way of ending it.
+        Case{"for (i = 0; i < 6; i++) { if (i % 2) x = x + a; else x = x - b; } y = x;"},
+        Case{"for (i = 0; i < 6; i++) { if (i % 2) { x = x + a; } else { x = x - b; c; } }"},
+        Case{"for (i = 0; i < 6; i++) if (i % 3) x = x + (a * (i - 1)); else x = -x;"},
+        Case{"for (i = 0; i < 6; i = i + 1) if (i % 2) x = x + 1, x = x * 2;"},
+        Case{"for (i = 0; i < 6; if (i % 2) x = x + i) i++;"},
+        // A branch that ends at the enclosing ")" leaves it for the loop's header, where
+        // it ran at another frame.
+        Case{"y = 0; for (i = 0; if (frame == 1) y = 1) y = 2; x = 5 + y;"},
+        Case{"for (i = 0; i < 6; i++) { if (i % 2) if (i > 2) x = 1; else x = 2; else x = \"s\" + 3; }"},
+        Case{"for (i = 0; i < 6; i++) { if (i % 2) x = a; else x = b; } if (1) t = \"s\" + 1;"},
         // A statement after the loop works in the loop's state: a text pushed there keeps
         // the number the loop left in its slot, and the variable takes both.
         Case{"for (i = 0; i < 3; i++) { x = x + i * 2; } if (1) { t = \"s\" + 1; }"},
@@ -154,6 +165,21 @@ TEST_F(RecordedForms, AnAssignmentOfArithmeticGivesWhatTheStepsGive) {
                              "y = a + b*c; t = 1 + (\"s\" + 1); x = y;"}) {
       for (int32_t frame = 0; frame < 3; ++frame) EXPECT_TRUE(runTaken(text, frame)) << text;
       state_.reset();
+    }
+  }
+}
+
+// Passing over a branch is a statement level of its own: at the limit the text's skip
+// refuses it, also where the branch's form could stand for it.
+TEST_F(RecordedForms, ABranchPassedOverAtTheDepthLimitIsRefused) {
+  for (const int enclosing : {125, 126}) {
+    std::string text;
+    for (int i = 0; i < enclosing; ++i) text += "if (1) ";
+    text += "for (i = 0; i < 2; i++) if (i == 0) x = 1;";
+    rec() = Recorder{};
+    EXPECT_EQ(run(text), enclosing == 125) << enclosing;
+    if (enclosing == 126) {
+      EXPECT_EQ(lastError().ID, 54);
     }
   }
 }
