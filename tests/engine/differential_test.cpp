@@ -89,6 +89,9 @@ TEST_F(Differential, FramesThatTakeAnotherWay) {
       "z = frame; z = z == 2 ? 1 : 0;",
       "q = frame; (q) = q + 1; cube.size[q - 2] + q;",
       "$m = frame; if (frame > 1) m = \"size\"; cube.$m;",
+      // The "{" makes the statement end elsewhere at odd frames: the numbers after it
+      // must not be computed from where it ended at another frame.
+      "if (frame % 2 {== 0) t = 1; else t = 2; 3 - t * 2;",
   };
   rec().escapeAfterPolls = 60;
   for (const char* text : texts)

@@ -49,6 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"x = a++; x = x + a--; x = ++a + --a; x = a;"}, Case{"(x) = a; ((x)) += 1;"},
         // Errors in the middle: the same spans, the same slots behind them.
         Case{"x = 1; x = a / (b - b); x = 2;"}, Case{"x = 1; x = a % 0;"}, Case{"x = b; x /= 0;"},
+        // A division by zero inside a loop's condition once a pass changed the name.
+        Case{"y = 1; for (i = 0; y / y && i < 3; i++) { y = 0; }"},
         // What an expression left in the bottom slot is read by an empty statement after it,
         // and the empty argument of a call comes after it.
         Case{"x = a + 1; ;"}, Case{"x = a + 1;;;"}, Case{"x = a * 2; x = string();"}, Case{"x = a * 2; {}"},
