@@ -931,8 +931,16 @@ struct Evaluation {
     // The skip is a statement level of its own: at the limit, the text's skip reports it.
     // (A step part's never is: the first skip there, read from the text, ended the run.)
     if (role != SkipRole::kStepPart && runContext().depth >= kMaxStatementDepth) return false;
-    for (const FormOp* o = ops; o != stop; ++o)
-      if (o->code == FormOp::kName && !guardedName(form->steps[o->step])) return false;
+    // Every name is looked at before anything is written, so that a failed look leaves
+    // all as it was; the pushes then take the symbols found.
+    symbol* found[kStackDepth];
+    int names = 0;
+    for (const FormOp* o = ops; o != stop; ++o) {
+      if (o->code != FormOp::kName) continue;
+      if (names == kStackDepth) return false;
+      if (!(found[names++] = guardedName(form->steps[o->step]))) return false;
+    }
+    names = 0;
     for (const FormOp* o = ops; o != stop; ++o) {
       if (o->code != FormOp::kNumber && o->code != FormOp::kName) continue;
       const FormStep& s = form->steps[o->step];
@@ -941,7 +949,7 @@ struct Evaluation {
       if (o->code == FormOp::kNumber)
         pushNumber(d, s.start, s.number);
       else
-        pushName(d, guardedName(s), s.start);
+        pushName(d, found[names++], s.start);
     }
     d->v_sp = 0;
     d->o_sp = 0;

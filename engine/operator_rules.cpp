@@ -186,17 +186,8 @@ bool prefixNot(calcDataRec* d) {
 }
 
 bool incrementOrDecrement(calcDataRec* d, t_operator op) {
+  if (stepTopNumber(d, op)) return true;
   value& v = top(d);
-  symbol* const var = v.var;
-  // A plain number in a variable holding no data block: stepped without asking more.
-  if (isPlainNumber(v) && var && !var->val.ownsData && var->val.tag != value_DATA) {
-    const double stored = steppedNumber(op, v.floatval.x);
-    v.setFloat(stored);
-    var->val.assign(&v);
-    var->changed = true;
-    if (op == operator_POSTINC || op == operator_POSTDEC) v.setFloat(stepAnswer(op, stored));
-    return true;
-  }
   if (v.isNone()) return overValue(d, v, ErrorId::Uninitialized);
   if (!isNumber(v)) return overValue(d, v, ErrorId::IncrementDoublesOnly);
   v.setFloat(steppedNumber(op, v.getFloat()));

@@ -71,11 +71,36 @@ inline bool combineTopNumbers(calcDataRec* d, t_operator op) {
   return true;
 }
 
+constexpr bool isStepOperator(t_operator op) {
+  return op == operator_PREINC || op == operator_PREDEC || op == operator_POSTINC || op == operator_POSTDEC;
+}
+
+// "++" or "--" on the top slot where it is a plain number read from a variable that
+// holds no data block: the variable takes the stepped number and the slot what the
+// operator answers, keeping its binding. False, with nothing changed, where the general
+// rule must decide (other kinds, no variable, and their errors).
+inline bool stepTopNumber(calcDataRec* d, t_operator op) {
+  value& v = d->v_stack[d->v_sp - 1];
+  symbol* const var = v.var;
+  if (!isPlainNumber(v) || !var || var->val.ownsData || var->val.tag == value_DATA) return false;
+  const double stored = steppedNumber(op, v.floatval.x);
+  v.setFloat(stored);
+  var->val.assign(&v);
+  var->changed = true;
+  if (op == operator_POSTINC || op == operator_POSTDEC) v.setFloat(stepAnswer(op, stored));
+  return true;
+}
+
 // Reduces `op` on the top slots; clears the result's binding except after a member
-// selection. False after reporting an error. The case of two plain numbers comes first.
+// selection. False after reporting an error. The cases of two plain numbers and of a
+// plain-number variable stepped come first, as a loop's step runs one at every pass.
 bool applyOperatorInGeneral(calcDataRec* d, t_operator op);
 inline bool applyOperator(calcDataRec* d, t_operator op) {
   if (d->v_sp >= 2 && combineTopNumbers(d, op)) {
+    d->v_stack[d->v_sp - 1].var = nullptr;
+    return true;
+  }
+  if (isStepOperator(op) && d->v_sp >= 1 && stepTopNumber(d, op)) {
     d->v_stack[d->v_sp - 1].var = nullptr;
     return true;
   }

@@ -171,6 +171,29 @@ TEST_F(RecordedForms, AnAssignmentOfArithmeticGivesWhatTheStepsGive) {
   }
 }
 
+// A loop's step counts a plain-number variable by the number case of "++" and "--", and
+// the skip over the step part at each pass goes by the part's form: they must give what
+// the steps give where the variable holds another kind at a later pass, where the step
+// counts down, and where the step part reads more names than the stack has slots.
+TEST_F(RecordedForms, ALoopsStepGivesWhatTheStepsGive) {
+  const std::string manyNames =
+      "for (i = 0; i < 3; i = i + 1 + "
+      "0*(a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+"
+      "a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a)) x = x + i; y = x;";
+  // With a test's poll at every token, then with the platform's look every few dozen.
+  for (const bool poll : {true, false}) {
+    if (!poll) setEscapePoll(nullptr);
+    for (const std::string& text : {std::string("s = 0; for (i = 5; i > 0; i--) s += a*i; x = s;"),
+                                    std::string("for (i = 0; i < 5; ++i) { if (i == 3) i = \"t\"; } x = 1;"),
+                                    std::string("for (i = 0; i < 5; i++) { if (i == 2) i = vec(1, 2, 3); } x = 1;"),
+                                    std::string("for (i = 9; i > 0; --i) { if (i < 4) alias(i, x); } y = i;"),
+                                    std::string("for (i = 0; i < 3; i++) x = x + i; ; t = \"s\" + 1;"), manyNames}) {
+      for (int32_t frame = 0; frame < 3; ++frame) EXPECT_TRUE(runTaken(text, frame)) << text;
+      state_.reset();
+    }
+  }
+}
+
 // Passing over a branch is a statement level of its own: at the limit the text's skip
 // refuses it, also where the branch's form could stand for it.
 TEST_F(RecordedForms, ABranchPassedOverAtTheDepthLimitIsRefused) {
