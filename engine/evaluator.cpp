@@ -601,6 +601,9 @@ struct Evaluation {
   // The lane's steps [p, until) on the registers: null when all ran, else the step the
   // replay must take over at (a name no longer holding a plain number, a division by
   // zero: the general rules report and decide).
+  // With `kHeld`, every look-up of the lane was asked since the symbol tables last
+  // changed, and every name found then still holds a plain number.
+  template <bool kHeld = false>
   [[gnu::always_inline]] const LaneStep* runProgram(const RecordedForm& form, const LaneStep* p, const LaneStep* until,
                                                     double* regs) {
     const FormStep* const steps = form.steps.data();
@@ -608,19 +611,24 @@ struct Evaluation {
       switch (p->kind) {
         case LaneStep::kNumber: regs[p->slot] = steps[p->step].number; break;
         case LaneStep::kName: {
+          if (kHeld) {
+            regs[p->slot] = steps[p->step].found->real_symbol->val.floatval.x;
+            break;
+          }
           symbol* found = guardedName(steps[p->step]);
           if (!found || !holdsPlainNumber(found)) return p;
           regs[p->slot] = found->val.floatval.x;
           break;
         }
         case LaneStep::kFunction: {
+          if (kHeld) break;
           symbol* found = guardedName(steps[p->step]);
           if (!found || !found->func) return p;
           break;
         }
         case LaneStep::kTarget:
           // Only pushed: the assignment's own rule looks at what the variable holds.
-          if (!guardedName(steps[p->step])) return p;
+          if (!kHeld && !guardedName(steps[p->step])) return p;
           break;
         case LaneStep::kCall:
           // callFunction's case of one plain number, on the function its name just found.
@@ -963,6 +971,220 @@ struct Evaluation {
     return true;
   }
 
+  // ---- a loop's pass at once
+
+  // The lane that a loop part's form is, followed only by the result taken, tokens
+  // read and the end: null where the form is anything else. `reads` takes the tokens
+  // the form reads.
+  static const FormLane* wholeLane(const RecordedForm& form, uint32_t& reads) {
+    if (form.ops.empty() || form.ops[0].code != FormOp::kLane) return nullptr;
+    const FormLane& lane = form.lanes[form.ops[0].step];
+    reads = lane.reads;
+    for (size_t k = lane.end; k < form.ops.size(); ++k) {
+      const FormOp& o = form.ops[k];
+      switch (o.code) {
+        case FormOp::kResult: break;
+        case FormOp::kToken:
+          if (o.afterStatement) return nullptr;
+          ++reads;
+          break;
+        case FormOp::kReturn: return k + 1 == form.ops.size() && lane.lastRead >= 0 ? &lane : nullptr;
+        default: return nullptr;
+      }
+    }
+    return nullptr;
+  }
+
+  // Where a run of `form` that read all its tokens leaves the text's position.
+  static uint32_t formEnd(const RecordedForm& form) {
+    uint32_t end = 0;
+    for (const FormOp& o : form.ops)
+      if (o.code <= FormOp::kRead) end = form.steps[o.step].posAfter;
+    return end;
+  }
+
+  // A step part that reads one user variable and steps it with "++" or "--": the
+  // tokens it reads go to `plan`. False for any other step part.
+  static bool stepsOneVariable(const RecordedForm& form, LoopPassPlan& plan) {
+    uint32_t reads = 0, names = 0;
+    size_t k = 0;
+    for (; k < form.ops.size(); ++k) {
+      const FormOp& o = form.ops[k];
+      if (o.afterStatement) return false;
+      if (o.code == FormOp::kName && o.op == operator_OPERAND && form.steps[o.step].tag == symbol_VARIABLE) {
+        plan.counter = o.step;
+        ++names;
+      } else if (o.code != FormOp::kToken) {
+        break;
+      }
+      ++reads;
+    }
+    if (names != 1 || k + 3 != form.ops.size()) return false;
+    const FormOp& compute = form.ops[k];
+    if (compute.code != FormOp::kCompute || !isStepOperator(compute.op) || compute.depth != 1) return false;
+    if (form.ops[k + 1].code != FormOp::kResult || form.ops[k + 2].code != FormOp::kReturn) return false;
+    plan.reads += reads;
+    return true;
+  }
+
+  static bool planPasses(LoopPassPlan& plan, const RecordedForm& test, const RecordedForm& body,
+                         const RecordedForm& step, uint32_t stepStart, uint32_t bodyStart) {
+    plan = {};
+    uint32_t reads = 0;
+    // The condition's truth is then its lane's last number, which the result takes.
+    const FormLane* condition = wholeLane(test, reads);
+    if (!condition || condition->assigns != operator_ERROR || condition->base != 0 || condition->depth != 1)
+      return false;
+    if (formEnd(test) != stepStart) return false;
+    plan.reads = reads;
+    const FormLane* assigning = wholeLane(body, reads);
+    if (!assigning || assigning->assigns == operator_ERROR || assigning->base != 0) return false;
+    plan.reads += reads;
+    for (uint32_t k = assigning->program; k != assigning->until; ++k)
+      if (body.program[k].kind == LaneStep::kTarget) plan.target = k;
+    if (body.steps[body.program[plan.target].step].tag != symbol_VARIABLE) return false;
+    plan.bodyAssignsAfter = plan.reads - (reads - assigning->reads);
+    if (!stepsOneVariable(step, plan)) return false;
+    // The skip over the step part, which writes only what the condition of the next
+    // pass writes again, must be the form's, which reads nothing off the form.
+    if (step.skipUpTo == RecordedForm::kNotLookedAt) findSkipStop(step);
+    if (step.skipUpTo < 0) return false;
+    const FormOp& stop = step.ops[size_t(step.skipUpTo)];
+    if (stop.op != operator_RPAR || step.steps[stop.step].end != bodyStart) return false;
+    plan.test = &test;
+    plan.body = &body;
+    plan.step = &step;
+    return true;
+  }
+
+  // Passes of a loop at once (runLoopPasses). What the parts of a pass write that no
+  // later part of the pass reads (the condition's slots and result, the skip's bottom
+  // slot, the step part's result, slot and positions) is written again, field for
+  // field, by the condition and the skip of the pass that ends the loop, which always
+  // runs part by part, before anything can read it; after an error nothing reads it.
+  // The body's slots that its assignment does not read are written once, as the last
+  // pass left them, where the passes stop: a number's from that pass's registers, a
+  // name's as it reads, but for a name the pass assigns, whose slot each pass writes.
+  bool runPasses(const LoopPassPlan& plan) {
+    const RecordedForm& test = *plan.test;
+    const RecordedForm& body = *plan.body;
+    const RecordedForm& step = *plan.step;
+    const FormLane& condition = test.lanes[test.ops[0].step];
+    const FormLane& assigning = body.lanes[body.ops[0].step];
+    const LaneStep* const conditionFrom = test.program.data() + condition.program;
+    const LaneStep* const conditionUntil = test.program.data() + condition.until;
+    const LaneStep* const bodyFrom = body.program.data() + assigning.program;
+    const LaneStep* const bodyUntil = body.program.data() + assigning.until;
+    const LaneSlotInfo* const info = body.laneSlots.data() + assigning.slots;
+    const FormStep& targetAt = body.steps[body.program[plan.target].step];
+    const FormStep& counterAt = step.steps[plan.counter];
+    const t_operator stepping = step.ops[step.ops.size() - 3].op;
+    const t_operator op = assigning.assigns;
+    const int base = assigning.base, depth = assigning.depth, top = assigning.top;
+    const bool polls = !(d->CalcData && d->CalcData->IsCamera);
+    pollEscape = false;  // a pass's polls are counted at once
+    RunContext& context = runContext();
+    double one[kStackDepth], other[kStackDepth];
+    double* regs = one;    // the pass being looked at
+    double* done = other;  // the last pass that ran
+    bool ran = false;
+    uint64_t eager = 0;  // the body's slots above its assignment that hold a name the pass assigns
+    const auto stop = [&] {
+      if (ran) {
+        for (int k = depth; k < top; ++k)
+          if (!(eager >> k & 1)) settleProgram(body, info + (k - base), k, k + 1, depth, done);
+      }
+      return true;
+    };
+    // The first pass asks every name's look-up; nothing a pass does changes the symbol
+    // tables, so the passes after take what it found.
+    for (bool held = false;; held = true) {
+      // Nothing is written before the whole pass is known to run to its end.
+      uint32_t look = context.tokensUntilEscapeLook;  // the token of the pass that looks at the key
+      if (polls && look < plan.reads && (context.escapePoll || plan.reads - look > kTokensPerLook)) return stop();
+      if ((held ? runProgram<true>(test, conditionFrom, conditionUntil, regs)
+                : runProgram<false>(test, conditionFrom, conditionUntil, regs)) ||
+          !conditionHolds(regs[0]))
+        return stop();
+      // The step part's variable stays a plain number through the body, which only
+      // stores plain numbers; so do both variables through the passes after.
+      symbol* const counter = held ? counterAt.found->real_symbol : guardedName(counterAt);
+      if (!held && (!counter || !holdsPlainNumber(counter) || counter->val.ownsData)) return stop();
+      if (held ? runProgram<true>(body, bodyFrom, bodyUntil, regs) : runProgram<false>(body, bodyFrom, bodyUntil, regs))
+        return stop();
+      symbol* const target = held ? targetAt.found->real_symbol : guardedName(targetAt);
+      if (!held && (!target || !holdsPlainNumber(target))) return stop();
+      double x;
+      if (op != operator_SET && !combinePlainNumbers(compoundOperator(op), target->val.floatval.x, regs[depth - 1], x))
+        return stop();
+      if (!held) {
+        for (int k = depth; k < top; ++k) {
+          const LaneSlotInfo& l = info[k - base];
+          if (l.computed || l.number) continue;
+          const symbol* named = body.steps[l.leaf].found->real_symbol;
+          if (named == target || named == counter) eager |= uint64_t(1) << k;
+        }
+      }
+      if (polls) {
+        if (look < plan.reads) {
+          context.tokensUntilEscapeLook = 0;
+          if (escapePressed()) return interruptedAt(plan, look, regs);
+          look = plan.reads - 1 - look;  // the tokens after the one that looked
+        } else {
+          look = plan.reads;
+        }
+        context.tokensUntilEscapeLook -= look;
+      }
+      settleProgram(body, info, base, depth, depth, regs);
+      for (uint64_t m = eager; m != 0; m &= m - 1) {
+        const int k = __builtin_ctzll(m);
+        settleProgram(body, info + (k - base), k, k + 1, depth, regs);
+      }
+      if (!assignInBody(body, assigning)) return false;
+      d->v_sp = 0;
+      d->pos = counterAt.end;
+      pushName(d, counter, counterAt.start);
+      stepTopNumber(d, stepping);
+      std::swap(regs, done);
+      ran = true;
+    }
+  }
+
+  // The body's assignment, on the slots its lane left: the number case, which the
+  // pass was known to take, else the rule its own run would take there.
+  bool assignInBody(const RecordedForm& body, const FormLane& assigning) {
+    if (assignNumber(d, assigning.assigns)) return true;
+    const FormStep& lastRead = body.steps[size_t(assigning.lastRead)];
+    d->pos_before_scan = lastRead.start;
+    d->pos = lastRead.posAfter;
+    return assign(d, assigning.assigns);
+  }
+
+  // Escape was down at the pass's token `look`: what the parts did up to that token,
+  // and its error. (Only the variables outlast the error, not the slots.)
+  bool interruptedAt(const LoopPassPlan& plan, uint32_t look, const double* regs) {
+    const RecordedForm* const forms[] = {plan.test, plan.body, plan.step};
+    uint32_t read = 0;
+    for (const RecordedForm* form : forms) {
+      for (const FormOp& o : form->ops) {
+        if (o.code > FormOp::kRead) continue;
+        if (read++ != look) continue;
+        // The body assigned once it read its lane's tokens.
+        if (look >= plan.bodyAssignsAfter) {
+          const FormLane& assigning = plan.body->lanes[plan.body->ops[0].step];
+          settleProgram(*plan.body, plan.body->laneSlots.data() + assigning.slots, assigning.base, assigning.top,
+                        assigning.depth, regs);
+          if (!assignInBody(*plan.body, assigning)) return false;
+        }
+        const FormStep& at = form->steps[o.step];
+        d->pos_before_scan = at.start;
+        d->pos = at.end;
+        return atToken(d, ErrorId::Interrupted);
+      }
+    }
+    return false;
+  }
+
   // Finds where skipexpression, passing over the part of `form`, stops: the operation
   // that reads that token (RecordedForm::skipUpTo), or RecordedForm::kNoSkip where the
   // form's reads do not reach it (the part ended at a comma, the text's end or an
@@ -1002,6 +1224,16 @@ struct Evaluation {
 bool skipRecordedPart(calcDataRec* data, const RecordedForm* form) {
   Evaluation e{data, true};
   return e.skipByForm(form, Evaluation::SkipRole::kStepPart);
+}
+
+bool planLoopPasses(LoopPassPlan& plan, const RecordedForm* test, const RecordedForm* body,
+                    const RecordedForm* step, uint32_t stepStart, uint32_t bodyStart) {
+  return test && body && step && Evaluation::planPasses(plan, *test, *body, *step, stepStart, bodyStart);
+}
+
+bool runLoopPasses(calcDataRec* data, const LoopPassPlan& plan) {
+  Evaluation e{data, true};
+  return e.runPasses(plan);
 }
 
 bool skipRecordedBranch(calcDataRec* data, const RecordedForm* form, bool elseStatement) {

@@ -190,8 +190,16 @@ bool _for(char* buf, uint32_t* pos, calcDataRec* data) {
   if (!evaluate(c, nullptr, true)) return false;
   const uint32_t conditionStart = c->pos;
   LoopPart test, body, step;
+  // Once each part made its form, passes that can neither fail nor look at the key nor
+  // end the loop run at once; every other pass, the last one included, runs part by part.
+  LoopPassPlan passes;
+  bool planned = false;
   for (;;) {
     c->pos = conditionStart;
+    if (passes.test) {
+      if (!runLoopPasses(c, passes)) return false;
+      c->pos = conditionStart;
+    }
     if (!test.run(c)) return false;
     const bool condition = isTrue(c);
     const uint32_t stepStart = c->pos;
@@ -209,6 +217,10 @@ bool _for(char* buf, uint32_t* pos, calcDataRec* data) {
     if (!body.run(c)) return false;
     c->pos = stepStart;
     if (!step.run(c)) return false;
+    if (!planned && test.form && body.form && step.form) {
+      planned = true;
+      planLoopPasses(passes, test.form, body.form, step.form, stepStart, body.start);
+    }
   }
 }
 
