@@ -1147,6 +1147,7 @@ struct Evaluation {
       stepTopNumber(d, stepping);
       std::swap(regs, done);
       ran = true;
+      ++context.passesAtOnce;
     }
   }
 
@@ -1226,8 +1227,8 @@ bool skipRecordedPart(calcDataRec* data, const RecordedForm* form) {
   return e.skipByForm(form, Evaluation::SkipRole::kStepPart);
 }
 
-bool planLoopPasses(LoopPassPlan& plan, const RecordedForm* test, const RecordedForm* body,
-                    const RecordedForm* step, uint32_t stepStart, uint32_t bodyStart) {
+bool planLoopPasses(LoopPassPlan& plan, const RecordedForm* test, const RecordedForm* body, const RecordedForm* step,
+                    uint32_t stepStart, uint32_t bodyStart) {
   return test && body && step && Evaluation::planPasses(plan, *test, *body, *step, stepStart, bodyStart);
 }
 

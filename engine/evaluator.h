@@ -38,16 +38,16 @@ struct LoopPassPlan {
   const RecordedForm* test = nullptr;
   const RecordedForm* body = nullptr;
   const RecordedForm* step = nullptr;
-  uint32_t reads = 0;         // the tokens a pass reads, each with its poll
-  uint32_t target = 0;        // the body's LaneStep of the variable it assigns
-  uint32_t counter = 0;       // the step part's FormStep of the variable it steps
+  uint32_t reads = 0;             // the tokens a pass reads, each with its poll
+  uint32_t target = 0;            // the body's LaneStep of the variable it assigns
+  uint32_t counter = 0;           // the step part's FormStep of the variable it steps
   uint32_t bodyAssignsAfter = 0;  // the pass's tokens read before the body assigns
 };
 
 // Fills `plan` for the loop whose parts have these forms, the step part starting at
 // `stepStart` and the body at `bodyStart`; false where a pass must run part by part.
-bool planLoopPasses(LoopPassPlan& plan, const RecordedForm* test, const RecordedForm* body,
-                    const RecordedForm* step, uint32_t stepStart, uint32_t bodyStart);
+bool planLoopPasses(LoopPassPlan& plan, const RecordedForm* test, const RecordedForm* body, const RecordedForm* step,
+                    uint32_t stepStart, uint32_t bodyStart);
 
 // Runs passes of the loop of `plan` from its condition on, each as the condition, the
 // skip over the step part, the body and the step part would, as long as a pass can

@@ -32,6 +32,8 @@ struct RunContext {
   // Recorded forms (recorded_form.h) run again: how a test tells that the faster way
   // was taken.
   uint64_t formReplays = 0;
+  // Passes of a loop run at once (runLoopPasses), counted the same way.
+  uint64_t passesAtOnce = 0;
 
   // Constant: the context exists before any static initialiser could ask for it.
   constexpr RunContext() = default;

@@ -88,6 +88,35 @@ INSTANTIATE_TEST_SUITE_P(
         // Other kinds: the general rules behind each operation's number case.
         Case{"x = v.X + 1;"}, Case{"y = v * 2; x = y.Y;"}, Case{"t = \"a\" + 1;"}));
 
+// Without a test's poll, a for loop whose condition and body are arithmetic and whose
+// step part steps one variable runs its passes at once. Each text must give what the
+// steps give: where a later pass divides by zero in any part, where the variable
+// assigned holds another kind at one frame, where the body assigns the loop's own
+// variable or one the condition reads, and where a statement after the loop works in
+// the slots it left.
+TEST_F(RecordedForms, LoopPassesRunAtOnceGiveWhatTheStepsGive) {
+  setEscapePoll(nullptr);
+  for (const char* text : {
+           "s = 0; for (i = 0; i < 300; i++) s += a*i; x = s;",
+           "s = 0; for (i = 0; i < 200; i++) { s = s + sin(i) * a; } x = s;",
+           "s = 0; for (i = 100; i > 0; --i) s -= b*i; x = s;",
+           "s = 0; for (i = 0; i < 100; i++) s = s + 1 / (i - 70);",
+           "s = 1; for (i = 0; i < 100; i++) s /= 70 - i;",
+           "y = 50; s = 0; for (i = 0; i < 100 / (y - i); i++) s += a*i;",
+           "if (frame == 1) s = vec(1, 2, 3); else s = 0; for (i = 0; i < 80; i++) s += a*i; x = s.X;",
+           "for (i = 0; i < 90; i++) i = i * 1 + 1; x = i;",
+           "s = 0; for (i = 0; s < 900; i++) s += a*i; x = i;",
+           "s = 0; for (i = 0; i < 80; i++) s = s * 0.5 + i; if (1) { t = \"s\" + 1; }",
+           "s = 0; for (i = 0; i < 80; i++) s += c*i - a; if (1) t = 2 + \"s\";",
+           "s = 0; for (j = 0; j < 5; j++) { for (i = 0; i < 40; i++) s += i*j; } x = s;",
+       }) {
+    const uint64_t before = runContext().passesAtOnce;
+    for (int32_t frame = 0; frame < 3; ++frame) run(text, frame);
+    EXPECT_GT(runContext().passesAtOnce, before) << text;
+    state_.reset();
+  }
+}
+
 TEST_F(RecordedForms, TheReferenceRunsNone) {
   runContext().scanningOnly = true;
   const uint64_t before = runContext().formReplays;
