@@ -2,8 +2,8 @@
 // with nothing kept, then the fast way from each of its frames on (a first run, then
 // runs on what the earlier ones kept), then as two instances side by side taking turns
 // in both orders, and once more without a poll of the test's own; and built, when the
-// file asks for it. Every run must give what the
-// file expects, and the fast runs must also match the token-by-token run to the callback.
+// file asks for it. Every run must give what the file expects, and the fast runs must
+// also match the token-by-token run to the callback.
 #include <gtest/gtest.h>
 
 #include <algorithm>
