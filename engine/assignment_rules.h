@@ -28,3 +28,7 @@ constexpr t_operator compoundOperator(t_operator op) {
 // False after reporting an error.
 bool declare(calcDataRec* d, t_operator op);
 bool assign(calcDataRec* d, t_operator op);
+// The case of assign that comes first: a plain number into a variable that holds one,
+// or nothing yet for "=". False, with nothing changed, where the general rules decide
+// (other kinds, a component selection, a division by zero and its error).
+bool assignNumber(calcDataRec* d, t_operator op);

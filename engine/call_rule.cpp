@@ -1,5 +1,6 @@
 #include "engine/call_rule.h"
 
+#include "engine/operator_rules.h"
 #include "engine/reduce_support.h"
 #include "engine/symbol.h"
 
@@ -48,6 +49,14 @@ bool callFunction(calcDataRec* d, int32_t argc) {
   value& slot = args[0];
   symbol* s = slot.var;
   if (!s || !s->func) return overValue(d, slot, ErrorId::InvalidCall);
+  if (argc == 1 && s->tag == symbol_FFUNC1 && isPlainNumber(args[1])) {
+    // The call met most: one plain number, which every check below lets through.
+    slot.setFloat(s->function<FFunc1>()(args[1].floatval.x));
+    d->v_sp = f + 1;
+    slot.var = nullptr;
+    slot.posEnd = int32_t(d->pos);
+    return true;
+  }
 
   const int required = requiredArguments(s->tag);
   if (required > 0 && argc != required) return overValue(d, slot, kCountText[required], ErrorId::ArgumentCount);

@@ -4,6 +4,10 @@
 
 #include "engine/run_context.h"
 
+// The evaluator asks at every token; the key state is looked at on the first token of
+// a run and then once every this many tokens, a few microseconds apart at most.
+inline constexpr uint32_t kTokensPerLook = 64;
+
 // Null restores the platform's key state.
 void setEscapePoll(EscapePollFn poll);
 // A new run: its first token looks at the key state.

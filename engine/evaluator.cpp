@@ -1,9 +1,10 @@
 #include "engine/evaluator.h"
 
+#include <algorithm>
+
 #include "engine/assignment_rules.h"
 #include "engine/call_rule.h"
 #include "engine/escape_poll.h"
-#include "engine/number_run.h"
 #include "engine/operator_rules.h"
 #include "engine/reduce_support.h"
 #include "engine/reduce_table.h"
@@ -46,6 +47,7 @@ struct Evaluation {
     // expression of the text left there.
     d->result.assign_douplicate(&d->v_stack[0], 0);
     d->result.var = nullptr;
+    tookResult = true;
     if (tok == operator_END) return Reduced::kReturnTrue;
     if (statementMode && braces == 0) return Reduced::kReturnTrue;
     restart();
@@ -80,8 +82,7 @@ struct Evaluation {
     const int32_t frame = index.getInteger();
     if (frame < 0) return overValue(d, index, ErrorId::IndexBeforeFrameZero), Reduced::kFail;
     symbol* s = slot.var;
-    if (s->func && d->CalcData)
-      s->function<IndexedVariableCallbackPtr>()(d->CalcData->theInfo, &slot, frame);
+    if (s->func && d->CalcData) s->function<IndexedVariableCallbackPtr>()(d->CalcData->theInfo, &slot, frame);
     slot.var = nullptr;
     slot.posEnd = int32_t(d->pos);
     --d->v_sp;
@@ -122,10 +123,7 @@ struct Evaluation {
   }
 
   bool pollEscape = true;
-  ResolvedForm* recording = nullptr;  // the form this run makes, when it makes one
-  uint32_t reduced = 0;               // operators the last token reduced
-  Reduced ending = Reduced::kGoOn;    // and how its reductions ended
-  bool verify = true;                 // the next step of a form checks the state first
+  bool tookResult = false;  // the bottom marker's reduction gave the result its value
 
   // What every token meets first, once it was read.
   Reduced beforeToken() {
@@ -137,9 +135,10 @@ struct Evaluation {
   }
 
   // What the token does to the nesting and the expected kind, and the token that the
-  // reductions then see: kGoOn to reduce, kNextToken when the token is done.
-  // `generic` tells that the outcome did not depend on the token alone.
-  Reduced classify(t_operator& tok, bool& generic) {
+  // reductions then see: kGoOn to reduce, kNextToken when the token is done. `ran`
+  // tells what it did beside: ran the statement just read, or pushed an empty argument.
+  enum class Beside : uint8_t { kNothing, kStatement, kEmpty };
+  Reduced classify(t_operator& tok, Beside& ran) {
     switch (tok) {
       case operator_ERROR: return Reduced::kFail;
       case operator_END:
@@ -184,17 +183,15 @@ struct Evaluation {
       }
       if (tok == operator_RPAR) {
         // Empty parentheses: a call without arguments receives one empty argument.
-        generic = true;
+        ran = Beside::kEmpty;
         if (d->v_sp >= kStackDepth) return atToken(d, ErrorId::ValueStackOverflow), Reduced::kFail;
-        value& empty = d->v_stack[d->v_sp++];
-        empty.clear();
-        empty.pos = empty.posEnd = int32_t(d->pos);
+        pushEmpty(d->pos);
         operand = false;
       } else if (tok >= operator_POW || tok == operator_IDXRPAR) {
         return atToken(d, ErrorId::OperandExpected), Reduced::kFail;
       } else if (tok == operator_FUNC && top(d).var && top(d).var->tag == symbol_STRUCTFUNC) {
         // A statement gives no value: one that an operator waits on is misplaced.
-        generic = true;
+        ran = Beside::kStatement;
         if (d->o_sp > 1 && top(d).var->function<StructFunc>() != &_else)
           return overValue(d, top(d), ErrorId::StatementAsOperand), Reduced::kFail;
         if (!runStatement()) return Reduced::kFail;
@@ -211,207 +208,197 @@ struct Evaluation {
     return Reduced::kGoOn;
   }
 
-  // Reduces what the stack holds before the token, then pushes it. The first `known`
-  // reductions are known to be due (the form counted them); the table decides the rest.
-  // kNextToken when the token is done.
-  Reduced reduceAndPush(t_operator tok) {
-    int32_t argc = 1;
-    reduced = 0;
-    return reduceRest(tok, argc);
+  void pushEmpty(uint32_t at) {
+    value& empty = d->v_stack[d->v_sp++];
+    empty.clear();
+    empty.pos = empty.posEnd = int32_t(at);
   }
 
-  // The reductions the table asks for from here, then the token's push. `ending`
-  // tells how they ended: a rule's own outcome, or kGoOn when the token was pushed.
-  Reduced reduceRest(t_operator tok, int32_t& argc) {
+  // Reduces what the stack holds before the token, then pushes it. kNextToken when the
+  // token is done.
+  Reduced reduceAndPush(t_operator tok) {
+    int32_t argc = 1;
     while (d->o_sp > 0 && kReduce.before[d->o_stack[d->o_sp - 1]][tok]) {
       t_operator op = d->o_stack[--d->o_sp];
-      ++reduced;
+      if (recording) recordReduction(op, tok, argc);
+      tookResult = false;
       const Reduced outcome = reduceOne(op, tok, argc);
-      if (outcome != Reduced::kGoOn) return ending = outcome;
+      if (recording && outcome != Reduced::kFail) recordOutcome(outcome);
+      if (outcome != Reduced::kGoOn) return outcome;
     }
-    ending = Reduced::kFail;
     if (tok == operator_END || tok == operator_NEXTEXP) {
       // Only reachable with an emptied operator stack; end like the bottom marker.
       return atLastChar(d, ErrorId::SyntaxError), Reduced::kFail;
     }
     if (d->o_sp >= kStackDepth) return atLastChar(d, ErrorId::OperatorStackOverflow), Reduced::kFail;
     d->o_stack[d->o_sp++] = tok;
-    ending = Reduced::kGoOn;
     return Reduced::kNextToken;
-  }
-
-  // The reductions of a step of the form: those it counted are due without asking the
-  // table, and when they end as they did, so does the step (the push after them is
-  // known to be due too). Otherwise the table decides on from there.
-  Reduced reduceKnown(const FormStep& s) {
-    const t_operator tok = s.classified;
-    const Reduced recorded = Reduced(s.ending);
-    int32_t argc = 1;
-    Reduced outcome = Reduced::kGoOn;
-    for (uint32_t n = s.reductions; n > 0; --n) {
-      outcome = reduceOne(d->o_stack[--d->o_sp], tok, argc);
-      if (outcome != Reduced::kGoOn) break;
-    }
-    if (outcome == recorded) {
-      if (outcome != Reduced::kGoOn) return outcome;
-      d->o_stack[d->o_sp++] = tok;
-      return Reduced::kNextToken;
-    }
-    verify = true;
-    if (outcome != Reduced::kGoOn) return outcome;
-    return reduceRest(tok, argc);
   }
 
   // Everything after the scan, decided afresh.
   Reduced afterScan(t_operator tok) {
     Reduced r = beforeToken();
-    bool generic = false;
-    if (r == Reduced::kGoOn) r = classify(tok, generic);
+    Beside ran = Beside::kNothing;
+    if (r == Reduced::kGoOn) r = classify(tok, ran);
     if (r == Reduced::kGoOn) r = reduceAndPush(tok);
     return r;
   }
 
-  // Reads the text token by token from d->pos; makes the form `recording` on the way.
+  // Reads the text token by token from d->pos; records the form `recording` on the way.
   bool scanLoop() {
     for (;;) {
-      FormStep before;
-      before.from = d->pos;
-      before.valueDepth = d->v_sp;
-      before.operatorDepth = d->o_sp;
-      before.operand = operand;
-      before.parens = parens;
-      before.brackets = brackets;
-      before.braces = braces;
+      if (recording) recordStep();
       t_operator tok = scan(d, operand);
-      const t_operator scanned = tok;
-      const uint32_t scanEnd = d->pos;
+      if (recording) recordRead(tok);
       Reduced r = beforeToken();
-      bool generic = false;
-      if (r == Reduced::kGoOn) r = classify(tok, generic);
-      FormStep* step = nullptr;
-      if (recording && r != Reduced::kFail) step = record(before, scanned, scanEnd, tok, r, generic);
-      if (r == Reduced::kGoOn) {
-        r = reduceAndPush(tok);
-        if (step) {
-          step->reductions = uint8_t(reduced);
-          step->ending = uint8_t(ending);
-        }
+      Beside ran = Beside::kNothing;
+      if (r == Reduced::kGoOn) r = classify(tok, ran);
+      if (recording && r != Reduced::kFail) recordClassified(ran);
+      if (r == Reduced::kGoOn) r = reduceAndPush(tok);
+      if (r == Reduced::kFail) {
+        if (recording) recordFailure();
+        return false;
       }
-      if (r == Reduced::kFail) return false;
       if (r == Reduced::kReturnTrue) return true;
     }
   }
 
-  // Keeps what the token just read did, as a step of the form being made.
-  FormStep* record(const FormStep& before, t_operator scanned, uint32_t scanEnd, t_operator tok, Reduced r,
-                   bool generic) {
-    FormStep& s = recording->steps.emplace_back(before);
-    s.token = scanned;
-    s.start = d->pos_before_scan;
-    s.end = scanEnd;
-    if (scanned != operator_OPERAND && scanned != operator_FUNC) {
-      s.read = FormStep::kToken;
-    } else if (scanned == operator_OPERAND && d->buf[s.start] >= '0' && d->buf[s.start] <= '9') {
-      s.read = FormStep::kNumber;
-      s.number = top(d).floatval.x;
-    } else {
-      s.read = FormStep::kScan;
-    }
-    // A name may read as a statement or another function next time: decided afresh.
-    if (generic || scanned == operator_FUNC) s.action = FormStep::kGeneric;
-    else s.action = r == Reduced::kNextToken ? FormStep::kContinue : FormStep::kReduce;
-    s.classified = tok;
-    s.operandAfter = operand;
-    s.posAfter = d->pos;
-    s.nests = parens != before.parens || brackets != before.brackets || braces != before.braces;
+  // ---- recording: what the scan does, as operations of the form being made
+
+  RecordedForm* recording = nullptr;  // the form this run makes, when it makes one
+  size_t stepOps = 0;                 // the first operation of the step being made
+  bool statementRan = false;          // the step before ran a statement
+
+  FormStep& step() { return recording->steps.back(); }
+  FormOp& emit(FormOp::Code code, t_operator op = operator_ERROR) {
+    FormOp& o = recording->ops.emplace_back();
+    o.code = code;
+    o.op = op;
+    o.depth = uint8_t(d->v_sp);
+    o.step = uint32_t(recording->steps.size() - 1);
+    return o;
+  }
+
+  // The state before a token.
+  void recordStep() {
+    FormStep& s = recording->steps.emplace_back();
+    stepOps = recording->ops.size();
+    s.from = d->pos;
+    s.operand = operand;
+    s.restarted = restartedAfterSemicolon;
+    s.valueDepth = d->v_sp;
+    s.operatorDepth = d->o_sp;
+    s.operators = uint32_t(recording->operators.size());
+    recording->operators.insert(recording->operators.end(), d->o_stack, d->o_stack + d->o_sp);
     s.parens = parens;
     s.brackets = brackets;
     s.braces = braces;
-    return &s;
   }
 
-  // Ends the form made by this run: what follows its last step is scanned.
-  void finishRecording() {
-    FormStep& end = recording->steps.emplace_back();
-    end.action = FormStep::kEnd;
-    recording->ready = true;
-    recording = nullptr;
-  }
-
-  // Replays a form, step by step while the state matches, then scans on. The state
-  // is compared where it may differ from the form's: at the start, after a step decided
-  // afresh and after reductions that ended otherwise.
-  bool replay(const ResolvedForm& form) {
-    for (const FormStep* s = form.steps.data();; ++s) {
-      if (s->action == FormStep::kEnd) return scanLoop();
-      if (verify) {
-        if (d->pos != s->from || d->v_sp != s->valueDepth || d->o_sp != s->operatorDepth || operand != s->operand)
-          return scanLoop();
-        verify = false;
+  void recordRead(t_operator tok) {
+    FormStep& s = step();
+    s.start = d->pos_before_scan;
+    s.end = d->pos;
+    FormOp::Code code = FormOp::kToken;
+    if (tok == operator_OPERAND && d->buf[s.start] >= '0' && d->buf[s.start] <= '9') {
+      code = FormOp::kNumber;
+      s.number = top(d).floatval.x;
+    } else if (tok == operator_OPERAND || tok == operator_FUNC) {
+      code = FormOp::kRead;
+      const int32_t kept = d->tokens->indexAt(s.from);
+      const CachedToken* t = kept >= 0 ? &d->tokens->token(kept) : nullptr;
+      if (t && t->kind == CachedToken::kName && t->start == s.start && t->end == s.end) {
+        code = FormOp::kName;
+        s.token = kept;
       }
-      if (const uint16_t at = form.runAt[size_t(s - form.steps.data())]; at != 0) {
-        const NumberRun& run = *form.runs[at - 1];
-        if (restartedAfterSemicolon == run.startsAfterSemicolon && parens == run.parens && brackets == run.brackets &&
-            braces == run.braces) {
-          switch (runNumbers(run, d, pollEscape)) {
-            case NumberRun::Outcome::kNotTaken: break;
-            case NumberRun::Outcome::kFailed: return false;
-            case NumberRun::Outcome::kReturnedTrue: return true;
-            case NumberRun::Outcome::kGoesOn:
-              operand = true;
-              parens = run.endParens;
-              brackets = run.endBrackets;
-              braces = run.endBraces;
-              restartedAfterSemicolon = true;
-              verify = true;
-              s = form.steps.data() + run.endStep - 1;
-              continue;
-          }
-        }
-      }
-      t_operator tok = s->token;
-      switch (s->read) {
-        case FormStep::kToken:
-          if (runAborted()) return false;
-          d->pos_before_scan = s->start;
-          d->pos = s->end;
-          break;
-        case FormStep::kNumber:
-          if (runAborted()) return false;
-          d->pos_before_scan = s->start;
-          d->pos = s->end;
-          pushNumber(d, s->start, s->number);
-          break;
-        case FormStep::kScan:
-          tok = scanKnownName(d, operand);
-          if (tok != s->token || d->pos != s->end) return offTheForm(tok);
-          break;
-      }
-      Reduced r = beforeToken();
-      if (r == Reduced::kFail) return false;
-      if (s->action == FormStep::kGeneric) {
-        verify = true;
-        bool generic = false;
-        r = classify(tok, generic);
-        if (r == Reduced::kGoOn) r = reduceAndPush(tok);
-      } else {
-        operand = s->operandAfter;
-        if (s->nests) {
-          parens = s->parens;
-          brackets = s->brackets;
-          braces = s->braces;
-        }
-        d->pos = s->posAfter;
-        if (s->action == FormStep::kContinue) continue;
-        if (s->reductions == 0 && Reduced(s->ending) == Reduced::kGoOn) {
-          d->o_stack[d->o_sp++] = s->classified;  // nothing to reduce before it
-          continue;
-        }
-        r = reduceKnown(*s);
-      }
-      if (r == Reduced::kFail) return false;
-      if (r == Reduced::kReturnTrue) return true;
+      if (top(d).var) s.tag = top(d).var->tag;
     }
+    FormOp& read = emit(code, tok);
+    read.depth = uint8_t(s.valueDepth);
+    read.afterStatement = statementRan;
+    statementRan = false;
+  }
+
+  void recordClassified(Beside ran) {
+    // A statement ran from the end of its name on: where it ended is its own.
+    step().posAfter = ran == Beside::kStatement ? step().end : d->pos;
+    if (ran == Beside::kStatement) {
+      // The statement's name stays in its slot while it runs.
+      FormOp& o = emit(FormOp::kStatement);
+      o.depth = uint8_t(d->v_sp + 1);
+      statementRan = true;
+    } else if (ran == Beside::kEmpty) {
+      emit(FormOp::kEmpty).depth = uint8_t(d->v_sp - 1);
+    }
+  }
+
+  // The reduction of `op` before `tok`, about to run on the stack as it stands.
+  void recordReduction(t_operator op, t_operator tok, int32_t argc) {
+    switch (op) {
+      case operator_BEGIN: break;  // its outcome tells
+      case operator_LPAR:
+        // A call's "(" has the function's name under it; a group's reduces to nothing.
+        if (tok == operator_RPAR && d->o_sp > 0 && d->o_stack[d->o_sp - 1] == operator_FUNC)
+          emit(FormOp::kCall).argc = uint8_t(argc);
+        break;
+      case operator_COMMA: break;
+      case operator_IDXLPAR: emit(FormOp::kIndex, tok); break;
+      default:
+        if (isComputingOperator(op))
+          emit(FormOp::kCompute, op);
+        else if (isDeclaration(op))
+          emit(FormOp::kDeclare, op);
+        else if (isAssignment(op))
+          emit(FormOp::kAssign, op);
+        break;
+    }
+  }
+
+  void recordOutcome(Reduced outcome) {
+    if (tookResult) emit(FormOp::kResult).depth = 0;
+    if (outcome == Reduced::kReturnTrue) emit(FormOp::kReturn);
+  }
+
+  // The token failed: the form stops before it, where the scan takes over.
+  void recordFailure() {
+    recording->ops.resize(stepOps);
+    emit(FormOp::kScanOn);
+  }
+
+  // ---- running a form
+
+  // The evaluator's state before the token of `s`, for the scan to go on from there.
+  void restoreState(const FormStep& s, const RecordedForm& form) {
+    d->v_sp = s.valueDepth;
+    restoreOperators(s, form);
+    operand = s.operand;
+    restartedAfterSemicolon = s.restarted;
+    parens = s.parens;
+    brackets = s.brackets;
+    braces = s.braces;
+  }
+
+  // The symbol the name of `s` stands for while its kept look-up holds; null when the
+  // scanner must read it. What the look-up held on is asked again only once what keys
+  // it moved: a user variable's the user table, anything else's the tables' shape, so
+  // a source or a built-in holds across frames. (A pass's bound symbol is back in the
+  // table before every run, and binding other ones changes the tables' shape.)
+  symbol* guardedName(const FormStep& s) {
+    const uint64_t lookup = symbol::lookupGeneration();
+    if (s.heldLookup == lookup && (s.lasting || s.heldUser == symbol::userTableGeneration()))
+      return s.found->real_symbol;
+    // Binding a source may change how the name reads: a source of the whole dotted
+    // name makes it read longer, and one named like a function or a statement makes it
+    // a variable. The scanner answers for those.
+    CachedToken& t = d->tokens->token(s.token);
+    if (t.kind != CachedToken::kName || t.start != s.start || t.end != s.end) return nullptr;
+    if (!stillFound(t) && !keptNameRefound(&t, d->buf)) return nullptr;
+    if (t.found->real_symbol->tag != s.tag) return nullptr;
+    s.found = t.found;
+    s.lasting = t.scope == CachedToken::kLasting;
+    s.heldUser = symbol::userTableGeneration();
+    s.heldLookup = lookup;
+    return t.found->real_symbol;
   }
 
   // A token that read otherwise than in the form: it and the rest are scanned.
@@ -422,27 +409,845 @@ struct Evaluation {
     return scanLoop();
   }
 
-  bool run() {
+  // Reads the token of `s` by the scanner, with the state before the token (a name's
+  // look-up may ask it), where the form cannot answer for it: the token read,
+  // operator_ERROR when the run ended.
+  t_operator reread(const FormStep& s, const RecordedForm& form) {
+    restoreState(s, form);
+    d->pos = s.from;
+    return scan(d, operand);
+  }
+
+  // The scanner reads the token of `s` again: true to go on with the form; false where
+  // the run ended or went on by scanning, with `ok` its outcome.
+  bool readAgain(const FormOp& o, const FormStep& s, const RecordedForm& form, bool& ok) {
+    const t_operator tok = reread(s, form);
+    if (!sameAsRecorded(o, s, tok)) {
+      ok = leaveForm(s, form, tok);
+      return false;
+    }
+    // A name the scanner read may have linked a channel and moved the text.
+    if (runAborted()) return ok = false;
+    return true;
+  }
+
+  // A token the scanner read again: the form goes on only where it read the same.
+  bool sameAsRecorded(const FormOp& o, const FormStep& s, t_operator tok) {
+    return tok == o.op && d->pos == s.end && (tok != operator_FUNC || top(d).var->tag == s.tag);
+  }
+
+  // The form's token `o` read otherwise: it and the rest are scanned.
+  bool leaveForm(const FormStep& s, const RecordedForm& form, t_operator tok) {
+    const int32_t depth = d->v_sp;
+    restoreState(s, form);
+    d->v_sp = depth;
+    return offTheForm(tok);
+  }
+
+  // What every read of the form meets first: true to read on; false where the run
+  // ended or went on elsewhere, with `ok` its outcome. A read right after a statement
+  // goes on from where the statement ended when that is elsewhere than before.
+  bool readStarts(const FormOp& o, const FormStep& s, const RecordedForm& form, bool& ok) {
+    if (o.afterStatement && d->pos != s.from) {
+      restoreState(s, form);
+      ok = scanLoop();
+      return false;
+    }
+    if (runAborted()) return ok = false;
+    d->v_sp = o.depth;
+    d->pos_before_scan = s.start;
+    return true;
+  }
+
+  // Runs the form's operations in order; the scan takes over where one cannot stand
+  // for it.
+  bool replay(const RecordedForm& form) {
+    ++runContext().formReplays;
+    const FormStep* const steps = form.steps.data();
+    bool ok = false;  // how the run ended where a read sends it elsewhere
+    for (const FormOp* o = form.ops.data();; ++o) {
+      const FormStep& s = steps[o->step];
+      switch (o->code) {
+        case FormOp::kToken:
+          if (!readStarts(*o, s, form, ok)) return ok;
+          if (pollEscape && escapePressed()) {
+            d->pos = s.end;
+            return atToken(d, ErrorId::Interrupted);
+          }
+          d->pos = s.posAfter;
+          break;
+        case FormOp::kNumber:
+          if (!readStarts(*o, s, form, ok)) return ok;
+          d->pos = s.end;
+          pushNumber(d, s.start, s.number);
+          if (pollEscape && escapePressed()) return atToken(d, ErrorId::Interrupted);
+          d->pos = s.posAfter;
+          break;
+        case FormOp::kName:
+          if (!readStarts(*o, s, form, ok)) return ok;
+          d->pos = s.end;
+          // A held symbol never changes its form (an alias takes variables only), so
+          // it reads as it did.
+          if (symbol* found = guardedName(s)) {
+            pushName(d, found, s.start);
+          } else if (!readAgain(*o, s, form, ok)) {
+            return ok;
+          }
+          if (pollEscape && escapePressed()) return atToken(d, ErrorId::Interrupted);
+          d->pos = s.posAfter;
+          break;
+        case FormOp::kRead:
+          if (!readStarts(*o, s, form, ok) || !readAgain(*o, s, form, ok)) return ok;
+          if (pollEscape && escapePressed()) return atToken(d, ErrorId::Interrupted);
+          d->pos = s.posAfter;
+          break;
+        case FormOp::kEmpty:
+          d->v_sp = o->depth;
+          pushEmpty(s.end);
+          break;
+        case FormOp::kStatement:
+          d->v_sp = o->depth;
+          restoreOperators(s, form);
+          if (!runStatement()) return false;
+          break;
+        case FormOp::kCompute:
+          d->v_sp = o->depth;
+          if (!applyOperator(d, o->op)) return false;
+          break;
+        case FormOp::kAssign:
+          d->v_sp = o->depth;
+          if (!assign(d, o->op)) return false;
+          break;
+        case FormOp::kDeclare:
+          d->v_sp = o->depth;
+          if (!declare(d, o->op)) return false;
+          break;
+        case FormOp::kCall:
+          d->v_sp = o->depth;
+          if (!callFunction(d, o->argc)) return false;
+          break;
+        case FormOp::kIndex:
+          d->v_sp = o->depth;
+          if (indexing(o->op) == Reduced::kFail) return false;
+          break;
+        case FormOp::kResult:
+          d->result.assign_douplicate(&d->v_stack[0], 0);
+          d->result.var = nullptr;
+          break;
+        case FormOp::kReturn:
+          d->v_sp = o->depth;
+          d->o_sp = 0;
+          return true;
+        case FormOp::kScanOn: restoreState(s, form); return scanLoop();
+        case FormOp::kLane:
+          o = runLane(form, form.lanes[o->step], ok);
+          if (!o) return ok;
+          --o;  // the loop steps onto the operation the lane left
+          break;
+      }
+    }
+  }
+
+  // ---- the number lane
+
+  static bool holdsPlainNumber(const symbol* s) {
+    const value& v = s->val;
+    return v.tag == value_FLOAT && v.member == 0 && v.string[0] == 0;
+  }
+
+  // Runs `lane` in registers: the operation the replay goes on with, or null where the
+  // run ended (Escape), with `ok` its outcome. Its tokens' polls only count down, but
+  // for the one that looks at the key: the lane's pushes and computations run up to
+  // that token, the key is looked at there, and they run on if it is up.
+  const FormOp* runLane(const RecordedForm& form, const FormLane& lane, bool& ok) {
+    if (runAborted()) return ok = false, nullptr;
+    const LaneStep* p = form.program.data() + lane.program;
+    const LaneStep* const until = form.program.data() + lane.until;
+    // Only the numbers: what else the slots hold, the text decides (LaneSlotInfo).
+    double regs[kStackDepth];
+    uint32_t counted = 0;  // the lane's tokens whose polls were counted
+    if (pollEscape) {
+      RunContext& context = runContext();
+      while (counted + context.tokensUntilEscapeLook < lane.reads) {
+        const uint32_t looking = counted + context.tokensUntilEscapeLook;
+        const LaneStep* split = form.program.data() + form.splits[lane.splits + looking];
+        if (const LaneStep* stop = runProgram(form, p, split, regs))
+          return leaveProgram(form, lane, stop, regs, counted);
+        counted = looking + 1;
+        context.tokensUntilEscapeLook = 0;
+        if (escapePressed()) {
+          settleBefore(form, lane, split, regs);
+          const FormStep& at = form.steps[form.tokens[lane.splits + looking]];
+          d->pos_before_scan = at.start;
+          d->pos = at.end;
+          ok = atToken(d, ErrorId::Interrupted);
+          return nullptr;
+        }
+        p = split;
+      }
+    }
+    if (const LaneStep* stop = runProgram(form, p, until, regs)) return leaveProgram(form, lane, stop, regs, counted);
+    if (pollEscape) runContext().tokensUntilEscapeLook -= lane.reads - counted;
+    settleBefore(form, lane, until, regs);
+    if (lane.lastRead >= 0) {
+      d->pos_before_scan = form.steps[lane.lastRead].start;
+      d->pos = form.steps[lane.lastRead].posAfter;
+    }
+    // Any other case of the assignment, and its errors, are the replay's.
+    if (lane.assigns != operator_ERROR && !assignNumber(d, lane.assigns)) return form.ops.data() + lane.end - 1;
+    return form.ops.data() + lane.end;
+  }
+
+  // The lane's steps [p, until) on the registers: null when all ran, else the step the
+  // replay must take over at (a name no longer holding a plain number, a division by
+  // zero: the general rules report and decide).
+  // With `kHeld`, every look-up of the lane was asked since the symbol tables last
+  // changed, and every name found then still holds a plain number.
+  template <bool kHeld = false>
+  [[gnu::always_inline]] const LaneStep* runProgram(const RecordedForm& form, const LaneStep* p, const LaneStep* until,
+                                                    double* regs) {
+    const FormStep* const steps = form.steps.data();
+    for (; p != until; ++p) {
+      switch (p->kind) {
+        case LaneStep::kNumber: regs[p->slot] = steps[p->step].number; break;
+        case LaneStep::kName: {
+          if (kHeld) {
+            regs[p->slot] = steps[p->step].found->real_symbol->val.floatval.x;
+            break;
+          }
+          symbol* found = guardedName(steps[p->step]);
+          if (!found || !holdsPlainNumber(found)) return p;
+          regs[p->slot] = found->val.floatval.x;
+          break;
+        }
+        case LaneStep::kFunction: {
+          if (kHeld) break;
+          symbol* found = guardedName(steps[p->step]);
+          if (!found || !found->func) return p;
+          break;
+        }
+        case LaneStep::kTarget:
+          // Only pushed: the assignment's own rule looks at what the variable holds.
+          if (!kHeld && !guardedName(steps[p->step])) return p;
+          break;
+        case LaneStep::kCall:
+          // callFunction's case of one plain number, on the function its name just found.
+          regs[p->slot] = steps[p->step].found->real_symbol->function<FFunc1>()(regs[p->slot + 1]);
+          break;
+        case LaneStep::kCompute:
+          if (!computeIn(p->op, regs + p->slot)) return p;
+          break;
+        case LaneStep::kAdd: computeIn(operator_ADD, regs + p->slot); break;
+        case LaneStep::kSubtract: computeIn(operator_SUB, regs + p->slot); break;
+        case LaneStep::kMultiply: computeIn(operator_MUL, regs + p->slot); break;
+        case LaneStep::kDivide:
+          if (!computeIn(operator_DIV, regs + p->slot)) return p;
+          break;
+      }
+    }
+    return nullptr;
+  }
+
+  // The number rule of `op` on the registers of two slots, into the left one.
+  [[gnu::always_inline]] static bool computeIn(t_operator op, double* slots) {
+    double x;
+    if (!combinePlainNumbers(op, slots[0], slots[1], x)) return false;
+    slots[0] = x;
+    return true;
+  }
+
+  // The replay takes over at `p`, with the polls, slots and positions as the
+  // operations before it left them; `counted` of the tokens' polls were counted.
+  [[gnu::noinline]] const FormOp* leaveProgram(const RecordedForm& form, const FormLane& lane, const LaneStep* p,
+                                               const double* regs, uint32_t counted) {
+    if (pollEscape) runContext().tokensUntilEscapeLook -= p->reads - counted;
+    settleBefore(form, lane, p, regs);
+    if (p->lastRead >= 0) {
+      d->pos_before_scan = form.steps[p->lastRead].start;
+      d->pos = form.steps[p->lastRead].posAfter;
+    }
+    return form.ops.data() + p->at;
+  }
+
+  // Writes the lane's slots as its steps before `stop` leave them, and the stack's depth.
+  void settleBefore(const RecordedForm& form, const FormLane& lane, const LaneStep* stop, const double* regs) {
+    if (stop == form.program.data() + lane.until)
+      return settleProgram(form, form.laneSlots.data() + lane.slots, lane.base, lane.top, lane.depth, regs);
+    LaneSlotInfo info[kStackDepth];
+    laneSlotsBefore(form, lane, stop, info);
+    const bool reduces = stop->computes() || stop->kind == LaneStep::kCall;
+    settleProgram(form, info, lane.base, stop->top, reduces ? stop->slot + 2 : stop->slot, regs);
+  }
+
+  // Writes the slots [from, to) of a lane as the operations leave them, from what the
+  // text decides of them (`info`, from slot `from` on) and their numbers; slots popped
+  // off are written too, as a later push of a text keeps their number. The stack's
+  // depth ends at `depth`.
+  [[gnu::noinline]] void settleProgram(const RecordedForm& form, const LaneSlotInfo* info, int from, int to, int depth,
+                                       const double* regs) {
+    for (int i = from; i < to; ++i) {
+      const LaneSlotInfo& l = info[i - from];
+      const FormStep& at = form.steps[l.leaf];
+      if (l.computed || l.number) {
+        writeNumberOnce(d->v_stack[i], l, at, regs[i]);
+        continue;
+      }
+      d->v_sp = i;
+      d->pos = at.end;
+      pushName(d, at.found->real_symbol, at.start);
+    }
+    d->v_sp = depth;
+  }
+
+  // Writes a number literal's slot, or a computed one, as the push of its first operand
+  // and then the store rule leave it, but each field once: a whole number over the
+  // operand's text up to the computation's end. The store drops any block the slot
+  // owned and keeps the description of a name's block that the push copied. (A name
+  // read in a lane holds a plain number, and a function's name no text, so nothing
+  // else of the push shows through.)
+  [[gnu::always_inline]] static void writeNumberOnce(value& v, const LaneSlotInfo& l, const FormStep& at, double x) {
+    if (!l.number) {
+      const value& named = at.found->real_symbol->val;
+      v.dataSize = named.dataSize;
+      v.dataTag = named.dataTag;
+      v.memSize = named.memSize;
+    }
+    v.member = 0;
+    v.setFloat(x);
+    v.var = nullptr;
+    v.pos = int32_t(at.start);
+    v.posEnd = l.posEnd;
+  }
+
+  // What the lane's slots hold before its step `stop`, from the lane's base slot on.
+  static void laneSlotsBefore(const RecordedForm& form, const FormLane& lane, const LaneStep* stop,
+                              LaneSlotInfo* info) {
+    const FormStep* const steps = form.steps.data();
+    for (const LaneStep* q = form.program.data() + lane.program; q != stop; ++q) {
+      LaneSlotInfo& l = info[q->slot - lane.base];
+      switch (q->kind) {
+        case LaneStep::kNumber:
+        case LaneStep::kName:
+        case LaneStep::kFunction:
+        case LaneStep::kTarget: l = {q->step, int32_t(steps[q->step].end), q->kind == LaneStep::kNumber, false}; break;
+        case LaneStep::kCall:
+          l.posEnd = int32_t(steps[q->lastRead].posAfter);  // up to the ")"
+          l.computed = true;
+          break;
+        default:  // the computations
+          l.posEnd = info[q->slot + 1 - lane.base].posEnd;
+          l.computed = true;
+          break;
+      }
+    }
+  }
+
+  static LaneStep::Kind computeKind(t_operator op) {
+    switch (op) {
+      case operator_ADD: return LaneStep::kAdd;
+      case operator_SUB: return LaneStep::kSubtract;
+      case operator_MUL: return LaneStep::kMultiply;
+      case operator_DIV: return LaneStep::kDivide;
+      default: return LaneStep::kCompute;
+    }
+  }
+
+  static bool laneCombines(t_operator op) {
+    switch (op) {
+      case operator_ADD:
+      case operator_SUB:
+      case operator_MUL:
+      case operator_DIV:
+      case operator_MOD:
+      case operator_POW:
+      case operator_GT:
+      case operator_GE:
+      case operator_LT:
+      case operator_LE:
+      case operator_EQ:
+      case operator_NE:
+      case operator_logicAND:
+      case operator_logicOR: return true;
+      default: return false;
+    }
+  }
+
+  // One past the last computation of the lane that can start at operation `i`, or past
+  // the assignment that follows it into a variable the lane pushed, or `i` where none
+  // starts there: reads of numbers and variables, two-operand computations
+  // and calls of one-number functions on one number, on what the lane itself pushed (a channel's name pushes its value
+  // and binding like a variable's; its indexing is the replay's). A read right after a statement is the replay's, as
+  // the statement may have ended elsewhere.
+  static size_t laneEnd(const RecordedForm& form, size_t i) {
+    enum Pushed : uint8_t { kValue, kFunction, kVariable };
+    std::vector<Pushed> pushed;  // per slot the lane pushed: a function's or a variable's name, or else
+    size_t end = i;
+    for (size_t k = i; k < form.ops.size(); ++k) {
+      const FormOp& o = form.ops[k];
+      if (o.afterStatement) break;
+      if (o.code == FormOp::kToken) continue;
+      if (o.code == FormOp::kNumber || (o.code == FormOp::kName && o.op == operator_OPERAND)) {
+        const uint8_t tag = form.steps[o.step].tag;
+        const bool variable = o.code == FormOp::kName && (tag == symbol_VARIABLE || tag == symbol_INDEXEDVARIABLE);
+        pushed.push_back(variable ? kVariable : kValue);
+        continue;
+      }
+      if (o.code == FormOp::kName && o.op == operator_FUNC && form.steps[o.step].tag == symbol_FFUNC1) {
+        pushed.push_back(kFunction);
+        continue;
+      }
+      const size_t n = pushed.size();
+      if (n < 2 || pushed[n - 1] == kFunction) break;
+      // An assignment into a variable the lane pushed ends it, where the lane computed
+      // what it assigns: a plain copy costs the replay less than the lane's set-up.
+      if (o.code == FormOp::kAssign) return pushed[n - 2] == kVariable && end != i ? k + 1 : end;
+      const bool call = o.code == FormOp::kCall && o.argc == 1;
+      if (call != (pushed[n - 2] == kFunction)) break;
+      if (!call && (o.code != FormOp::kCompute || !laneCombines(o.op))) break;
+      pushed.pop_back();
+      pushed.back() = kValue;
+      end = k + 1;
+    }
+    return end;
+  }
+
+  // Puts a kLane in front of every lane of a form just made.
+  static void findLanes(RecordedForm& form) {
+    std::vector<FormOp> ops;
+    ops.reserve(form.ops.size() + 4);
+    for (size_t i = 0; i < form.ops.size();) {
+      const size_t end = laneEnd(form, i);
+      if (end == i) {
+        ops.push_back(form.ops[i++]);
+        continue;
+      }
+      FormOp& laneOp = ops.emplace_back();
+      laneOp.code = FormOp::kLane;
+      laneOp.depth = form.ops[i].depth;
+      laneOp.step = uint32_t(form.lanes.size());
+      FormLane& lane = form.lanes.emplace_back();
+      lane.begin = uint32_t(ops.size());
+      lane.program = uint32_t(form.program.size());
+      lane.base = lane.top = lane.depth = form.ops[i].depth;
+      uint32_t names[kStackDepth] = {};   // per slot, the step of the push into it
+      uint32_t pushes[kStackDepth] = {};  // and the lane's step that pushed it
+      for (; i < end; ++i) {
+        const FormOp& o = form.ops[i];
+        LaneStep p;
+        p.at = uint32_t(ops.size());
+        p.reads = lane.reads;
+        p.lastRead = lane.lastRead;
+        p.top = lane.top;
+        ops.push_back(o);
+        if (o.code == FormOp::kAssign) {
+          LaneStep& target = form.program[pushes[lane.depth - 2]];
+          target.kind = LaneStep::kTarget;
+          lane.assigns = o.op;
+          continue;
+        }
+        if (o.code == FormOp::kCompute || o.code == FormOp::kCall) {
+          p.kind = o.code == FormOp::kCall ? LaneStep::kCall : computeKind(o.op);
+          p.op = o.op;
+          p.slot = uint8_t(--lane.depth - 1);
+          p.step = names[p.slot];
+          form.program.push_back(p);
+          continue;
+        }
+        ++lane.reads;
+        lane.lastRead = int32_t(o.step);
+        form.tokens.push_back(o.step);
+        if (o.code == FormOp::kToken) continue;
+        p.kind = o.code == FormOp::kNumber ? LaneStep::kNumber
+                 : o.op == operator_FUNC   ? LaneStep::kFunction
+                                           : LaneStep::kName;
+        p.slot = lane.depth++;
+        p.step = o.step;
+        names[p.slot] = o.step;
+        pushes[p.slot] = uint32_t(form.program.size());
+        lane.top = std::max(lane.top, lane.depth);
+        form.program.push_back(p);
+      }
+      lane.end = uint32_t(ops.size());
+      lane.until = uint32_t(form.program.size());
+      lane.slots = uint32_t(form.laneSlots.size());
+      form.laneSlots.resize(form.laneSlots.size() + (lane.top - lane.base));
+      laneSlotsBefore(form, lane, form.program.data() + lane.until, form.laneSlots.data() + lane.slots);
+      lane.splits = uint32_t(form.splits.size());  // as the lane's tokens start in RecordedForm::tokens
+      uint32_t split = lane.program;
+      for (uint32_t token = 0; token < lane.reads; ++token) {
+        while (split != lane.until && form.program[split].reads <= token) ++split;
+        form.splits.push_back(split);
+      }
+    }
+    form.ops.swap(ops);
+  }
+
+  // The operator stack as it stood before the token of `s`: a statement's working
+  // copy takes it.
+  void restoreOperators(const FormStep& s, const RecordedForm& form) {
+    d->o_sp = s.operatorDepth;
+    const t_operator* ops = form.operators.data() + s.operators;
+    for (int32_t i = 0; i < s.operatorDepth; ++i) d->o_stack[i] = ops[i];
+  }
+
+  // Evaluates from d->pos by `known`, the form there when the caller holds it; else by
+  // the form found there, or by scanning, which records one where there is none yet.
+  bool run(const RecordedForm* known = nullptr) {
     restart();
     pollEscape = !(d->CalcData && d->CalcData->IsCamera);
-    TokenCache* const cache = d->tokens;
-    if (!cache) return scanLoop();
-    if (ResolvedForm* form = cache->formAt(d->pos, statementMode)) {
+    if (!known) {
+      TokenCache* const cache = d->tokens;
+      if (!cache) return scanLoop();
+      RecordedForm* const form = cache->formAt(d->pos, statementMode);
+      if (!form) return recordRun(*cache);
       if (!form->ready) return scanLoop();
-      if (!form->runsMade) makeNumberRuns(*form, *cache, d->buf, statementMode);
-      return replay(*form);
+      known = form;
     }
-    recording = cache->makeForm(d->pos, statementMode);
+    return replay(*known);
+  }
+
+  bool recordRun(TokenCache& cache) {
+    recording = cache.makeForm(d->pos, statementMode);
     if (!recording) return scanLoop();
+    RecordedForm* const made = recording;
     const bool ok = scanLoop();
-    finishRecording();
+    findLanes(*made);
+    made->ready = true;
+    recording = nullptr;
     return ok;
+  }
+  // How a skip over a statement part ends: a loop's step part goes on to read the
+  // header's ")" after it; a branch of an if is passed over on its own, and an else
+  // branch leaves its ";" for the statement after it.
+  enum class SkipRole : uint8_t { kStepPart, kBranch, kElseBranch };
+
+  // Passes over the statement part from d->pos as skipexpression does (and, for a step
+  // part, reads the ")" that closes it as the scan of that ")" does), from the part's
+  // form: where the part is plain tokens, numbers and names whose look-ups hold, and
+  // the form read up to the token where the skip stops, the skip reads exactly what the
+  // form read. Each operand it reads goes into the bottom slot, as the skip's scans put
+  // it there, and both stacks end empty. False (nothing done) where the form cannot
+  // stand for the skip.
+  bool skipByForm(const RecordedForm* form, SkipRole role) {
+    // A part's form is complete once the part ran, and skips come after.
+    if (!form) return false;
+    if (form->skipUpTo == RecordedForm::kNotLookedAt) findSkipStop(*form);
+    if (form->skipUpTo < 0) return false;
+    const FormOp* const ops = form->ops.data();
+    const FormOp* const stop = ops + form->skipUpTo;
+    if (role == SkipRole::kStepPart && stop->op != operator_RPAR) return false;
+    // The skip is a statement level of its own: at the limit, the text's skip reports it.
+    // (A step part's never is: the first skip there, read from the text, ended the run.)
+    if (role != SkipRole::kStepPart && runContext().depth >= kMaxStatementDepth) return false;
+    // Every name is looked at before anything is written, so that a failed look leaves
+    // all as it was; the pushes then take the symbols found.
+    symbol* found[kStackDepth];
+    int names = 0;
+    for (const FormOp* o = ops; o != stop; ++o) {
+      if (o->code != FormOp::kName) continue;
+      if (names == kStackDepth) return false;
+      if (!(found[names++] = guardedName(form->steps[o->step]))) return false;
+    }
+    names = 0;
+    for (const FormOp* o = ops; o != stop; ++o) {
+      if (o->code != FormOp::kNumber && o->code != FormOp::kName) continue;
+      const FormStep& s = form->steps[o->step];
+      d->v_sp = 0;
+      d->pos = s.end;
+      if (o->code == FormOp::kNumber)
+        pushNumber(d, s.start, s.number);
+      else
+        pushName(d, found[names++], s.start);
+    }
+    d->v_sp = 0;
+    d->o_sp = 0;
+    const FormStep& at = form->steps[stop->step];
+    d->pos_before_scan = at.start;
+    d->pos = at.end;
+    // The skip leaves a ")" or "}" of the enclosing text, and an else branch's ";", for
+    // the caller to read; a step part's ")" is read by the scan that follows the skip.
+    const bool leftUnread = stop->op == operator_NEXTEXP ? role == SkipRole::kElseBranch : form->skipStopsBefore;
+    if (leftUnread && role != SkipRole::kStepPart) --d->pos;
+    return true;
+  }
+
+  // ---- a loop's pass at once
+
+  // The lane that a loop part's form is, followed only by the result taken, tokens
+  // read and the end: null where the form is anything else. `reads` takes the tokens
+  // the form reads.
+  static const FormLane* wholeLane(const RecordedForm& form, uint32_t& reads) {
+    if (form.ops.empty() || form.ops[0].code != FormOp::kLane) return nullptr;
+    const FormLane& lane = form.lanes[form.ops[0].step];
+    reads = lane.reads;
+    for (size_t k = lane.end; k < form.ops.size(); ++k) {
+      const FormOp& o = form.ops[k];
+      switch (o.code) {
+        case FormOp::kResult: break;
+        case FormOp::kToken:
+          if (o.afterStatement) return nullptr;
+          ++reads;
+          break;
+        case FormOp::kReturn: return k + 1 == form.ops.size() && lane.lastRead >= 0 ? &lane : nullptr;
+        default: return nullptr;
+      }
+    }
+    return nullptr;
+  }
+
+  // Where a run of `form` that read all its tokens leaves the text's position.
+  static uint32_t formEnd(const RecordedForm& form) {
+    uint32_t end = 0;
+    for (const FormOp& o : form.ops)
+      if (o.code <= FormOp::kRead) end = form.steps[o.step].posAfter;
+    return end;
+  }
+
+  // A step part that reads one user variable and steps it with "++" or "--": the
+  // tokens it reads go to `plan`. False for any other step part.
+  static bool stepsOneVariable(const RecordedForm& form, LoopPassPlan& plan) {
+    uint32_t reads = 0, names = 0;
+    size_t k = 0;
+    for (; k < form.ops.size(); ++k) {
+      const FormOp& o = form.ops[k];
+      if (o.afterStatement) return false;
+      if (o.code == FormOp::kName && o.op == operator_OPERAND && form.steps[o.step].tag == symbol_VARIABLE) {
+        plan.counter = o.step;
+        ++names;
+      } else if (o.code != FormOp::kToken) {
+        break;
+      }
+      ++reads;
+    }
+    if (names != 1 || k + 3 != form.ops.size()) return false;
+    const FormOp& compute = form.ops[k];
+    if (compute.code != FormOp::kCompute || !isStepOperator(compute.op) || compute.depth != 1) return false;
+    if (form.ops[k + 1].code != FormOp::kResult || form.ops[k + 2].code != FormOp::kReturn) return false;
+    plan.reads += reads;
+    return true;
+  }
+
+  static bool planPasses(LoopPassPlan& plan, const RecordedForm& test, const RecordedForm& body,
+                         const RecordedForm& step, uint32_t stepStart, uint32_t bodyStart) {
+    plan = {};
+    uint32_t reads = 0;
+    // The condition's truth is then its lane's last number, which the result takes.
+    const FormLane* condition = wholeLane(test, reads);
+    if (!condition || condition->assigns != operator_ERROR || condition->base != 0 || condition->depth != 1)
+      return false;
+    if (formEnd(test) != stepStart) return false;
+    plan.reads = reads;
+    const FormLane* assigning = wholeLane(body, reads);
+    if (!assigning || assigning->assigns == operator_ERROR || assigning->base != 0) return false;
+    plan.reads += reads;
+    for (uint32_t k = assigning->program; k != assigning->until; ++k)
+      if (body.program[k].kind == LaneStep::kTarget) plan.target = k;
+    if (body.steps[body.program[plan.target].step].tag != symbol_VARIABLE) return false;
+    plan.bodyAssignsAfter = plan.reads - (reads - assigning->reads);
+    if (!stepsOneVariable(step, plan)) return false;
+    // The skip over the step part, which writes only what the condition of the next
+    // pass writes again, must be the form's, which reads nothing off the form.
+    if (step.skipUpTo == RecordedForm::kNotLookedAt) findSkipStop(step);
+    if (step.skipUpTo < 0) return false;
+    const FormOp& stop = step.ops[size_t(step.skipUpTo)];
+    if (stop.op != operator_RPAR || step.steps[stop.step].end != bodyStart) return false;
+    plan.test = &test;
+    plan.body = &body;
+    plan.step = &step;
+    return true;
+  }
+
+  // Passes of a loop at once (runLoopPasses). What the parts of a pass write that no
+  // later part of the pass reads (the condition's slots and result, the skip's bottom
+  // slot, the step part's result, slot and positions) is written again, field for
+  // field, by the condition and the skip of the pass that ends the loop, which always
+  // runs part by part, before anything can read it; after an error nothing reads it.
+  // The body's slots that its assignment does not read are written once, as the last
+  // pass left them, where the passes stop: a number's from that pass's registers, a
+  // name's as it reads, but for a name the pass assigns, whose slot each pass writes.
+  bool runPasses(const LoopPassPlan& plan) {
+    const RecordedForm& test = *plan.test;
+    const RecordedForm& body = *plan.body;
+    const RecordedForm& step = *plan.step;
+    const FormLane& condition = test.lanes[test.ops[0].step];
+    const FormLane& assigning = body.lanes[body.ops[0].step];
+    const LaneStep* const conditionFrom = test.program.data() + condition.program;
+    const LaneStep* const conditionUntil = test.program.data() + condition.until;
+    const LaneStep* const bodyFrom = body.program.data() + assigning.program;
+    const LaneStep* const bodyUntil = body.program.data() + assigning.until;
+    const LaneSlotInfo* const info = body.laneSlots.data() + assigning.slots;
+    const FormStep& targetAt = body.steps[body.program[plan.target].step];
+    const FormStep& counterAt = step.steps[plan.counter];
+    const t_operator stepping = step.ops[step.ops.size() - 3].op;
+    const t_operator op = assigning.assigns;
+    const int base = assigning.base, depth = assigning.depth, top = assigning.top;
+    const bool polls = !(d->CalcData && d->CalcData->IsCamera);
+    pollEscape = false;  // a pass's polls are counted at once
+    RunContext& context = runContext();
+    double one[kStackDepth], other[kStackDepth];
+    double* regs = one;    // the pass being looked at
+    double* done = other;  // the last pass that ran
+    bool ran = false;
+    uint64_t eager = 0;  // the body's slots above its assignment that hold a name the pass assigns
+    const auto stop = [&] {
+      if (ran) {
+        for (int k = depth; k < top; ++k)
+          if (!(eager >> k & 1)) settleProgram(body, info + (k - base), k, k + 1, depth, done);
+      }
+      return true;
+    };
+    // The first pass asks every name's look-up; nothing a pass does changes the symbol
+    // tables, so the passes after take what it found.
+    for (bool held = false;; held = true) {
+      // Nothing is written before the whole pass is known to run to its end.
+      uint32_t look = context.tokensUntilEscapeLook;  // the token of the pass that looks at the key
+      if (polls && look < plan.reads && (context.escapePoll || plan.reads - look > kTokensPerLook)) return stop();
+      if ((held ? runProgram<true>(test, conditionFrom, conditionUntil, regs)
+                : runProgram<false>(test, conditionFrom, conditionUntil, regs)) ||
+          !conditionHolds(regs[0]))
+        return stop();
+      // The step part's variable stays a plain number through the body, which only
+      // stores plain numbers; so do both variables through the passes after.
+      symbol* const counter = held ? counterAt.found->real_symbol : guardedName(counterAt);
+      if (!held && (!counter || !holdsPlainNumber(counter) || counter->val.ownsData)) return stop();
+      if (held ? runProgram<true>(body, bodyFrom, bodyUntil, regs) : runProgram<false>(body, bodyFrom, bodyUntil, regs))
+        return stop();
+      symbol* const target = held ? targetAt.found->real_symbol : guardedName(targetAt);
+      if (!held && (!target || !holdsPlainNumber(target))) return stop();
+      double x;
+      if (op != operator_SET && !combinePlainNumbers(compoundOperator(op), target->val.floatval.x, regs[depth - 1], x))
+        return stop();
+      if (!held) {
+        for (int k = depth; k < top; ++k) {
+          const LaneSlotInfo& l = info[k - base];
+          if (l.computed || l.number) continue;
+          const symbol* named = body.steps[l.leaf].found->real_symbol;
+          if (named == target || named == counter) eager |= uint64_t(1) << k;
+        }
+      }
+      if (polls) {
+        if (look < plan.reads) {
+          context.tokensUntilEscapeLook = 0;
+          if (escapePressed()) return interruptedAt(plan, look, regs);
+          look = plan.reads - 1 - look;  // the tokens after the one that looked
+        } else {
+          look = plan.reads;
+        }
+        context.tokensUntilEscapeLook -= look;
+      }
+      settleProgram(body, info, base, depth, depth, regs);
+      for (uint64_t m = eager; m != 0; m &= m - 1) {
+        const int k = __builtin_ctzll(m);
+        settleProgram(body, info + (k - base), k, k + 1, depth, regs);
+      }
+      if (!assignInBody(body, assigning)) return false;
+      d->v_sp = 0;
+      d->pos = counterAt.end;
+      pushName(d, counter, counterAt.start);
+      stepTopNumber(d, stepping);
+      std::swap(regs, done);
+      ran = true;
+      ++context.passesAtOnce;
+    }
+  }
+
+  // The body's assignment, on the slots its lane left: the number case, which the
+  // pass was known to take, else the rule its own run would take there.
+  bool assignInBody(const RecordedForm& body, const FormLane& assigning) {
+    if (assignNumber(d, assigning.assigns)) return true;
+    const FormStep& lastRead = body.steps[size_t(assigning.lastRead)];
+    d->pos_before_scan = lastRead.start;
+    d->pos = lastRead.posAfter;
+    return assign(d, assigning.assigns);
+  }
+
+  // Escape was down at the pass's token `look`: what the parts did up to that token,
+  // and its error. (Only the variables outlast the error, not the slots.)
+  bool interruptedAt(const LoopPassPlan& plan, uint32_t look, const double* regs) {
+    const RecordedForm* const forms[] = {plan.test, plan.body, plan.step};
+    uint32_t read = 0;
+    for (const RecordedForm* form : forms) {
+      for (const FormOp& o : form->ops) {
+        if (o.code > FormOp::kRead) continue;
+        if (read++ != look) continue;
+        // The body assigned once it read its lane's tokens.
+        if (look >= plan.bodyAssignsAfter) {
+          const FormLane& assigning = plan.body->lanes[plan.body->ops[0].step];
+          settleProgram(*plan.body, plan.body->laneSlots.data() + assigning.slots, assigning.base, assigning.top,
+                        assigning.depth, regs);
+          if (!assignInBody(*plan.body, assigning)) return false;
+        }
+        const FormStep& at = form->steps[o.step];
+        d->pos_before_scan = at.start;
+        d->pos = at.end;
+        return atToken(d, ErrorId::Interrupted);
+      }
+    }
+    return false;
+  }
+
+  // Finds where skipexpression, passing over the part of `form`, stops: the operation
+  // that reads that token (RecordedForm::skipUpTo), or RecordedForm::kNoSkip where the
+  // form's reads do not reach it (the part ended at a comma, the text's end or an
+  // error) or a statement, a string or a name that only the scanner reads comes first.
+  static void findSkipStop(const RecordedForm& form) {
+    form.skipUpTo = RecordedForm::kNoSkip;
+    int parens = 0, braces = 0;
+    for (size_t i = 0; i < form.ops.size(); ++i) {
+      const FormOp& o = form.ops[i];
+      if (o.code == FormOp::kRead || o.code == FormOp::kStatement) return;
+      if (o.code != FormOp::kToken) continue;
+      bool stops = false, before = false;
+      switch (o.op) {
+        case operator_END: return;
+        case operator_NEXTEXP: stops = braces == 0; break;
+        case operator_LPAR: ++parens; break;
+        case operator_RPAR: stops = before = --parens < 0; break;
+        case operator_LDEEPAR: ++braces; break;
+        case operator_RDEEPAR:
+          --braces;
+          stops = braces <= 0;
+          before = braces < 0;
+          break;
+        default: break;
+      }
+      if (stops) {
+        form.skipUpTo = int32_t(i);
+        form.skipStopsBefore = before;
+        return;
+      }
+    }
   }
 };
 
 }  // namespace
 
-bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
+bool skipRecordedPart(calcDataRec* data, const RecordedForm* form) {
+  Evaluation e{data, true};
+  return e.skipByForm(form, Evaluation::SkipRole::kStepPart);
+}
+
+bool planLoopPasses(LoopPassPlan& plan, const RecordedForm* test, const RecordedForm* body, const RecordedForm* step,
+                    uint32_t stepStart, uint32_t bodyStart) {
+  return test && body && step && Evaluation::planPasses(plan, *test, *body, *step, stepStart, bodyStart);
+}
+
+bool runLoopPasses(calcDataRec* data, const LoopPassPlan& plan) {
+  Evaluation e{data, true};
+  return e.runPasses(plan);
+}
+
+bool skipRecordedBranch(calcDataRec* data, const RecordedForm* form, bool elseStatement) {
+  Evaluation e{data, true};
+  return e.skipByForm(form, elseStatement ? Evaluation::SkipRole::kElseBranch : Evaluation::SkipRole::kBranch);
+}
+
+const RecordedForm* recordedPart(const calcDataRec* data, uint32_t at) {
+  const RecordedForm* form = data->tokens ? data->tokens->formAt(at, true) : nullptr;
+  return form && form->ready ? form : nullptr;
+}
+
+bool evaluate(calcDataRec* data, char* expression, bool evaluate1, const RecordedForm* known) {
   if (expression) {
     // A new text: whatever ended an earlier run no longer applies.
     resetRunAbort();
@@ -451,5 +1256,5 @@ bool evaluate(calcDataRec* data, char* expression, bool evaluate1) {
     data->tokens = runContext().scanningOnly ? nullptr : tokenCacheFor(data->keptTokens, expression);
   }
   Evaluation e{data, evaluate1};
-  return e.run();
+  return e.run(known);
 }

@@ -186,6 +186,7 @@ bool prefixNot(calcDataRec* d) {
 }
 
 bool incrementOrDecrement(calcDataRec* d, t_operator op) {
+  if (stepTopNumber(d, op)) return true;
   value& v = top(d);
   if (v.isNone()) return overValue(d, v, ErrorId::Uninitialized);
   if (!isNumber(v)) return overValue(d, v, ErrorId::IncrementDoublesOnly);
@@ -242,30 +243,7 @@ bool computeBinary(calcDataRec* d, t_operator op) {
   return true;
 }
 
-namespace {
-
-bool isPlainNumber(const value& v) { return v.tag == value_FLOAT && v.member == 0; }
-
-// Two plain numbers under the operators met most: what the general rules compute for
-// them, without asking for every other kind first. False when the general rules must
-// decide (other kinds, other operators, a division by zero and its error).
-bool computePlainNumbers(calcDataRec* d, t_operator op) {
-  value& l = second(d);
-  const value& r = top(d);
-  if (!isPlainNumber(l) || !isPlainNumber(r)) return false;
-  double x;
-  if (!combinePlainNumbers(op, l.floatval.x, r.floatval.x, x)) return false;
-  l.setFloat(x);
-  l.posEnd = r.posEnd;
-  l.var = nullptr;
-  --d->v_sp;
-  return true;
-}
-
-}  // namespace
-
-bool applyOperator(calcDataRec* d, t_operator op) {
-  if (d->v_sp >= 2 && computePlainNumbers(d, op)) return true;
+bool applyOperatorInGeneral(calcDataRec* d, t_operator op) {
   if (!haveValues(d, 1)) return false;
   switch (op) {
     case operator_MEMBERX: case operator_MEMBERY: case operator_MEMBERZ: case operator_MEMBERA:

@@ -18,7 +18,7 @@ constexpr bool isComputingOperator(t_operator op) {
 // What two plain numbers give under the two-operand operators; false for a division
 // or remainder by zero (its error is the general rules' to report) and for every
 // other operator.
-inline bool combinePlainNumbers(t_operator op, double a, double b, double& x) {
+[[gnu::always_inline]] inline bool combinePlainNumbers(t_operator op, double a, double b, double& x) {
   switch (op) {
     case operator_ADD: x = a + b; return true;
     case operator_SUB: x = a - b; return true;
@@ -41,8 +41,7 @@ inline bool combinePlainNumbers(t_operator op, double a, double b, double& x) {
   }
 }
 
-// The number rules of the prefix and step operators: the general rules below and the
-// number operations of a kept form (number_run.h) compute with these, never apart.
+// The number rules of the prefix and step operators.
 inline double negatedNumber(double x) { return -x; }
 inline double notOfNumber(double x) { return truncToInt32(x) == 0 ? 1 : 0; }
 // What "++" or "--" (any form) stores into its variable.
@@ -55,9 +54,58 @@ inline double stepAnswer(t_operator op, double stored) {
   return op == operator_POSTINC ? stored - 1 : op == operator_POSTDEC ? stored + 1 : stored;
 }
 
+inline bool isPlainNumber(const value& v) { return v.tag == value_FLOAT && v.member == 0; }
+
+// The two top slots as two plain numbers under `op`: the left one takes what they
+// give, keeping its binding, and the right one is popped. False when the general rules
+// must decide (other kinds, other operators, a division by zero and its error).
+inline bool combineTopNumbers(calcDataRec* d, t_operator op) {
+  value& l = d->v_stack[d->v_sp - 2];
+  const value& r = d->v_stack[d->v_sp - 1];
+  if (!isPlainNumber(l) || !isPlainNumber(r)) return false;
+  double x;
+  if (!combinePlainNumbers(op, l.floatval.x, r.floatval.x, x)) return false;
+  l.setFloat(x);
+  l.posEnd = r.posEnd;
+  --d->v_sp;
+  return true;
+}
+
+constexpr bool isStepOperator(t_operator op) {
+  return op == operator_PREINC || op == operator_PREDEC || op == operator_POSTINC || op == operator_POSTDEC;
+}
+
+// "++" or "--" on the top slot where it is a plain number read from a variable that
+// holds no data block: the variable takes the stepped number and the slot what the
+// operator answers, keeping its binding. False, with nothing changed, where the general
+// rule must decide (other kinds, no variable, and their errors).
+inline bool stepTopNumber(calcDataRec* d, t_operator op) {
+  value& v = d->v_stack[d->v_sp - 1];
+  symbol* const var = v.var;
+  if (!isPlainNumber(v) || !var || var->val.ownsData || var->val.tag == value_DATA) return false;
+  const double stored = steppedNumber(op, v.floatval.x);
+  v.setFloat(stored);
+  var->val.assign(&v);
+  var->changed = true;
+  if (op == operator_POSTINC || op == operator_POSTDEC) v.setFloat(stepAnswer(op, stored));
+  return true;
+}
+
 // Reduces `op` on the top slots; clears the result's binding except after a member
-// selection. False after reporting an error.
-bool applyOperator(calcDataRec* d, t_operator op);
+// selection. False after reporting an error. The cases of two plain numbers and of a
+// plain-number variable stepped come first, as a loop's step runs one at every pass.
+bool applyOperatorInGeneral(calcDataRec* d, t_operator op);
+inline bool applyOperator(calcDataRec* d, t_operator op) {
+  if (d->v_sp >= 2 && combineTopNumbers(d, op)) {
+    d->v_stack[d->v_sp - 1].var = nullptr;
+    return true;
+  }
+  if (isStepOperator(op) && d->v_sp >= 1 && stepTopNumber(d, op)) {
+    d->v_stack[d->v_sp - 1].var = nullptr;
+    return true;
+  }
+  return applyOperatorInGeneral(d, op);
+}
 
 // The two-operand operation of `op` (one of "^" to "||") into the left slot, popping
 // the right one; the left slot's binding is kept. False after reporting an error.

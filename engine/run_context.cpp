@@ -18,12 +18,6 @@ const EngineCoreLink* engineCoreLink() { return runContext().link; }
 
 // --- escape_poll.h
 
-namespace {
-// The evaluator asks at every token; the key state is looked at on the first token of
-// a run and then once every this many tokens, a few microseconds apart at most.
-constexpr uint32_t kTokensPerLook = 64;
-}  // namespace
-
 void setEscapePoll(EscapePollFn poll) {
   runContext().escapePoll = poll;
   runContext().tokensUntilEscapeLook = 0;

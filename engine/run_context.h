@@ -29,9 +29,11 @@ struct RunContext {
   // Every text is read token by token, with nothing kept from earlier runs: the
   // reference that the faster paths are held against.
   bool scanningOnly = false;
-  // Straight-line runs of number code (number_run.h) that ran: how a test tells that the
-  // faster way was taken.
-  uint64_t numberRuns = 0;
+  // Recorded forms (recorded_form.h) run again: how a test tells that the faster way
+  // was taken.
+  uint64_t formReplays = 0;
+  // Passes of a loop run at once (runLoopPasses), counted the same way.
+  uint64_t passesAtOnce = 0;
 
   // Constant: the context exists before any static initialiser could ask for it.
   constexpr RunContext() = default;

@@ -136,18 +136,6 @@ bool stackFull(const calcDataRec* d) { return d->v_sp >= kStackDepth; }
 
 }  // namespace
 
-t_operator pushNumber(calcDataRec* d, uint32_t start, double number) {
-  value& slot = d->v_stack[d->v_sp];
-  // A reused slot may still select a component; a literal is always a whole number.
-  slot.member = 0;
-  slot.setFloat(number);
-  slot.var = nullptr;
-  slot.pos = int32_t(start);
-  slot.posEnd = int32_t(d->pos);
-  ++d->v_sp;
-  return operator_OPERAND;
-}
-
 namespace {
 
 t_operator scanNumber(calcDataRec* d, CachedToken* keep) {
@@ -228,8 +216,10 @@ t_operator scanMember(calcDataRec* d) {
   return fail(d, start, d->pos, ErrorId::ValueStackOverflow);
 }
 
+}  // namespace
+
 // The general push: a slot that owns a block, a component selection, a string.
-[[gnu::noinline]] t_operator pushSymbolCopy(calcDataRec* d, symbol* s, uint32_t start) {
+t_operator pushSymbolCopy(calcDataRec* d, symbol* s, uint32_t start) {
   value& slot = d->v_stack[d->v_sp];
   slot.var = nullptr;
   slot.member = 0;
@@ -241,23 +231,13 @@ t_operator scanMember(calcDataRec* d) {
   return (s->tag == symbol_VARIABLE || s->tag == symbol_INDEXEDVARIABLE) ? operator_OPERAND : operator_FUNC;
 }
 
-// Every variable and function name read pushes its symbol's value: what assign does for
-// a whole value without a string into a slot that owns nothing, field by field.
+namespace {
+
+// Every variable and function name read pushes its symbol's value.
 t_operator pushSymbol(calcDataRec* d, symbol* s, uint32_t start) {
   if (stackFull(d)) return valueStackOverflow(d, start);
-  value& slot = d->v_stack[d->v_sp];
-  const value& v = s->val;
-  if (slot.ownsData || v.member != 0 || v.string[0] != 0) return pushSymbolCopy(d, s, start);
-  writePushedSymbol(slot, s, int32_t(start), int32_t(d->pos));
-  ++d->v_sp;
-  return (s->tag == symbol_VARIABLE || s->tag == symbol_INDEXEDVARIABLE) ? operator_OPERAND : operator_FUNC;
+  return pushName(d, s, start);
 }
-
-}  // namespace
-
-t_operator pushName(calcDataRec* d, symbol* s, uint32_t start) { return pushSymbol(d, s, start); }
-
-namespace {
 
 // Replaces the part scanname[partStart, len) that begins with '$' by the string of the
 // user variable of that name, when there is one. False when the result does not fit.

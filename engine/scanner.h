@@ -63,13 +63,34 @@ inline void writePushedSymbol(value& slot, symbol* s, int32_t pos, int32_t posEn
   slot.memSize = v.memSize;
 }
 
+// pushName for a slot that owns a block, a value selecting a component or holding a text.
+t_operator pushSymbolCopy(calcDataRec* data, symbol* s, uint32_t start);
+
 // Pushes the value of a symbol found by its name spanning from `start` up to
-// data->pos, as the scan of the name does (the value stack has room).
-t_operator pushName(calcDataRec* data, symbol* s, uint32_t start);
+// data->pos, as the scan of the name does (the value stack has room): what assign does
+// for a whole value without a text into a slot that owns nothing, field by field.
+inline t_operator pushName(calcDataRec* d, symbol* s, uint32_t start) {
+  value& slot = d->v_stack[d->v_sp];
+  const value& v = s->val;
+  if (slot.ownsData || v.member != 0 || v.string[0] != 0) return pushSymbolCopy(d, s, start);
+  writePushedSymbol(slot, s, int32_t(start), int32_t(d->pos));
+  ++d->v_sp;
+  return (s->tag == symbol_VARIABLE || s->tag == symbol_INDEXEDVARIABLE) ? operator_OPERAND : operator_FUNC;
+}
 
 // Pushes a number literal that spans from `start` up to data->pos (the value stack
 // has room).
-t_operator pushNumber(calcDataRec* data, uint32_t start, double number);
+inline t_operator pushNumber(calcDataRec* d, uint32_t start, double number) {
+  value& slot = d->v_stack[d->v_sp];
+  // A reused slot may still select a component; a literal is always a whole number.
+  slot.member = 0;
+  slot.setFloat(number);
+  slot.var = nullptr;
+  slot.pos = int32_t(start);
+  slot.posEnd = int32_t(d->pos);
+  ++d->v_sp;
+  return operator_OPERAND;
+}
 
 // The first character at or after pos that is not a blank (comments are not skipped).
 char next_char(const char* buf, uint32_t pos);

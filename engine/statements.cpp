@@ -6,7 +6,6 @@
 
 #include "engine/evaluator.h"
 #include "engine/expression_error.h"
-#include "engine/number_loop.h"
 #include "engine/run_abort.h"
 #include "engine/run_context.h"
 #include "engine/scanner.h"
@@ -102,6 +101,25 @@ StructFunc statementOf(const calcDataRec* c, t_operator tok) {
   return s && s->tag == symbol_STRUCTFUNC ? s->function<StructFunc>() : nullptr;
 }
 
+// A part of a loop, run once per pass. Once a run of it from the text made its form,
+// the passes after run the form at once, as the lookup would find the same form there
+// for as long as the text stays; a part that starts elsewhere is evaluated afresh.
+struct LoopPart {
+  uint32_t start = 0;
+  const RecordedForm* form = nullptr;
+
+  bool run(calcDataRec* c) {
+    if (form && c->pos == start) return evaluate(c, nullptr, true, form);
+    start = c->pos;
+    form = nullptr;
+    if (!evaluate(c, nullptr, true)) return false;
+    form = recordedPart(c, start);
+    return true;
+  }
+  // The form a skip over the part may go by, once the part ran from where the skip starts.
+  const RecordedForm* at(const calcDataRec* c) const { return c->pos == start ? form : nullptr; }
+};
+
 // Passes over a for or while header and body met while skipping.
 void skipLoop(calcDataRec* c) {
   const uint32_t before = c->pos;
@@ -137,7 +155,7 @@ bool _if(char* buf, uint32_t* pos, calcDataRec* data) {
   if (!scanExpecting(c, operator_RPAR, ErrorId::CloseParenExpected)) return false;
   if (condition) {
     if (!evaluate(c, nullptr, true)) return false;
-  } else {
+  } else if (!skipRecordedBranch(c, recordedPart(c, c->pos), false)) {
     skipexpression(c, false);
     if (runAborted()) return false;
   }
@@ -146,8 +164,10 @@ bool _if(char* buf, uint32_t* pos, calcDataRec* data) {
   if (runAborted()) return false;
   if (statementOf(c, tok) == &_else) {
     if (condition) {
-      skipexpression(c, true);
-      if (runAborted()) return false;
+      if (!skipRecordedBranch(c, recordedPart(c, c->pos), true)) {
+        skipexpression(c, true);
+        if (runAborted()) return false;
+      }
     } else if (!evaluate(c, nullptr, true)) {
       return false;
     }
@@ -169,34 +189,38 @@ bool _for(char* buf, uint32_t* pos, calcDataRec* data) {
   if (!scanExpecting(c, operator_LPAR, ErrorId::ParenExpected)) return false;
   if (!evaluate(c, nullptr, true)) return false;
   const uint32_t conditionStart = c->pos;
-  // Keyed by this loop statement's run and the offsets its parts start from.
-  NumberLoop loop;
+  LoopPart test, body, step;
+  // Once each part made its form, passes that can neither fail nor look at the key nor
+  // end the loop run at once; every other pass, the last one included, runs part by part.
+  LoopPassPlan passes;
+  bool planned = false;
   for (;;) {
     c->pos = conditionStart;
-    switch (runNumberFor(loop, c, conditionStart)) {
-      case NumberLoopOutcome::kFailed: return false;
-      case NumberLoopOutcome::kEnded:
-        skipexpression(c, false);
-        if (runAborted()) return false;
-        *pos = c->pos;
-        return true;
-      case NumberLoopOutcome::kNotTaken: break;
+    if (passes.test) {
+      if (!runLoopPasses(c, passes)) return false;
+      c->pos = conditionStart;
     }
-    if (!evaluateLoopPart(loop, c)) return false;
+    if (!test.run(c)) return false;
     const bool condition = isTrue(c);
     const uint32_t stepStart = c->pos;
-    skipLoopStep(loop, c);
-    if (runAborted()) return false;
-    if (!scanExpecting(c, operator_RPAR, ErrorId::CloseParenExpected)) return false;
+    if (!skipRecordedPart(c, step.at(c))) {
+      skipexpression(c, false);
+      if (runAborted()) return false;
+      if (!scanExpecting(c, operator_RPAR, ErrorId::CloseParenExpected)) return false;
+    }
     if (!condition) {
       skipexpression(c, false);
       if (runAborted()) return false;
       *pos = c->pos;
       return true;
     }
-    if (!evaluateLoopPart(loop, c)) return false;
+    if (!body.run(c)) return false;
     c->pos = stepStart;
-    if (!evaluateLoopPart(loop, c)) return false;
+    if (!step.run(c)) return false;
+    if (!planned && test.form && body.form && step.form) {
+      planned = true;
+      planLoopPasses(passes, test.form, body.form, step.form, stepStart, body.start);
+    }
   }
 }
 
@@ -207,11 +231,10 @@ bool _while(char* buf, uint32_t* pos, calcDataRec* data) {
   c->pos = *pos;
   if (!scanExpecting(c, operator_LPAR, ErrorId::ParenExpected)) return false;
   const uint32_t conditionStart = c->pos;
-  // Keyed by this loop statement's run and the offsets its parts start from.
-  NumberLoop loop;
+  LoopPart test, body;
   for (;;) {
     c->pos = conditionStart;
-    if (!evaluateLoopPart(loop, c)) return false;
+    if (!test.run(c)) return false;
     const bool condition = isTrue(c);
     if (!scanExpecting(c, operator_RPAR, ErrorId::CloseParenExpected)) return false;
     if (!condition) {
@@ -220,7 +243,7 @@ bool _while(char* buf, uint32_t* pos, calcDataRec* data) {
       *pos = c->pos;
       return true;
     }
-    if (!evaluateLoopPart(loop, c)) return false;
+    if (!body.run(c)) return false;
   }
 }
 

@@ -17,8 +17,7 @@ bool _while(char* buf, uint32_t* pos, calcDataRec* data);
 // Passes over one statement from data's position and leaves the position after it.
 void skipexpression(calcDataRec* data, bool elseStatement);
 
-// A condition of if, for and while holds when its number is at least 0.5: the
-// statements and the loops run on kept forms (number_loop.h) ask this alone.
+// A condition of if, for and while holds when its number is at least 0.5.
 inline bool conditionHolds(double x) { return x >= 0.5; }
 
 // How deeply statements may nest (each level holds a working copy of the state).

@@ -15,10 +15,10 @@ void TokenCache::reset(const char* text, size_t length) {
   forms_.clear();
 }
 
-ResolvedForm* TokenCache::makeForm(uint32_t pos, bool statementPart) {
+RecordedForm* TokenCache::makeForm(uint32_t pos, bool statementPart) {
   const size_t i = 2 * size_t(pos) + (statementPart ? 1 : 0);
   if (i >= formSlot_.size()) return nullptr;
-  forms_.push_back(std::make_unique<ResolvedForm>());
+  forms_.push_back(std::make_unique<RecordedForm>());
   formSlot_[i] = int32_t(forms_.size());
   return forms_.back().get();
 }

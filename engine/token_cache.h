@@ -1,7 +1,7 @@
 // What the scanner found at each text offset, kept while the expression text stays the
 // same: where the token begins after blanks and comments, a number's value, a name's
 // keyword or the symbol its look-up found; and what evaluations that started at an
-// offset did (resolved_form.h). Tokens are met in the same order as when every one is
+// offset did (recorded_form.h). Tokens are met in the same order as when every one is
 // read, so errors, spans and linking happen exactly as without them.
 #pragma once
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/operators.h"
-#include "engine/resolved_form.h"
+#include "engine/recorded_form.h"
 
 class symbol;
 
@@ -63,15 +63,19 @@ class TokenCache {
   // Keeps a token for scans that start at `pos`, replacing what was kept there; null
   // for a place outside the text.
   CachedToken* keep(uint32_t pos);
+  // The index of the token kept at `pos` (-1 when none): it stays that place's for as
+  // long as the text does, whatever is kept there later.
+  int32_t indexAt(uint32_t pos) const { return pos < slot_.size() ? slot_[pos] - 1 : -1; }
+  CachedToken& token(int32_t index) { return tokens_[size_t(index)]; }
 
-  // The resolved form of an evaluation from `pos` (a whole text's or a statement
+  // The recorded form of an evaluation from `pos` (a whole text's or a statement
   // part's); null when none was made.
-  ResolvedForm* formAt(uint32_t pos, bool statementPart) {
+  RecordedForm* formAt(uint32_t pos, bool statementPart) {
     const size_t i = 2 * size_t(pos) + (statementPart ? 1 : 0);
     return i < formSlot_.size() && formSlot_[i] > 0 ? forms_[size_t(formSlot_[i] - 1)].get() : nullptr;
   }
   // A new, empty form for that place; null outside the text.
-  ResolvedForm* makeForm(uint32_t pos, bool statementPart);
+  RecordedForm* makeForm(uint32_t pos, bool statementPart);
 
  private:
   std::string text_;
@@ -82,9 +86,9 @@ class TokenCache {
   // Per offset and kind of evaluation: index + 1 into forms_. A form is filled while
   // its run goes on, so each has a place of its own that others' growth leaves alone.
   std::vector<int32_t> formSlot_;
-  // Keyed by the text, the offset and the kind of evaluation; every step checks the
-  // state it was made in, and every name read by its kept look-up.
-  std::vector<std::unique_ptr<ResolvedForm>> forms_;
+  // Keyed by the text, the offset and the kind of evaluation; every name it reads is
+  // guarded by its kept look-up, and a statement's end by the offset it ended at.
+  std::vector<std::unique_ptr<RecordedForm>> forms_;
 };
 
 // The cache `kept` holds for `text`: made afresh when it was made for another text.

@@ -103,7 +103,7 @@ TEST_F(Differential, FramesThatTakeAnotherWay) {
     }
 }
 
-// The reference reads every token: it neither makes a resolved form nor uses one, so
+// The reference reads every token: it neither makes a recorded form nor uses one, so
 // that the runs held against it are held against scanning.
 TEST_F(Differential, TheReferenceKeepsNothing) {
   const std::string text = "s = 0; for (i = 0; i < 3; i++) { s = s + i; } s;";
@@ -112,7 +112,7 @@ TEST_F(Differential, TheReferenceKeepsNothing) {
   EXPECT_EQ(state_->keptTokens, nullptr);
   runOnce(text, 1, false);
   ASSERT_NE(state_->keptTokens, nullptr);
-  const ResolvedForm* made = state_->keptTokens->formAt(0, false);
+  const RecordedForm* made = state_->keptTokens->formAt(0, false);
   ASSERT_NE(made, nullptr);
   EXPECT_TRUE(made->ready);
   EXPECT_EQ(runOnce(text, 1, true).state, runOnce(text, 1, false).state);

@@ -1,8 +1,9 @@
 // The language corpus: every file of cases/ is one test. Its text runs token by token
 // with nothing kept, then the fast way from each of its frames on (a first run, then
 // runs on what the earlier ones kept), then as two instances side by side taking turns
-// in both orders; and built, when the file asks for it. Every run must give what the
-// file expects, and the fast runs must also match the token-by-token run to the callback.
+// in both orders, and once more without a poll of the test's own; and built, when the
+// file asks for it. Every run must give what the file expects, and the fast runs must
+// also match the token-by-token run to the callback.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -118,6 +119,26 @@ TEST_P(LanguageCorpus, GivesWhatTheFileExpects) {
     }
     if (HasFailure()) return;
   }
+
+  // Without a poll of the test's own, the platform's key state is looked at once every
+  // few dozen tokens and a loop's passes may run at once: the fast way against the
+  // token-by-token run, both so.
+  session.options.platformLooks = true;
+  for (size_t i = 0; i < case_.instances.size(); ++i) {
+    Instance instance(case_.instances[i].sources);
+    for (int32_t frame : frames) {
+      Instance fresh(sourcesAt(case_.instances[i], frame));
+      const Outcome reference = fresh.run(text, frame, true);
+      instance.setSources(sourcesAt(case_.instances[i], frame));
+      const Outcome o = instance.run(text, frame, false);
+      EXPECT_EQ(o.transcript, reference.transcript)
+          << case_.name << ", the platform's looks, instance " << i + 1 << ", frame " << frame;
+      EXPECT_EQ(o.state, reference.state)
+          << case_.name << ", the platform's looks, instance " << i + 1 << ", frame " << frame;
+    }
+    if (HasFailure()) return;
+  }
+  session.options.platformLooks = false;
 
   if (case_.compiled) expectCompiledMatches(case_);
 }

@@ -11,6 +11,7 @@
 #include "engine/setup_phase.h"
 #include "engine/symbol.h"
 #include "engine/symbol_tables.h"
+#include "platform/host_hooks.h"
 #include "records/control_data.h"
 #include "records/expression_error_record.h"
 #include "tests/engine/frame_record.h"
@@ -141,6 +142,13 @@ extern "C" __attribute__((visibility("default"))) void KVHostDebugLine(const cha
   note("console " + std::string(line));
 }
 extern "C" __attribute__((visibility("default"))) void KVHostBeep() { note("beep"); }
+// The platform asks the host program whether a key is down: here, a look at Escape
+// counts as a poll where the runs go without a poll of their own.
+extern "C" __attribute__((visibility("default"))) int32_t KVHostKeyDown(int32_t key) {
+  const Options* options = seen().options;
+  if (key != kv_hooks::kKeyEscape || !options || !options->platformLooks) return 0;
+  return EscapePoll() ? 1 : 0;
+}
 
 std::string exact(double x) {
   char out[40];
@@ -209,6 +217,7 @@ Outcome Instance::run(const std::string& text, int32_t frame, bool scanningOnly)
   state_->CalcData = &record_;
 
   freeUserVars();
+  setEscapePoll(s.options->platformLooks ? nullptr : &EscapePoll);
   runContext().scanningOnly = scanningOnly;
   Outcome out;
   out.ok = calc(state_.get());

@@ -58,6 +58,9 @@ struct Outcome {
 struct Options {
   bool strict = false;
   int escapeAfterPolls = -1;  // Escape goes down after that many polls of one run; -1 never
+  // No poll of the test's own: the platform's key state, looked at once every few dozen
+  // tokens, where each look counts as a poll.
+  bool platformLooks = false;
 };
 class Session {
  public:

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/escape_poll.h"
 #include "tests/language/engine_instance.h"
 #include "tests/language/random_program.h"
 
@@ -76,7 +77,10 @@ std::string compareWays(const uint8_t* data, size_t size, const Variety& variety
   return compareWays(text, sources, options, first);
 }
 
-std::string compareWays(const std::string& text, const FrameSources& sources, const Options& options, int32_t first) {
+namespace {
+
+std::string compareEveryWay(const std::string& text, const FrameSources& sources, const Options& options,
+                            int32_t first) {
   const int32_t kFrames = kComparedFrames;
 
   // The reference, in the order of the runs it is held against: a fresh instance per
@@ -97,7 +101,8 @@ std::string compareWays(const std::string& text, const FrameSources& sources, co
     if (same(o, r)) return "";
     return "text: " + text + "\n" + way + ", instance " + std::to_string(i + 1) + ", frame " + std::to_string(f) +
            " (frames from " + std::to_string(first) + ")" + (options.strict ? ", strict" : "") +
-           "\nscanning: " + describe(r) + "this way: " + describe(o);
+           (options.platformLooks ? ", the platform's looks" : "") + "\nscanning: " + describe(r) +
+           "this way: " + describe(o);
   };
 
   for (bool scanningOnly : {false, true}) {
@@ -113,6 +118,19 @@ std::string compareWays(const std::string& text, const FrameSources& sources, co
       }
   }
   return "";
+}
+
+}  // namespace
+
+std::string compareWays(const std::string& text, const FrameSources& sources, const Options& options, int32_t first) {
+  const std::string difference = compareEveryWay(text, sources, options, first);
+  if (!difference.empty() || options.platformLooks) return difference;
+  // Without a poll at every token, a loop's passes may run at once: the same ways again
+  // with the platform's looks, Escape going down after about as many tokens.
+  Options looking = options;
+  looking.platformLooks = true;
+  if (options.escapeAfterPolls >= 0) looking.escapeAfterPolls = options.escapeAfterPolls / int(kTokensPerLook);
+  return compareEveryWay(text, sources, looking, first);
 }
 
 }  // namespace language

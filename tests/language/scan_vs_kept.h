@@ -1,6 +1,7 @@
 // One random program run every way: token by token with nothing kept (the reference),
 // by the kept forms as two instances taking turns over several frames, and token by
-// token on states kept from frame to frame. Every run must match the reference's
+// token on states kept from frame to frame; all of it again with the platform's looks at
+// the key state in place of a poll at every token. Every run must match the reference's
 // values, errors (ids, spans, texts), console lines and callbacks.
 #pragma once
 
