@@ -248,6 +248,20 @@ TEST_F(RecordedForms, ArithmeticAssignedToAChannelSendsItsKeyInTheSetUpPass) {
   EXPECT_EQ(rec().keyValues[0][0], 1.5 * 2 + 30);
 }
 
+// A loop assigning a channel's variable sends a key at every pass of the set-up pass,
+// in the order of the passes, also once the loop's parts run from their forms.
+TEST_F(RecordedForms, ALoopAssigningAChannelSendsAKeyEveryPassInTheSetUpPass) {
+  setEscapePoll(nullptr);
+  for (int32_t frame = 0; frame < 3; ++frame) {
+    rec() = Recorder{};
+    global_setup_phase = true;
+    run("for (i = 0; i < 40; i++) x = a*i;", frame);
+    global_setup_phase = false;
+    ASSERT_EQ(rec().keys.size(), 40u) << frame;
+    for (size_t k = 0; k < rec().keys.size(); ++k) EXPECT_EQ(rec().keyValues[k][0], 1.5 * double(k)) << frame;
+  }
+}
+
 // Escape at each token of a loop in turn: every place inside a form ends the run
 // with the same error, the same variables and the same result.
 TEST_F(RecordedForms, EscapeAtEveryTokenOfALoop) {
