@@ -142,6 +142,14 @@ void skipLoop(calcDataRec* c) {
   if (!runAborted()) skipexpression(c, false);
 }
 
+// Passes over the branch at c->pos by its recorded form where that can stand for the
+// text's skip, else by the skip itself. False once the run was aborted.
+bool passOverBranch(calcDataRec* c, bool elseStatement) {
+  if (skipRecordedBranch(c, recordedPart(c, c->pos), elseStatement)) return true;
+  skipexpression(c, elseStatement);
+  return !runAborted();
+}
+
 }  // namespace
 
 bool _if(char* buf, uint32_t* pos, calcDataRec* data) {
@@ -155,19 +163,15 @@ bool _if(char* buf, uint32_t* pos, calcDataRec* data) {
   if (!scanExpecting(c, operator_RPAR, ErrorId::CloseParenExpected)) return false;
   if (condition) {
     if (!evaluate(c, nullptr, true)) return false;
-  } else if (!skipRecordedBranch(c, recordedPart(c, c->pos), false)) {
-    skipexpression(c, false);
-    if (runAborted()) return false;
+  } else if (!passOverBranch(c, false)) {
+    return false;
   }
   *pos = c->pos;
   t_operator tok = scan(c, true);
   if (runAborted()) return false;
   if (statementOf(c, tok) == &_else) {
     if (condition) {
-      if (!skipRecordedBranch(c, recordedPart(c, c->pos), true)) {
-        skipexpression(c, true);
-        if (runAborted()) return false;
-      }
+      if (!passOverBranch(c, true)) return false;
     } else if (!evaluate(c, nullptr, true)) {
       return false;
     }
