@@ -305,9 +305,9 @@ struct Evaluation {
       s.number = top(d).floatval.x;
     } else if (tok == operator_OPERAND || tok == operator_FUNC) {
       code = FormOp::kRead;
+      // Every name read keeps a token here; guardedName asks it at each run.
       const int32_t kept = d->tokens->indexAt(s.from);
-      const CachedToken* t = kept >= 0 ? &d->tokens->token(kept) : nullptr;
-      if (t && t->kind == CachedToken::kName && t->start == s.start && t->end == s.end) {
+      if (kept >= 0) {
         code = FormOp::kName;
         s.token = kept;
       }
@@ -390,8 +390,9 @@ struct Evaluation {
     // Binding a source may change how the name reads: a source of the whole dotted
     // name makes it read longer, and one named like a function or a statement makes it
     // a variable. The scanner answers for those.
+    // (A token kept here that is no name's was kept by a read that kept nothing: it ends at 0.)
     CachedToken& t = d->tokens->token(s.token);
-    if (t.kind != CachedToken::kName || t.start != s.start || t.end != s.end) return nullptr;
+    if (t.end != s.end) return nullptr;
     if (!stillFound(t) && !keptNameRefound(&t, d->buf)) return nullptr;
     if (t.found->real_symbol->tag != s.tag) return nullptr;
     s.found = t.found;
@@ -419,15 +420,15 @@ struct Evaluation {
   }
 
   // The scanner reads the token of `s` again: true to go on with the form; false where
-  // the run ended or went on by scanning, with `ok` its outcome.
+  // the run ended or went on by scanning, with `ok` its outcome. A read that ends the
+  // run (it linked a channel and the text moved) answers operator_ERROR, as no
+  // recorded read does.
   bool readAgain(const FormOp& o, const FormStep& s, const RecordedForm& form, bool& ok) {
     const t_operator tok = reread(s, form);
     if (!sameAsRecorded(o, s, tok)) {
       ok = leaveForm(s, form, tok);
       return false;
     }
-    // A name the scanner read may have linked a channel and moved the text.
-    if (runAborted()) return ok = false;
     return true;
   }
 

@@ -544,16 +544,13 @@ symbol* keptNameRefound(CachedToken* kept, const char* text) {
     keepScope(kept, s);
     return s->real_symbol;
   }
-  // A plain name whose tables changed shape: the scan reads it whole and looks it up
-  // as it stands (a dotted or "$" name may read otherwise: that is the scan's to do).
+  // A name read whole whose tables changed shape: the scan looks it up as it stands
+  // (a kept name holds no "$"). One read without its member may read whole now: that
+  // is the scan's to do.
   if (length == 0 || length > uint32_t(kMaxNameLength)) return nullptr;
-  char name[kMaxNameLength + 1];
-  for (uint32_t i = 0; i < length; ++i) {
-    const char c = text[kept->start + i];
-    if (c == '.' || c == '$' || !isNameChar(uint8_t(c))) return nullptr;
-    name[i] = c;
-  }
   if (isNameChar(uint8_t(text[kept->end]))) return nullptr;
+  char name[kMaxNameLength + 1];
+  std::memcpy(name, text + kept->start, length);
   name[length] = 0;
   symbol* s = findSymbolEntry(name);
   if (!s) return nullptr;
