@@ -389,10 +389,10 @@ struct Evaluation {
       return s.found->real_symbol;
     // Binding a source may change how the name reads: a source of the whole dotted
     // name makes it read longer, and one named like a function or a statement makes it
-    // a variable. The scanner answers for those.
-    // (A token kept here that is no name's was kept by a read that kept nothing: it ends at 0.)
+    // a variable. The scanner answers for those. (Where a kept token starts, the text
+    // alone decides.)
     CachedToken& t = d->tokens->token(s.token);
-    if (t.end != s.end) return nullptr;
+    if (t.kind != CachedToken::kName || t.end != s.end) return nullptr;
     if (!stillFound(t) && !keptNameRefound(&t, d->buf)) return nullptr;
     if (t.found->real_symbol->tag != s.tag) return nullptr;
     s.found = t.found;
