@@ -38,7 +38,7 @@ TEST_F(NamesSpelledByText, ReadAsTheTextNamesThemAtEveryFrameAndPass) {
              "$o = \"Ball\"; s = 0; for (i = 0; i < 60; i++) s += $o.val * i; x = s;",
              "s = 0; for ($i = 0; $i < 50; $i++) s += a * $i; x = s;",
              "$s = 0; for (i = 0; i < 50; i++) $s += b * i; x = $s;",
-             "$o = \"Ball\"; for (i = 0; i < 6; i++) { if (i == 3) $o = \"Box\"; if (i % 2) x = x + $o.val; else x = x - 1; }",
+             "$o = \"Ball\"; for (i = 0; i < 6; i++) { if (i == 3) $o = \"Box\"; if (i % 2) x += $o.val; else x--; }",
          }) {
       const uint64_t before = runContext().formReplays;
       for (int32_t frame = 0; frame < 3; ++frame) run(text, frame);
