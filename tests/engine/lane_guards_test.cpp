@@ -25,12 +25,14 @@ class LaneGuards : public EngineTest {
 // form holds a name that only the scanner reads (one built from a "$" part, here a
 // channel not linked at the frame the branch is passed over) or a statement, whose
 // names are not the form's, the text's skip must read them and report what they read.
+// (The variable the branches assign is there at every frame, so that the form's own
+// names hold.)
 TEST_F(LaneGuards, ABranchReadingANameTheFormDoesNotHoldIsPassedOverByTheText) {
   addSource({"Ball.val", 1, 7});
   for (const char* text : {
-           "if (frame == 1) $n = \"val\"; else $n = \"zzz\"; if (frame == 1) x = Ball.$n; else x = 2;",
-           "if (frame == 1) $n = \"val\"; else $n = \"zzz\"; if (frame == 1) { if (1) x = Ball.$n; y = 1; } else x = "
-           "2;",
+           "x = 0; if (frame == 1) $n = \"val\"; else $n = \"zzz\"; if (frame == 1) x = Ball.$n; else x = 2;",
+           "x = 0; if (frame == 1) $n = \"val\"; else $n = \"zzz\";"
+           "if (frame == 1) { if (1) x = Ball.$n; 5; } else x = 2;",
        }) {
     rec() = Recorder{};
     run(text, 0);
@@ -58,7 +60,7 @@ TEST_F(LaneGuards, AStepPartStartingElsewhereIsSkippedByTheText) {
 TEST_F(LaneGuards, SlotsPoppedBeforeAStopInTheArithmeticKeepTheirNumbers) {
   const char* const text =
       "if (frame == 1) d = vec(1, 2, 3); else d = 2; a*(b*c) * d; q = t = \"s\";"
-      "e = (a + b*(c - a*(b + c))) * d; q = r = t = u = \"s\";";
+      "(a + b*(c - a*(b + c))) * d; q2 = r2 = t2 = u2 = \"s\";";
   for (int32_t frame = 0; frame < 3; ++frame) EXPECT_TRUE(run(text, frame)) << lastError().ID;
 }
 
