@@ -446,15 +446,16 @@ struct Evaluation {
   }
 
   // What every read of the form meets first: true to read on; false where the run
-  // ended or went on elsewhere, with `ok` its outcome. A read right after a statement
-  // goes on from where the statement ended when that is elsewhere than before.
+  // went on elsewhere, with `ok` its outcome. A read right after a statement goes on
+  // from where the statement ended when that is elsewhere than before. (No read meets
+  // an aborted run: only a scan aborts it, by linking a channel, which readAgain asks
+  // after; or a statement, which then fails.)
   bool readStarts(const FormOp& o, const FormStep& s, const RecordedForm& form, bool& ok) {
     if (o.afterStatement && d->pos != s.from) {
       restoreState(s, form);
       ok = scanLoop();
       return false;
     }
-    if (runAborted()) return ok = false;
     d->v_sp = o.depth;
     d->pos_before_scan = s.start;
     return true;
@@ -551,17 +552,15 @@ struct Evaluation {
 
   // ---- the number lane
 
-  static bool holdsPlainNumber(const symbol* s) {
-    const value& v = s->val;
-    return v.tag == value_FLOAT && v.member == 0 && v.string[0] == 0;
-  }
+  // The rules' own number case: where it holds, the lane computes and writes what the
+  // rules would.
+  static bool holdsPlainNumber(const symbol* s) { return isPlainNumber(s->val); }
 
   // Runs `lane` in registers: the operation the replay goes on with, or null where the
   // run ended (Escape), with `ok` its outcome. Its tokens' polls only count down, but
   // for the one that looks at the key: the lane's pushes and computations run up to
   // that token, the key is looked at there, and they run on if it is up.
   const FormOp* runLane(const RecordedForm& form, const FormLane& lane, bool& ok) {
-    if (runAborted()) return ok = false, nullptr;
     const LaneStep* p = form.program.data() + lane.program;
     const LaneStep* const until = form.program.data() + lane.until;
     // Only the numbers: what else the slots hold, the text decides (LaneSlotInfo).
@@ -577,7 +576,8 @@ struct Evaluation {
         counted = looking + 1;
         context.tokensUntilEscapeLook = 0;
         if (escapePressed()) {
-          settleBefore(form, lane, split, regs);
+          // The run ends here, and the next one starts from freshened slots: the slots
+          // are left unwritten.
           const FormStep& at = form.steps[form.tokens[lane.splits + looking]];
           d->pos_before_scan = at.start;
           d->pos = at.end;
@@ -657,27 +657,25 @@ struct Evaluation {
     return true;
   }
 
-  // The replay takes over at `p`, with the polls, slots and positions as the
-  // operations before it left them; `counted` of the tokens' polls were counted.
+  // The replay takes over at `p`, with the polls and slots as the operations before it
+  // left them; `counted` of the tokens' polls were counted. The operation at `p` sets
+  // the positions and the stack's depth itself: a name's read, or a computation that
+  // divides by zero, whose error spans its slots.
   [[gnu::noinline]] const FormOp* leaveProgram(const RecordedForm& form, const FormLane& lane, const LaneStep* p,
                                                const double* regs, uint32_t counted) {
     if (pollEscape) runContext().tokensUntilEscapeLook -= p->reads - counted;
     settleBefore(form, lane, p, regs);
-    if (p->lastRead >= 0) {
-      d->pos_before_scan = form.steps[p->lastRead].start;
-      d->pos = form.steps[p->lastRead].posAfter;
-    }
     return form.ops.data() + p->at;
   }
 
-  // Writes the lane's slots as its steps before `stop` leave them, and the stack's depth.
+  // Writes the lane's slots as its steps before `stop` leave them; the stack's depth
+  // too where the lane ran to its end.
   void settleBefore(const RecordedForm& form, const FormLane& lane, const LaneStep* stop, const double* regs) {
     if (stop == form.program.data() + lane.until)
       return settleProgram(form, form.laneSlots.data() + lane.slots, lane.base, lane.top, lane.depth, regs);
     LaneSlotInfo info[kStackDepth];
     laneSlotsBefore(form, lane, stop, info);
-    const bool reduces = stop->computes() || stop->kind == LaneStep::kCall;
-    settleProgram(form, info, lane.base, stop->top, reduces ? stop->slot + 2 : stop->slot, regs);
+    settleProgram(form, info, lane.base, stop->top, stop->slot, regs);
   }
 
   // Writes the slots [from, to) of a lane as the operations leave them, from what the
@@ -774,23 +772,24 @@ struct Evaluation {
   }
 
   // One past the last computation of the lane that can start at operation `i`, or past
-  // the assignment that follows it into a variable the lane pushed, or `i` where none
-  // starts there: reads of numbers and variables, two-operand computations
-  // and calls of one-number functions on one number, on what the lane itself pushed (a channel's name pushes its value
-  // and binding like a variable's; its indexing is the replay's). A read right after a statement is the replay's, as
-  // the statement may have ended elsewhere.
+  // the assignment that follows it, or `i` where none starts there: reads of numbers
+  // and variables, two-operand computations and calls of one-number functions on one
+  // number, on what the lane itself pushed (a channel's name pushes its value and
+  // binding like a variable's; its indexing is the replay's). A read right after a
+  // statement is the replay's, as the statement may have ended elsewhere.
+  // An operation was recorded only where its rule succeeded: so an assignment's left
+  // slot is a name's (a number, a computation and a call leave no binding), and no
+  // operation finds a function's name on top, which waits under its "(".
   static size_t laneEnd(const RecordedForm& form, size_t i) {
-    enum Pushed : uint8_t { kValue, kFunction, kVariable };
-    std::vector<Pushed> pushed;  // per slot the lane pushed: a function's or a variable's name, or else
+    enum Pushed : uint8_t { kValue, kFunction };
+    std::vector<Pushed> pushed;  // per slot the lane pushed: a function's name, or else
     size_t end = i;
     for (size_t k = i; k < form.ops.size(); ++k) {
       const FormOp& o = form.ops[k];
       if (o.afterStatement) break;
       if (o.code == FormOp::kToken) continue;
       if (o.code == FormOp::kNumber || (o.code == FormOp::kName && o.op == operator_OPERAND)) {
-        const uint8_t tag = form.steps[o.step].tag;
-        const bool variable = o.code == FormOp::kName && (tag == symbol_VARIABLE || tag == symbol_INDEXEDVARIABLE);
-        pushed.push_back(variable ? kVariable : kValue);
+        pushed.push_back(kValue);
         continue;
       }
       if (o.code == FormOp::kName && o.op == operator_FUNC && form.steps[o.step].tag == symbol_FFUNC1) {
@@ -798,13 +797,14 @@ struct Evaluation {
         continue;
       }
       const size_t n = pushed.size();
-      if (n < 2 || pushed[n - 1] == kFunction) break;
-      // An assignment into a variable the lane pushed ends it, where the lane computed
-      // what it assigns: a plain copy costs the replay less than the lane's set-up.
-      if (o.code == FormOp::kAssign) return pushed[n - 2] == kVariable && end != i ? k + 1 : end;
-      const bool call = o.code == FormOp::kCall && o.argc == 1;
+      if (n < 2) break;
+      // An assignment ends the lane where the lane computed what it assigns: a plain
+      // copy costs the replay less than the lane's set-up.
+      if (o.code == FormOp::kAssign) return end != i ? k + 1 : end;
+      // A call's function lies under its one argument; under a second one lies the first.
+      const bool call = o.code == FormOp::kCall;
       if (call != (pushed[n - 2] == kFunction)) break;
-      if (!call && (o.code != FormOp::kCompute || !laneCombines(o.op))) break;
+      if (!call && !laneCombines(o.op)) break;
       pushed.pop_back();
       pushed.back() = kValue;
       end = k + 1;
@@ -926,9 +926,11 @@ struct Evaluation {
   // part, reads the ")" that closes it as the scan of that ")" does), from the part's
   // form: where the part is plain tokens, numbers and names whose look-ups hold, and
   // the form read up to the token where the skip stops, the skip reads exactly what the
-  // form read. Each operand it reads goes into the bottom slot, as the skip's scans put
-  // it there, and both stacks end empty. False (nothing done) where the form cannot
-  // stand for the skip.
+  // form read. Both stacks end empty. The operands the skip's scans put into the bottom
+  // slot are not written: nothing reads that slot before a push writes it again (the
+  // part of a loop or an if that runs next, the token read after a branch), and a
+  // statement's working copy is not handed back. False (nothing done) where the form
+  // cannot stand for the skip.
   bool skipByForm(const RecordedForm* form, SkipRole role) {
     // A part's form is complete once the part ran, and skips come after.
     if (!form) return false;
@@ -940,26 +942,9 @@ struct Evaluation {
     // The skip is a statement level of its own: at the limit, the text's skip reports it.
     // (A step part's never is: the first skip there, read from the text, ended the run.)
     if (role != SkipRole::kStepPart && runContext().depth >= kMaxStatementDepth) return false;
-    // Every name is looked at before anything is written, so that a failed look leaves
-    // all as it was; the pushes then take the symbols found.
-    symbol* found[kStackDepth];
-    int names = 0;
-    for (const FormOp* o = ops; o != stop; ++o) {
-      if (o->code != FormOp::kName) continue;
-      if (names == kStackDepth) return false;
-      if (!(found[names++] = guardedName(form->steps[o->step]))) return false;
-    }
-    names = 0;
-    for (const FormOp* o = ops; o != stop; ++o) {
-      if (o->code != FormOp::kNumber && o->code != FormOp::kName) continue;
-      const FormStep& s = form->steps[o->step];
-      d->v_sp = 0;
-      d->pos = s.end;
-      if (o->code == FormOp::kNumber)
-        pushNumber(d, s.start, s.number);
-      else
-        pushName(d, found[names++], s.start);
-    }
+    // The skip's scan of a name whose look-up no longer holds may read it otherwise.
+    for (const FormOp* o = ops; o != stop; ++o)
+      if (o->code == FormOp::kName && !guardedName(form->steps[o->step])) return false;
     d->v_sp = 0;
     d->o_sp = 0;
     const FormStep& at = form->steps[stop->step];
@@ -976,7 +961,7 @@ struct Evaluation {
 
   // The lane that a loop part's form is, followed only by the result taken, tokens
   // read and the end: null where the form is anything else. `reads` takes the tokens
-  // the form reads.
+  // the form reads. (None is read right after a statement: the form holds none.)
   static const FormLane* wholeLane(const RecordedForm& form, uint32_t& reads) {
     if (form.ops.empty() || form.ops[0].code != FormOp::kLane) return nullptr;
     const FormLane& lane = form.lanes[form.ops[0].step];
@@ -985,10 +970,7 @@ struct Evaluation {
       const FormOp& o = form.ops[k];
       switch (o.code) {
         case FormOp::kResult: break;
-        case FormOp::kToken:
-          if (o.afterStatement) return nullptr;
-          ++reads;
-          break;
+        case FormOp::kToken: ++reads; break;
         case FormOp::kReturn: return k + 1 == form.ops.size() && lane.lastRead >= 0 ? &lane : nullptr;
         default: return nullptr;
       }
@@ -1190,7 +1172,8 @@ struct Evaluation {
   // Finds where skipexpression, passing over the part of `form`, stops: the operation
   // that reads that token (RecordedForm::skipUpTo), or RecordedForm::kNoSkip where the
   // form's reads do not reach it (the part ended at a comma, the text's end or an
-  // error) or a statement, a string or a name that only the scanner reads comes first.
+  // error: its last read) or a statement, a string or a name that only the scanner
+  // reads comes first.
   static void findSkipStop(const RecordedForm& form) {
     form.skipUpTo = RecordedForm::kNoSkip;
     int parens = 0, braces = 0;
@@ -1200,7 +1183,6 @@ struct Evaluation {
       if (o.code != FormOp::kToken) continue;
       bool stops = false, before = false;
       switch (o.op) {
-        case operator_END: return;
         case operator_NEXTEXP: stops = braces == 0; break;
         case operator_LPAR: ++parens; break;
         case operator_RPAR: stops = before = --parens < 0; break;

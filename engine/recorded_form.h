@@ -117,8 +117,6 @@ struct LaneStep {
   uint32_t at = 0;                 // its operation
   uint32_t reads = 0;              // the tokens read before it
   int32_t lastRead = -1;           // the step of the last of them
-
-  bool computes() const { return kind >= kCompute; }
 };
 
 struct RecordedForm {
