@@ -644,6 +644,7 @@ struct Evaluation {
         case LaneStep::kDivide:
           if (!computeIn(operator_DIV, regs + p->slot)) return p;
           break;
+        default: __builtin_unreachable();  // the kinds above are all there are
       }
     }
     return nullptr;
@@ -1084,6 +1085,7 @@ struct Evaluation {
     const FormStep& counterAt = step.steps[plan.counter];
     const t_operator stepping = step.ops[step.ops.size() - 3].op;
     const t_operator op = assigning.assigns;
+    const t_operator computed = compoundOperator(op);  // operator_ERROR for "="
     const int base = assigning.base, depth = assigning.depth, top = assigning.top;
     const int right = depth - 1;  // the slot the assignment takes its number from
     const bool polls = !(d->CalcData && d->CalcData->IsCamera);
@@ -1125,7 +1127,7 @@ struct Evaluation {
         if (!target || !holdsPlainNumber(target)) return Pass::kStopped;
       }
       double x;
-      if (op != operator_SET && !combinePlainNumbers(compoundOperator(op), target->val.floatval.x, regs[right], x))
+      if (op != operator_SET && !combinePlainNumbers(computed, target->val.floatval.x, regs[right], x))
         return Pass::kStopped;
       if (polls) {
         if (look < plan.reads) {
@@ -1165,8 +1167,10 @@ struct Evaluation {
 
   // The body's assignment, on the slots its lane left: the number case, which the
   // pass was known to take, else the rule its own run would take there.
-  bool assignInBody(const RecordedForm& body, const FormLane& assigning) {
-    if (assignNumber(d, assigning.assigns)) return true;
+  [[gnu::always_inline]] bool assignInBody(const RecordedForm& body, const FormLane& assigning) {
+    return assignNumber(d, assigning.assigns) || assignByRule(body, assigning);
+  }
+  [[gnu::noinline]] bool assignByRule(const RecordedForm& body, const FormLane& assigning) {
     const FormStep& lastRead = body.steps[size_t(assigning.lastRead)];
     d->pos_before_scan = lastRead.start;
     d->pos = lastRead.posAfter;

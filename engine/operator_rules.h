@@ -87,7 +87,8 @@ inline bool stepTopNumber(calcDataRec* d, t_operator op) {
   v.setFloat(stored);
   var->val.assign(&v);
   var->changed = true;
-  if (op == operator_POSTINC || op == operator_POSTDEC) v.setFloat(stepAnswer(op, stored));
+  // The slot is a whole number now: only the number answered differs.
+  if (op == operator_POSTINC || op == operator_POSTDEC) v.floatval.x = stepAnswer(op, stored);
   return true;
 }
 
