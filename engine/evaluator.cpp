@@ -1121,7 +1121,9 @@ struct Evaluation {
         counter = guardedName(counterAt);
         if (!counter || !holdsPlainNumber(counter) || counter->val.ownsData) return Pass::kStopped;
       }
-      if (runProgram<kHeld>(body, bodyFrom, bodyUntil, regs)) return Pass::kStopped;
+      // The target is the lane's first push, into the bottom slot; a pass after the
+      // first has nothing to do for it there.
+      if (runProgram<kHeld>(body, kHeld ? bodyFrom + 1 : bodyFrom, bodyUntil, regs)) return Pass::kStopped;
       if (!kHeld) {
         target = guardedName(targetAt);
         if (!target || !holdsPlainNumber(target)) return Pass::kStopped;
