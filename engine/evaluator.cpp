@@ -997,54 +997,43 @@ struct Evaluation {
     return nullptr;
   }
 
-  // Where a run of `form` that read all its tokens leaves the text's position.
-  static uint32_t formEnd(const RecordedForm& form) {
-    uint32_t end = 0;
-    for (const FormOp& o : form.ops)
-      if (o.code <= FormOp::kRead) end = form.steps[o.step].posAfter;
-    return end;
-  }
-
-  // A step part that reads one user variable and steps it with "++" or "--": the
-  // tokens it reads go to `plan`. False for any other step part.
+  // A step part that reads one variable and steps it with "++" or "--": the tokens it
+  // reads go to `plan`. False for any other step part.
+  // Reads of tokens and variables' names push one value each, and only a computation
+  // pops; so where the first operation after the reads is the step, which only the
+  // result and the end follow, the part read exactly one name, and the form, which ran
+  // to its end, ends with the result and the end.
   static bool stepsOneVariable(const RecordedForm& form, LoopPassPlan& plan) {
-    uint32_t reads = 0, names = 0;
+    uint32_t reads = 0;
     size_t k = 0;
     for (; k < form.ops.size(); ++k) {
       const FormOp& o = form.ops[k];
-      if (o.afterStatement) return false;
-      if (o.code == FormOp::kName && o.op == operator_OPERAND && form.steps[o.step].tag == symbol_VARIABLE) {
+      if (o.code == FormOp::kName && o.op == operator_OPERAND)
         plan.counter = o.step;
-        ++names;
-      } else if (o.code != FormOp::kToken) {
+      else if (o.code != FormOp::kToken)
         break;
-      }
       ++reads;
     }
-    if (names != 1 || k + 3 != form.ops.size()) return false;
-    const FormOp& compute = form.ops[k];
-    if (compute.code != FormOp::kCompute || !isStepOperator(compute.op) || compute.depth != 1) return false;
-    if (form.ops[k + 1].code != FormOp::kResult || form.ops[k + 2].code != FormOp::kReturn) return false;
+    // Only a computation carries a step operator.
+    if (k + 3 != form.ops.size() || !isStepOperator(form.ops[k].op)) return false;
     plan.reads += reads;
     return true;
   }
 
   static bool planPasses(LoopPassPlan& plan, const RecordedForm& test, const RecordedForm& body,
-                         const RecordedForm& step, uint32_t stepStart, uint32_t bodyStart) {
+                         const RecordedForm& step, uint32_t bodyStart) {
     plan = {};
     uint32_t reads = 0;
     // The condition's truth is then its lane's last number, which the result takes.
     const FormLane* condition = wholeLane(test, reads);
     if (!condition || condition->assigns != operator_ERROR || condition->base != 0 || condition->depth != 1)
       return false;
-    if (formEnd(test) != stepStart) return false;
     plan.reads = reads;
     const FormLane* assigning = wholeLane(body, reads);
     if (!assigning || assigning->assigns == operator_ERROR || assigning->base != 0) return false;
     plan.reads += reads;
     for (uint32_t k = assigning->program; k != assigning->until; ++k)
       if (body.program[k].kind == LaneStep::kTarget) plan.target = k;
-    if (body.steps[body.program[plan.target].step].tag != symbol_VARIABLE) return false;
     plan.bodyAssignsAfter = plan.reads - (reads - assigning->reads);
     if (!stepsOneVariable(step, plan)) return false;
     // The skip over the step part, which writes only what the condition of the next
@@ -1107,7 +1096,7 @@ struct Evaluation {
     enum class Pass : uint8_t { kRan, kStopped, kFailed };
     // The first pass asks every name's look-up and kind; nothing a pass does changes
     // the symbol tables or a kind, so the passes after take what it found.
-    const auto pass = [&](auto asked) {
+    const auto pass = [&](auto asked) __attribute__((always_inline)) {
       constexpr bool kHeld = decltype(asked)::value;
       // Nothing is written before the whole pass is known to run to its end.
       uint32_t look = context.tokensUntilEscapeLook;  // the token of the pass that looks at the key
@@ -1116,17 +1105,15 @@ struct Evaluation {
       if (runProgram<kHeld>(test, conditionFrom, conditionUntil, regs) || !conditionHolds(regs[0]))
         return Pass::kStopped;
       if (!kHeld) {
-        // The step part's variable stays a plain number through the body, which only
-        // stores plain numbers; so do both variables through the passes after.
         counter = guardedName(counterAt);
-        if (!counter || !holdsPlainNumber(counter) || counter->val.ownsData) return Pass::kStopped;
+        if (!counter) return Pass::kStopped;
       }
       // The target is the lane's first push, into the bottom slot; a pass after the
       // first has nothing to do for it there.
       if (runProgram<kHeld>(body, kHeld ? bodyFrom + 1 : bodyFrom, bodyUntil, regs)) return Pass::kStopped;
       if (!kHeld) {
         target = guardedName(targetAt);
-        if (!target || !holdsPlainNumber(target)) return Pass::kStopped;
+        if (!target) return Pass::kStopped;
       }
       double x;
       if (op != operator_SET && !combinePlainNumbers(computed, target->val.floatval.x, regs[right], x))
@@ -1246,8 +1233,8 @@ bool skipRecordedPart(calcDataRec* data, const RecordedForm* form) {
 }
 
 bool planLoopPasses(LoopPassPlan& plan, const RecordedForm* test, const RecordedForm* body, const RecordedForm* step,
-                    uint32_t stepStart, uint32_t bodyStart) {
-  return test && body && step && Evaluation::planPasses(plan, *test, *body, *step, stepStart, bodyStart);
+                    uint32_t bodyStart) {
+  return test && body && step && Evaluation::planPasses(plan, *test, *body, *step, bodyStart);
 }
 
 bool runLoopPasses(calcDataRec* data, const LoopPassPlan& plan) {

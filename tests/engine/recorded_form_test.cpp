@@ -292,5 +292,29 @@ TEST_F(RecordedForms, ATextAfterPassesAtOnceReadsTheNumbersTheLastPassLeft) {
   }
 }
 
+// Only a step part that is "++" or "--" of one variable, and nothing more, stands for
+// its passes run at once: a channel's variable counted, and every other step part (a
+// compound step, one computing more after the step, an operator that is no step),
+// must give what the steps give. So must a body assigning into a variable of another
+// kind, whose passes the general rule finishes.
+TEST_F(RecordedForms, StepPartsOfEveryShapeGiveWhatTheStepsGive) {
+  setEscapePoll(nullptr);
+  for (const char* text : {
+           "s = 0; for (i = 0; i < 60; ++i) s += a*i; y = s;",
+           "s = 0; for (i = 60; i > 0; i--) s -= a*i; y = s;",
+           "s = 0; for (i = 0; i < 60; (i)++) s += a*i; y = s;",
+           "s = 0; for (x = 0; x < 60; x++) s += a*x; y = s;",
+           "s = 0; for (i = 0; i < 60; i += 1) s += a*i; y = s;",
+           "s = 0; m = 0; for (i = 0; i*i < 2500; i++ + (m += 1)*0) s += a*i; y = s + m;",
+           "s = 0; for (i = 1; s < 100 && i > -50; -i) s += a*i; y = s + i;",
+           "s = 0; for (i = 1; s < 100 && i > -50; !i) s += a*i; y = s + i;",
+           "s = \"t\"; for (i = 0; i < 60; i++) s += a*i;",
+           "s = vec(1, 2, 3); for (i = 0; i < 60; i++) s *= 1 + a*i; y = s.Z;",
+       }) {
+    for (int32_t frame = 0; frame < 2; ++frame) run(text, frame);
+    state_.reset();
+  }
+}
+
 }  // namespace
 }  // namespace engine_test
