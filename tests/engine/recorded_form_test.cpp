@@ -306,8 +306,8 @@ TEST_F(RecordedForms, StepPartsOfEveryShapeGiveWhatTheStepsGive) {
            "s = 0; for (x = 0; x < 60; x++) s += a*x; y = s;",
            "s = 0; for (i = 0; i < 60; i += 1) s += a*i; y = s;",
            "s = 0; m = 0; for (i = 0; i*i < 2500; i++ + (m += 1)*0) s += a*i; y = s + m;",
-           "s = 0; for (i = 1; s < 100 && i > -50; -i) s += a*i; y = s + i;",
-           "s = 0; for (i = 1; s < 100 && i > -50; !i) s += a*i; y = s + i;",
+           "s = 0; for (i = 1; s < 100 && i > 0 - 50; -i) s += a*i; y = s + i;",
+           "s = 0; for (i = 1; s < 100 && i > 0 - 50; !i) s += a*i; y = s + i;",
            "s = \"t\"; for (i = 0; i < 60; i++) s += a*i;",
            "s = vec(1, 2, 3); for (i = 0; i < 60; i++) s *= 1 + a*i; y = s.Z;",
        }) {
