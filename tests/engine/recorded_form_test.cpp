@@ -109,6 +109,15 @@ TEST_F(RecordedForms, LoopPassesRunAtOnceGiveWhatTheStepsGive) {
            "s = 0; for (i = 0; i < 80; i++) s = s * 0.5 + i; if (1) { t = \"s\" + 1; }",
            "s = 0; for (i = 0; i < 80; i++) s += c*i - a; if (1) t = 2 + \"s\";",
            "s = 0; for (j = 0; j < 5; j++) { for (i = 0; i < 40; i++) s += i*j; } x = s;",
+           // A text pushed by a statement after the loop keeps the number the last pass's
+           // body left in that slot, and the variable assigned the text takes it: the number
+           // read of the loop's variable or of the one the body assigns, which that pass
+           // changed after reading it (the slot of "i" in "s += a*i"), or of a name that
+           // nothing changes.
+           "s = 0; for (i = 0; i < 300; i++) s += a*i; if (1) u = t = \"s\";",
+           "s = 0; for (i = 0; i < 300; i++) s += i*i; if (1) u = t = \"s\";",
+           "s = 1; for (i = 0; i < 300; i++) s = a + s; if (1) u = t = \"s\";",
+           "s = 0; for (i = 0; i < 300; i++) s -= i*a + c; if (1) u = t = \"s\";",
        }) {
     const uint64_t before = runContext().passesAtOnce;
     for (int32_t frame = 0; frame < 3; ++frame) run(text, frame);
@@ -269,26 +278,6 @@ TEST_F(RecordedForms, EscapeAtEveryTokenOfALoop) {
     rec() = Recorder{};
     rec().escapeAfterPolls = polls;
     run("s = 0; for (i = 0; i < 9; i++) { s = s + sin(i) * a; } x = s;");
-  }
-}
-
-// Where passes run at once stop at the loop's end, a text pushed by a statement after
-// the loop keeps the number that the last pass's body left in that slot, and the
-// variable assigned the text takes it: the number the body read of the loop's variable
-// or of the variable it assigns, which that pass changed after reading (the slot of "i"
-// in "s += a*i"), or of a name that nothing changes.
-TEST_F(RecordedForms, ATextAfterPassesAtOnceReadsTheNumbersTheLastPassLeft) {
-  setEscapePoll(nullptr);
-  for (const char* text : {
-           "s = 0; for (i = 0; i < 300; i++) s += a*i; if (1) u = t = \"s\";",
-           "s = 0; for (i = 0; i < 300; i++) s += i*i; if (1) u = t = \"s\";",
-           "s = 1; for (i = 0; i < 300; i++) s = a + s; if (1) u = t = \"s\";",
-           "s = 0; for (i = 0; i < 300; i++) s -= i*a + c; if (1) u = t = \"s\";",
-       }) {
-    const uint64_t before = runContext().passesAtOnce;
-    for (int32_t frame = 0; frame < 2; ++frame) run(text, frame);
-    EXPECT_GT(runContext().passesAtOnce, before) << text;
-    state_.reset();
   }
 }
 
