@@ -14,26 +14,6 @@ namespace {
 // The kind an assignment compares: a component selection counts as a number.
 t_value assignedKind(const value& v) { return v.member != 0 ? value_FLOAT : v.tag; }
 
-// "=" once its checks passed: the variable `left` was read from takes `right`.
-[[gnu::always_inline]] inline void storeAssigned(calcDataRec* d, value& left, const value& right) {
-  symbol* var = left.var;
-  var->changed = true;
-  // A component selection stores into that component; a data value keeps a block of its own.
-  var->val.assign_douplicate(&right, left.member != 0 ? left.member : 0);
-  // The assignment's value is the variable's whole new value.
-  left.assign(&var->val);
-  if (global_setup_phase) left.assign_now();
-  --d->v_sp;
-  left.var = nullptr;
-}
-
-// A compound assignment once its operator computed into `left`, which kept its binding.
-[[gnu::always_inline]] inline void storeComputed(value& left) {
-  left.var->val.assign_douplicate(&left, left.member);
-  left.var->changed = true;
-  left.var = nullptr;
-}
-
 bool plainAssignment(calcDataRec* d) {
   if (d->v_sp == 1) return overValue(d, top(d), ErrorId::EndsOnOperator);
   if (!haveValues(d, 2)) return false;
@@ -47,7 +27,7 @@ bool plainAssignment(calcDataRec* d) {
                   valueKindName(assignedKind(right)));
     return overBoth(d, left, right, msg, ErrorId::KindMismatch);
   }
-  storeAssigned(d, left, right);
+  assignment_detail::storeAssigned(d, left, right);
   return true;
 }
 
@@ -56,24 +36,7 @@ bool compoundAssignment(calcDataRec* d, t_operator op) {
   if (!(d->v_sp >= 2 && combineTopNumbers(d, computed)) && !computeBinary(d, computed)) return false;
   value& left = top(d);
   if (!left.var) return overValue(d, left, ErrorId::VariableExpected);
-  storeComputed(left);
-  return true;
-}
-
-// The number case of the assignments (assignNumber), which assign takes first.
-[[gnu::always_inline]] inline bool assignedAsNumbers(calcDataRec* d, t_operator op) {
-  if (d->v_sp < 2) return false;
-  value& left = second(d);
-  const value& right = top(d);
-  if (!left.var || !isPlainNumber(right)) return false;
-  if (op == operator_SET) {
-    // A variable of no kind yet takes any kind; one of a kind, only its own.
-    if (!left.isNone() && !isPlainNumber(left)) return false;
-    storeAssigned(d, left, right);
-    return true;
-  }
-  if (!combineTopNumbers(d, compoundOperator(op))) return false;
-  storeComputed(left);
+  assignment_detail::storeComputed(left);
   return true;
 }
 
@@ -107,9 +70,7 @@ bool declare(calcDataRec* d, t_operator op) {
   return true;  // keeps the binding: an assignment may follow
 }
 
-bool assignNumber(calcDataRec* d, t_operator op) { return assignedAsNumbers(d, op); }
-
 bool assign(calcDataRec* d, t_operator op) {
-  if (assignedAsNumbers(d, op)) return true;
+  if (assignNumber(d, op)) return true;
   return op == operator_SET ? plainAssignment(d) : compoundAssignment(d, op);
 }

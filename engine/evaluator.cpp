@@ -1,6 +1,7 @@
 #include "engine/evaluator.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "engine/assignment_rules.h"
 #include "engine/call_rule.h"
@@ -644,6 +645,7 @@ struct Evaluation {
         case LaneStep::kDivide:
           if (!computeIn(operator_DIV, regs + p->slot)) return p;
           break;
+        default: __builtin_unreachable();  // the kinds above are all there are
       }
     }
     return nullptr;
@@ -978,54 +980,43 @@ struct Evaluation {
     return nullptr;
   }
 
-  // Where a run of `form` that read all its tokens leaves the text's position.
-  static uint32_t formEnd(const RecordedForm& form) {
-    uint32_t end = 0;
-    for (const FormOp& o : form.ops)
-      if (o.code <= FormOp::kRead) end = form.steps[o.step].posAfter;
-    return end;
-  }
-
-  // A step part that reads one user variable and steps it with "++" or "--": the
-  // tokens it reads go to `plan`. False for any other step part.
+  // A step part that reads one variable and steps it with "++" or "--": the tokens it
+  // reads go to `plan`. False for any other step part.
+  // Reads of tokens and variables' names push one value each, and only a computation
+  // pops; so where the first operation after the reads is the step, which only the
+  // result and the end follow, the part read exactly one name, and the form, which ran
+  // to its end, ends with the result and the end.
   static bool stepsOneVariable(const RecordedForm& form, LoopPassPlan& plan) {
-    uint32_t reads = 0, names = 0;
+    uint32_t reads = 0;
     size_t k = 0;
     for (; k < form.ops.size(); ++k) {
       const FormOp& o = form.ops[k];
-      if (o.afterStatement) return false;
-      if (o.code == FormOp::kName && o.op == operator_OPERAND && form.steps[o.step].tag == symbol_VARIABLE) {
+      if (o.code == FormOp::kName && o.op == operator_OPERAND)
         plan.counter = o.step;
-        ++names;
-      } else if (o.code != FormOp::kToken) {
+      else if (o.code != FormOp::kToken)
         break;
-      }
       ++reads;
     }
-    if (names != 1 || k + 3 != form.ops.size()) return false;
-    const FormOp& compute = form.ops[k];
-    if (compute.code != FormOp::kCompute || !isStepOperator(compute.op) || compute.depth != 1) return false;
-    if (form.ops[k + 1].code != FormOp::kResult || form.ops[k + 2].code != FormOp::kReturn) return false;
+    // Only a computation carries a step operator.
+    if (k + 3 != form.ops.size() || !isStepOperator(form.ops[k].op)) return false;
     plan.reads += reads;
     return true;
   }
 
   static bool planPasses(LoopPassPlan& plan, const RecordedForm& test, const RecordedForm& body,
-                         const RecordedForm& step, uint32_t stepStart, uint32_t bodyStart) {
+                         const RecordedForm& step, uint32_t bodyStart) {
     plan = {};
     uint32_t reads = 0;
     // The condition's truth is then its lane's last number, which the result takes.
     const FormLane* condition = wholeLane(test, reads);
     if (!condition || condition->assigns != operator_ERROR || condition->base != 0 || condition->depth != 1)
       return false;
-    if (formEnd(test) != stepStart) return false;
     plan.reads = reads;
     const FormLane* assigning = wholeLane(body, reads);
     if (!assigning || assigning->assigns == operator_ERROR || assigning->base != 0) return false;
     plan.reads += reads;
     for (uint32_t k = assigning->program; k != assigning->until; ++k)
       if (body.program[k].kind == LaneStep::kTarget) plan.target = k;
-    if (body.steps[body.program[plan.target].step].tag != symbol_VARIABLE) return false;
     plan.bodyAssignsAfter = plan.reads - (reads - assigning->reads);
     if (!stepsOneVariable(step, plan)) return false;
     // The skip over the step part, which writes only what the condition of the next
@@ -1045,9 +1036,12 @@ struct Evaluation {
   // slot, the step part's result, slot and positions) is written again, field for
   // field, by the condition and the skip of the pass that ends the loop, which always
   // runs part by part, before anything can read it; after an error nothing reads it.
-  // The body's slots that its assignment does not read are written once, as the last
-  // pass left them, where the passes stop: a number's from that pass's registers, a
-  // name's as it reads, but for a name the pass assigns, whose slot each pass writes.
+  // Of the body's slots, the assignment's two are written at every pass: its target's
+  // in full, as the step part pushes its variable over the bottom one, the other's
+  // number only, as the text and the kinds, which no pass changes, decide the rest.
+  // The slots above them are written once, as the last pass left them, where the
+  // passes stop: a name's with the number it read then, which the pass may have
+  // changed since by assigning or stepping it.
   bool runPasses(const LoopPassPlan& plan) {
     const RecordedForm& test = *plan.test;
     const RecordedForm& body = *plan.body;
@@ -1063,7 +1057,9 @@ struct Evaluation {
     const FormStep& counterAt = step.steps[plan.counter];
     const t_operator stepping = step.ops[step.ops.size() - 3].op;
     const t_operator op = assigning.assigns;
+    const t_operator computed = compoundOperator(op);  // operator_ERROR for "="
     const int base = assigning.base, depth = assigning.depth, top = assigning.top;
+    const int right = depth - 1;  // the slot the assignment takes its number from
     const bool polls = !(d->CalcData && d->CalcData->IsCamera);
     pollEscape = false;  // a pass's polls are counted at once
     RunContext& context = runContext();
@@ -1071,59 +1067,62 @@ struct Evaluation {
     double* regs = one;    // the pass being looked at
     double* done = other;  // the last pass that ran
     bool ran = false;
-    uint64_t eager = 0;  // the body's slots above its assignment that hold a name the pass assigns
+    symbol* counter = nullptr;
+    symbol* target = nullptr;
     const auto stop = [&] {
       if (ran) {
-        for (int k = depth; k < top; ++k)
-          if (!(eager >> k & 1)) settleProgram(body, info + (k - base), k, k + 1, depth, done);
+        settleProgram(body, info + (depth - base), depth, top, depth, done);
+        for (int k = depth; k < top; ++k) d->v_stack[k].floatval.x = done[k];
       }
       return true;
     };
-    // The first pass asks every name's look-up; nothing a pass does changes the symbol
-    // tables, so the passes after take what it found.
-    for (bool held = false;; held = true) {
+    enum class Pass : uint8_t { kRan, kStopped, kFailed };
+    // The first pass asks every name's look-up and kind; nothing a pass does changes
+    // the symbol tables or a kind, so the passes after take what it found.
+    const auto pass = [&](auto asked) __attribute__((always_inline)) {
+      constexpr bool kHeld = decltype(asked)::value;
       // Nothing is written before the whole pass is known to run to its end.
       uint32_t look = context.tokensUntilEscapeLook;  // the token of the pass that looks at the key
-      if (polls && look < plan.reads && (context.escapePoll || plan.reads - look > kTokensPerLook)) return stop();
-      if ((held ? runProgram<true>(test, conditionFrom, conditionUntil, regs)
-                : runProgram<false>(test, conditionFrom, conditionUntil, regs)) ||
-          !conditionHolds(regs[0]))
-        return stop();
-      // The step part's variable stays a plain number through the body, which only
-      // stores plain numbers; so do both variables through the passes after.
-      symbol* const counter = held ? counterAt.found->real_symbol : guardedName(counterAt);
-      if (!held && (!counter || !holdsPlainNumber(counter) || counter->val.ownsData)) return stop();
-      if (held ? runProgram<true>(body, bodyFrom, bodyUntil, regs) : runProgram<false>(body, bodyFrom, bodyUntil, regs))
-        return stop();
-      symbol* const target = held ? targetAt.found->real_symbol : guardedName(targetAt);
-      if (!held && (!target || !holdsPlainNumber(target))) return stop();
-      double x;
-      if (op != operator_SET && !combinePlainNumbers(compoundOperator(op), target->val.floatval.x, regs[depth - 1], x))
-        return stop();
-      if (!held) {
-        for (int k = depth; k < top; ++k) {
-          const LaneSlotInfo& l = info[k - base];
-          if (l.computed || l.number) continue;
-          const symbol* named = body.steps[l.leaf].found->real_symbol;
-          if (named == target || named == counter) eager |= uint64_t(1) << k;
-        }
+      if (polls && look < plan.reads && (context.escapePoll || plan.reads - look > kTokensPerLook))
+        return Pass::kStopped;
+      if (runProgram<kHeld>(test, conditionFrom, conditionUntil, regs) || !conditionHolds(regs[0]))
+        return Pass::kStopped;
+      if (!kHeld) {
+        counter = guardedName(counterAt);
+        if (!counter) return Pass::kStopped;
       }
+      // The target is the lane's first push, into the bottom slot; a pass after the
+      // first has nothing to do for it there.
+      if (runProgram<kHeld>(body, kHeld ? bodyFrom + 1 : bodyFrom, bodyUntil, regs)) return Pass::kStopped;
+      if (!kHeld) {
+        target = guardedName(targetAt);
+        if (!target) return Pass::kStopped;
+      }
+      double x;
+      if (op != operator_SET && !combinePlainNumbers(computed, target->val.floatval.x, regs[right], x))
+        return Pass::kStopped;
       if (polls) {
         if (look < plan.reads) {
           context.tokensUntilEscapeLook = 0;
-          if (escapePressed()) return interruptedAt(plan, look, regs);
+          if (escapePressed()) return interruptedAt(plan, look, regs), Pass::kFailed;
           look = plan.reads - 1 - look;  // the tokens after the one that looked
         } else {
           look = plan.reads;
         }
         context.tokensUntilEscapeLook -= look;
       }
-      settleProgram(body, info, base, depth, depth, regs);
-      for (uint64_t m = eager; m != 0; m &= m - 1) {
-        const int k = __builtin_ctzll(m);
-        settleProgram(body, info + (k - base), k, k + 1, depth, regs);
+      // A statement that ran to its end left one value: the assignment's target is the
+      // bottom slot and the number it takes the one above.
+      if (!kHeld) {
+        settleProgram(body, info, base, depth, depth, regs);
+      } else {
+        d->v_stack[right].floatval.x = regs[right];
+        d->v_sp = 0;
+        d->pos = targetAt.end;
+        pushName(d, target, targetAt.start);
+        d->v_sp = depth;
       }
-      if (!assignInBody(body, assigning)) return false;
+      if (!assignInBody(body, assigning)) return Pass::kFailed;
       d->v_sp = 0;
       d->pos = counterAt.end;
       pushName(d, counter, counterAt.start);
@@ -1131,13 +1130,19 @@ struct Evaluation {
       std::swap(regs, done);
       ran = true;
       ++context.passesAtOnce;
-    }
+      return Pass::kRan;
+    };
+    Pass outcome = pass(std::false_type{});
+    while (outcome == Pass::kRan) outcome = pass(std::true_type{});
+    return outcome == Pass::kFailed ? false : stop();
   }
 
   // The body's assignment, on the slots its lane left: the number case, which the
   // pass was known to take, else the rule its own run would take there.
-  bool assignInBody(const RecordedForm& body, const FormLane& assigning) {
-    if (assignNumber(d, assigning.assigns)) return true;
+  [[gnu::always_inline]] bool assignInBody(const RecordedForm& body, const FormLane& assigning) {
+    return assignNumber(d, assigning.assigns) || assignByRule(body, assigning);
+  }
+  [[gnu::noinline]] bool assignByRule(const RecordedForm& body, const FormLane& assigning) {
     const FormStep& lastRead = body.steps[size_t(assigning.lastRead)];
     d->pos_before_scan = lastRead.start;
     d->pos = lastRead.posAfter;
@@ -1211,8 +1216,8 @@ bool skipRecordedPart(calcDataRec* data, const RecordedForm* form) {
 }
 
 bool planLoopPasses(LoopPassPlan& plan, const RecordedForm* test, const RecordedForm* body, const RecordedForm* step,
-                    uint32_t stepStart, uint32_t bodyStart) {
-  return test && body && step && Evaluation::planPasses(plan, *test, *body, *step, stepStart, bodyStart);
+                    uint32_t bodyStart) {
+  return test && body && step && Evaluation::planPasses(plan, *test, *body, *step, bodyStart);
 }
 
 bool runLoopPasses(calcDataRec* data, const LoopPassPlan& plan) {

@@ -44,10 +44,10 @@ struct LoopPassPlan {
   uint32_t bodyAssignsAfter = 0;  // the pass's tokens read before the body assigns
 };
 
-// Fills `plan` for the loop whose parts have these forms, the step part starting at
-// `stepStart` and the body at `bodyStart`; false where a pass must run part by part.
+// Fills `plan` for the loop whose parts have these forms, the body starting at
+// `bodyStart`; false where a pass must run part by part.
 bool planLoopPasses(LoopPassPlan& plan, const RecordedForm* test, const RecordedForm* body, const RecordedForm* step,
-                    uint32_t stepStart, uint32_t bodyStart);
+                    uint32_t bodyStart);
 
 // Runs passes of the loop of `plan` from its condition on, each as the condition, the
 // skip over the step part, the body and the step part would, as long as a pass can

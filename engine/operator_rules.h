@@ -75,19 +75,21 @@ constexpr bool isStepOperator(t_operator op) {
   return op == operator_PREINC || op == operator_PREDEC || op == operator_POSTINC || op == operator_POSTDEC;
 }
 
-// "++" or "--" on the top slot where it is a plain number read from a variable that
-// holds no data block: the variable takes the stepped number and the slot what the
-// operator answers, keeping its binding. False, with nothing changed, where the general
-// rule must decide (other kinds, no variable, and their errors).
+// "++" or "--" on the top slot where it is a plain number read from a variable: the
+// variable takes the stepped number and the slot what the operator answers, keeping its
+// binding. False, with nothing changed, where the general rule must decide (other
+// kinds, no variable, and their errors). A slot keeps its binding only as its variable's
+// value read just before, so the variable holds a plain number too, which owns no block.
 inline bool stepTopNumber(calcDataRec* d, t_operator op) {
   value& v = d->v_stack[d->v_sp - 1];
   symbol* const var = v.var;
-  if (!isPlainNumber(v) || !var || var->val.ownsData || var->val.tag == value_DATA) return false;
+  if (!isPlainNumber(v) || !var) return false;
   const double stored = steppedNumber(op, v.floatval.x);
   v.setFloat(stored);
   var->val.assign(&v);
   var->changed = true;
-  if (op == operator_POSTINC || op == operator_POSTDEC) v.setFloat(stepAnswer(op, stored));
+  // The slot is a whole number now: only the number answered differs.
+  if (op == operator_POSTINC || op == operator_POSTDEC) v.floatval.x = stepAnswer(op, stored);
   return true;
 }
 

@@ -223,7 +223,7 @@ bool _for(char* buf, uint32_t* pos, calcDataRec* data) {
     if (!step.run(c)) return false;
     if (!planned && test.form && body.form && step.form) {
       planned = true;
-      planLoopPasses(passes, test.form, body.form, step.form, stepStart, body.start);
+      planLoopPasses(passes, test.form, body.form, step.form, body.start);
     }
   }
 }

@@ -109,6 +109,15 @@ TEST_F(RecordedForms, LoopPassesRunAtOnceGiveWhatTheStepsGive) {
            "s = 0; for (i = 0; i < 80; i++) s = s * 0.5 + i; if (1) { t = \"s\" + 1; }",
            "s = 0; for (i = 0; i < 80; i++) s += c*i - a; if (1) t = 2 + \"s\";",
            "s = 0; for (j = 0; j < 5; j++) { for (i = 0; i < 40; i++) s += i*j; } x = s;",
+           // A text pushed by a statement after the loop keeps the number the last pass's
+           // body left in that slot, and the variable assigned the text takes it: the number
+           // read of the loop's variable or of the one the body assigns, which that pass
+           // changed after reading it (the slot of "i" in "s += a*i"), or of a name that
+           // nothing changes.
+           "s = 0; for (i = 0; i < 300; i++) s += a*i; if (1) u = t = \"s\";",
+           "s = 0; for (i = 0; i < 300; i++) s += i*i; if (1) u = t = \"s\";",
+           "s = 1; for (i = 0; i < 300; i++) s = a + s; if (1) u = t = \"s\";",
+           "s = 0; for (i = 0; i < 300; i++) s -= i*a + c; if (1) u = t = \"s\";",
        }) {
     const uint64_t before = runContext().passesAtOnce;
     for (int32_t frame = 0; frame < 3; ++frame) run(text, frame);
@@ -269,6 +278,30 @@ TEST_F(RecordedForms, EscapeAtEveryTokenOfALoop) {
     rec() = Recorder{};
     rec().escapeAfterPolls = polls;
     run("s = 0; for (i = 0; i < 9; i++) { s = s + sin(i) * a; } x = s;");
+  }
+}
+
+// Only a step part that is "++" or "--" of one variable, and nothing more, stands for
+// its passes run at once: a channel's variable counted, and every other step part (a
+// compound step, one computing more after the step, an operator that is no step),
+// must give what the steps give. So must a body assigning into a variable of another
+// kind, whose passes the general rule finishes.
+TEST_F(RecordedForms, StepPartsOfEveryShapeGiveWhatTheStepsGive) {
+  setEscapePoll(nullptr);
+  for (const char* text : {
+           "s = 0; for (i = 0; i < 60; ++i) s += a*i; y = s;",
+           "s = 0; for (i = 60; i > 0; i--) s -= a*i; y = s;",
+           "s = 0; for (i = 0; i < 60; (i)++) s += a*i; y = s;",
+           "s = 0; for (x = 0; x < 60; x++) s += a*x; y = s;",
+           "s = 0; for (i = 0; i < 60; i += 1) s += a*i; y = s;",
+           "s = 0; m = 0; for (i = 0; i*i < 2500; i++ + (m += 1)*0) s += a*i; y = s + m;",
+           "s = 0; for (i = 1; s < 100 && i > 0 - 50; -i) s += a*i; y = s + i;",
+           "s = 0; for (i = 1; s < 100 && i > 0 - 50; !i) s += a*i; y = s + i;",
+           "s = \"t\"; for (i = 0; i < 60; i++) s += a*i;",
+           "s = vec(1, 2, 3); for (i = 0; i < 60; i++) s *= 1 + a*i; y = s.Z;",
+       }) {
+    for (int32_t frame = 0; frame < 2; ++frame) run(text, frame);
+    state_.reset();
   }
 }
 
