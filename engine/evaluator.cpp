@@ -672,7 +672,7 @@ struct Evaluation {
   // Writes the lane's slots as its steps before `stop` leave them, and the stack's depth.
   void settleBefore(const RecordedForm& form, const FormLane& lane, const LaneStep* stop, const double* regs) {
     if (stop == form.program.data() + lane.until)
-      return settleProgram(form, form.laneSlots.data() + lane.slots, lane.base, lane.top, lane.depth, regs);
+      return settleProgram(form, form.laneSlots.data() + lane.slots, lane.base, lane.live, lane.depth, regs);
     LaneSlotInfo info[kStackDepth];
     laneSlotsBefore(form, lane, stop, info);
     const bool reduces = stop->computes() || stop->kind == LaneStep::kCall;
@@ -868,6 +868,7 @@ struct Evaluation {
         form.program.push_back(p);
       }
       lane.end = uint32_t(ops.size());
+      lane.live = lane.top;
       lane.until = uint32_t(form.program.size());
       lane.slots = uint32_t(form.laneSlots.size());
       form.laneSlots.resize(form.laneSlots.size() + (lane.top - lane.base));
@@ -880,6 +881,22 @@ struct Evaluation {
       }
     }
     form.ops.swap(ops);
+  }
+
+  // A whole text's lane that only the result and the closing tokens follow leaves the
+  // slots it popped unread: the next frame makes them fresh before any push could
+  // keep their numbers, so its end writes only the slots still on the stack.
+  static void markTextEnd(RecordedForm& form) {
+    for (FormLane& lane : form.lanes) {
+      for (size_t k = lane.end; k < form.ops.size(); ++k) {
+        const FormOp& o = form.ops[k];
+        if (o.code == FormOp::kReturn) {
+          lane.live = std::max<uint8_t>(lane.depth, 1);
+          break;
+        }
+        if (o.code != FormOp::kResult && (o.code != FormOp::kToken || o.afterStatement)) break;
+      }
+    }
   }
 
   // The operator stack as it stood before the token of `s`: a statement's working
@@ -912,6 +929,7 @@ struct Evaluation {
     RecordedForm* const made = recording;
     const bool ok = scanLoop();
     findLanes(*made);
+    if (!statementMode) markTextEnd(*made);
     made->ready = true;
     recording = nullptr;
     return ok;

@@ -48,9 +48,13 @@ class PassBinding {
   bool fits(const CalculatorDataRec* run) const;
   void bindNames(CalculatorDataRec* run);
   symbol* pin(t_symbol form, const char* name);
+  // A source's symbol back in the table with the record's value, of any kind.
+  static void reinsertNumber(symbol* s, t_symbol form, double x);
+  [[gnu::noinline]] static void bindSource(symbol* s, t_symbol form, const NamedValueRec& source);
   t_symbol pinnedForm(const symbol* s) const;
 
   bool bound_ = false;
+  bool longNames_ = false;  // a source's name goes on past its first word
   // The records of the frame bound last: only those receive what the frame assigned.
   const CalculatorDataRec* run_ = nullptr;
   const NamedValueRec* records_ = nullptr;
