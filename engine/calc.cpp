@@ -175,11 +175,28 @@ t_symbol PassBinding::pinnedForm(const symbol* s) const {
   return symbol_INDEXEDVARIABLE;
 }
 
+uint64_t PassBinding::framesBound_ = 0;
+
 void PassBinding::bindFrame(CalculatorDataRec* run) {
-  if (!fits(run)) bindNames(run);
+  const bool fit = fits(run);
+  if (!fit) bindNames(run);
   run_ = run;
   records_ = run->sourceValues;
+  // Where no other binding bound a frame since this one's last, nothing but the text's
+  // assignments and aliases touched these symbols since they were stored.
+  if (fit && boundAs_ == framesBound_)
+    bindSymbols<true>(run);
+  else
+    bindSymbols<false>(run);
+  boundAs_ = ++framesBound_;
+}
 
+// `kAlone`: no other binding bound a frame since this one's last. No other binding
+// then stored into a symbol that both hold or put one of its own in front of one of
+// these, so an untouched one still holds what this binding stored and is the first
+// of its name: it goes back with its presence and its new value written.
+template <bool kAlone>
+void PassBinding::bindSymbols(CalculatorDataRec* run) {
   // A symbol out of the emptied table goes back in, fresh, right before its value is
   // stored: in the order the symbols were made, as when they were made by name.
   const double values[kFrameVariables] = {double(run->frame),      run->fps, run->time, double(run->childGroups),
@@ -189,8 +206,11 @@ void PassBinding::bindFrame(CalculatorDataRec* run) {
 #pragma GCC unroll 6
   for (int i = 0; i < kFrameVariables; ++i) {
     symbol* s = frame_[i];
-    if (untouched(s) && s->val.tag == value_FLOAT) {
-      symbol::relinkUser(s);
+    if (kAlone ? !s->changed && s->real_symbol == s : untouched(s) && s->val.tag == value_FLOAT) {
+      if (kAlone)
+        symbol::putBack(s);
+      else
+        symbol::relinkUser(s);
       s->val.floatval.x = values[i];  // its other components are still zero
     } else {
       symbol::reinsertUser(s, symbol_VARIABLE);
@@ -209,13 +229,15 @@ void PassBinding::bindFrame(CalculatorDataRec* run) {
     const NamedValueRec& source = records[i];
     symbol* s = bound[i].s;
     // A number, the common case, asks for its kind once.
-    if (source.type == 1 && !s->inUserTable()) {
-      if (s->val.tag == value_FLOAT && !s->changed && s->real_symbol == s) {
+    if (source.type == 1 && s->val.tag == value_FLOAT && !s->changed && s->real_symbol == s &&
+        (kAlone || !s->inUserTable())) {
+      if (kAlone)
+        symbol::putBack(s);
+      else
         symbol::relinkUser(s);
-        s->val.floatval.x = source.value[0];
-      } else {
-        reinsertNumber(s, bound[i].form, source.value[0]);
-      }
+      s->val.floatval.x = source.value[0];
+    } else if (source.type == 1 && !s->inUserTable()) {
+      reinsertNumber(s, bound[i].form, source.value[0]);
     } else {
       bindSource(s, bound[i].form, source);
     }

@@ -35,13 +35,7 @@ CachedToken* TokenCache::keep(uint32_t pos) {
   return &tokens_[size_t(i - 1)];
 }
 
-bool TokenCache::holds(const char* text) const {
-  // Compares up to and including the terminating NUL, reading neither text past it.
-  return std::strncmp(text_.c_str(), text, text_.size() + 1) == 0;
-}
-
-TokenCache* tokenCacheFor(std::unique_ptr<TokenCache>& kept, const char* text) {
-  if (kept && kept->holds(text)) return kept.get();
+TokenCache* remakeTokenCache(std::unique_ptr<TokenCache>& kept, const char* text) {
   if (!kept) kept = std::make_unique<TokenCache>();
   kept->reset(text, std::strlen(text));
   return kept.get();

@@ -98,6 +98,32 @@ TEST_F(KeptState, ReboundSourcesAreLookedUpAgain) {
   EXPECT_DOUBLE_EQ(runAs(first_, text, 3), 2 * M_PI);
 }
 
+// A host may run one instance right after another without emptying the user table in
+// between: the symbols the other bound then stand beside this one's, or are this one's
+// too, and each frame still reads this instance's own.
+TEST_F(KeptState, AnotherInstanceRunRightBeforeLeavesNothingBehind) {
+  // The other instance's source of the same name, put back after this one's.
+  first_.sources = {{"Ball.val", 1, 0}, {"a", 1, 1}};
+  second_.sources = {{"Ball.val", 1, 0}, {"a", 1, 7}};
+  EXPECT_DOUBLE_EQ(runAs(first_, "Ball.val = a * 2;", 0), 2);
+  EXPECT_DOUBLE_EQ(runAs(second_, "Ball.val = a * 2;", 0), 14);
+  emptyUserTable_ = false;
+  EXPECT_DOUBLE_EQ(runAs(first_, "Ball.val = a * 2;", 1), 2);
+  emptyUserTable_ = true;
+
+  // The other instance's vector source named like a frame variable of this one, bound
+  // while this one's was still in the table: both hold the one symbol.
+  Instance third{{{"Ball.val", 1, 0}}, nullptr};
+  Instance fourth{{{"Ball.val", 1, 0}, {"time", 2, 1, 2, 3}}, nullptr};
+  EXPECT_DOUBLE_EQ(runAs(third, "Ball.val = time * 0 + 5;", 0), 5);
+  emptyUserTable_ = false;
+  runAs(fourth, "q = time;", 0);
+  EXPECT_DOUBLE_EQ(runAs(third, "Ball.val = time * 0 + 5;", 1), 5);
+  emptyUserTable_ = true;
+  third.state.reset();
+  fourth.state.reset();
+}
+
 // Texts whose values come from what a stack slot held before: a string pushed into a
 // slot keeps the slot's number, its truth, and an empty expression reads the bottom
 // slot. On a kept record, after other frames and another instance, the same as new.
