@@ -175,28 +175,12 @@ t_symbol PassBinding::pinnedForm(const symbol* s) const {
   return symbol_INDEXEDVARIABLE;
 }
 
-uint64_t PassBinding::framesBound_ = 0;
-
-void PassBinding::bindFrame(CalculatorDataRec* run) {
-  const bool fit = fits(run);
-  if (!fit) bindNames(run);
-  run_ = run;
-  records_ = run->sourceValues;
-  // Where no other binding bound a frame since this one's last, nothing but the text's
-  // assignments and aliases touched these symbols since they were stored.
-  if (fit && boundAs_ == framesBound_)
-    bindSymbols<true>(run);
-  else
-    bindSymbols<false>(run);
-  boundAs_ = ++framesBound_;
-}
-
 // `kAlone`: no other binding bound a frame since this one's last. No other binding
 // then stored into a symbol that both hold or put one of its own in front of one of
 // these, so an untouched one still holds what this binding stored and is the first
 // of its name: it goes back with its presence and its new value written.
 template <bool kAlone>
-void PassBinding::bindSymbols(CalculatorDataRec* run) {
+[[gnu::always_inline]] inline void PassBinding::bindSymbols(CalculatorDataRec* run) {
   // A symbol out of the emptied table goes back in, fresh, right before its value is
   // stored: in the order the symbols were made, as when they were made by name.
   const double values[kFrameVariables] = {double(run->frame),      run->fps, run->time, double(run->childGroups),
@@ -248,6 +232,22 @@ void PassBinding::bindSymbols(CalculatorDataRec* run) {
     s->reference = reference;
     s->hostproc = hostproc;
   }
+}
+
+uint64_t PassBinding::framesBound_ = 0;
+
+void PassBinding::bindFrame(CalculatorDataRec* run) {
+  const bool fit = fits(run);
+  if (!fit) bindNames(run);
+  run_ = run;
+  records_ = run->sourceValues;
+  // Where no other binding bound a frame since this one's last, nothing but the text's
+  // assignments and aliases touched these symbols since they were stored.
+  if (fit && boundAs_ == framesBound_)
+    bindSymbols<true>(run);
+  else
+    bindSymbols<false>(run);
+  boundAs_ = ++framesBound_;
 }
 
 // What reinsertUser and then storeSource leave for a number, each field written once:

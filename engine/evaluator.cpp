@@ -891,10 +891,10 @@ struct Evaluation {
       for (size_t k = lane.end; k < form.ops.size(); ++k) {
         const FormOp& o = form.ops[k];
         if (o.code == FormOp::kReturn) {
-          lane.live = std::max<uint8_t>(lane.depth, 1);
+          lane.live = lane.depth;
           break;
         }
-        if (o.code != FormOp::kResult && (o.code != FormOp::kToken || o.afterStatement)) break;
+        if (o.code != FormOp::kResult && o.code != FormOp::kToken) break;
       }
     }
   }

@@ -98,6 +98,19 @@ TEST_F(KeptState, ReboundSourcesAreLookedUpAgain) {
   EXPECT_DOUBLE_EQ(runAs(first_, text, 3), 2 * M_PI);
 }
 
+// Source names past their first eight bytes are compared too: a source renamed there
+// is another source, and the old name then holds no value.
+TEST_F(KeptState, ASourceRenamedAtTheEndOfALongNameIsBoundAgain) {
+  const std::string text = "Ball.val = speedfactor + 1;";
+  first_.sources = {{"Ball.val", 1, 0}, {"speedfactor", 1, 2}};
+  EXPECT_DOUBLE_EQ(runAs(first_, text, 0), 3);
+  first_.sources[1].name = "speedfactos";
+  first_.sources[1].x = 9;
+  EXPECT_TRUE(std::isnan(runAs(first_, text, 1)));
+  first_.sources[1].name = "speedfactor";
+  EXPECT_DOUBLE_EQ(runAs(first_, text, 2), 10);
+}
+
 // A host may run one instance right after another without emptying the user table in
 // between: the symbols the other bound then stand beside this one's, or are this one's
 // too, and each frame still reads this instance's own.
