@@ -94,11 +94,13 @@ void restoreSource(value& v, const NamedValueRec& source) {
 // A frame runs as on a fresh record, also on one kept from an earlier frame or
 // instance: a string pushed into a slot keeps the number the slot held (its truth),
 // and an empty expression reads the bottom slot. Slots are written from the bottom up
-// and a written one always ends past offset 0, so the first that does not ends them.
+// (a statement level's from its caller's depth, over a bottom slot copied from it) and
+// every write of one spans a token, ending past offset 0, so the first that does not
+// end there ends them.
 void freshenRecord(calcDataRec* d) {
   d->result.makeFresh();
   for (value& slot : d->v_stack) {
-    if (slot.posEnd == 0 && slot.tag == value_NONE) break;
+    if (slot.posEnd == 0) break;
     slot.makeFresh();
   }
 }

@@ -137,6 +137,20 @@ TEST_F(KeptState, AnotherInstanceRunRightBeforeLeavesNothingBehind) {
   fourth.state.reset();
 }
 
+// An instance whose record goes away takes its sources with it, also out of what
+// another instance kept of them: that one finds no such variable any more.
+TEST_F(KeptState, ARecordThatGoesAwayTakesItsSourcesWithIt) {
+  first_.sources = {{"Ball.val", 1, 0}, {"a", 1, 3}};
+  second_.sources = {{"Ball.val", 1, 0}};
+  EXPECT_DOUBLE_EQ(runAs(first_, "Ball.val = a;", 0), 3);
+  // Run right after, without the user table emptied, it reads the other's source.
+  emptyUserTable_ = false;
+  EXPECT_DOUBLE_EQ(runAs(second_, "Ball.val = a * 2;", 0), 6);
+  emptyUserTable_ = true;
+  first_.state.reset();
+  EXPECT_TRUE(std::isnan(runAs(second_, "Ball.val = a * 2;", 1)));
+}
+
 // Texts whose values come from what a stack slot held before: a string pushed into a
 // slot keeps the slot's number, its truth, and an empty expression reads the bottom
 // slot. On a kept record, after other frames and another instance, the same as new.
