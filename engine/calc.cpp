@@ -215,8 +215,7 @@ template <bool kAlone>
     const NamedValueRec& source = records[i];
     symbol* s = bound[i].s;
     // A number, the common case, asks for its kind once.
-    if (source.type == 1 && s->val.tag == value_FLOAT && !s->changed && s->real_symbol == s &&
-        (kAlone || !s->inUserTable())) {
+    if (source.type == 1 && s->val.tag == value_FLOAT && !s->changed && s->real_symbol == s) {
       if (kAlone)
         symbol::putBack(s);
       else

@@ -130,7 +130,11 @@ class symbol {
   // `form`: no value, no handler, not aliased. Every bound symbol comes back on every
   // frame, so this is inline.
   static void reinsertUser(symbol* s, t_symbol form) {
-    if (s->inUserTable()) return;
+    if (s->inUserTable()) {
+      // Still in the table as it is; but put back last, it hides any other of its name.
+      if (s->namesake) toChainFront(s);
+      return;
+    }
     s->func = nullptr;
     s->changed = false;
     s->reference = nullptr;

@@ -122,6 +122,8 @@ TEST_F(KeptState, AnotherInstanceRunRightBeforeLeavesNothingBehind) {
   EXPECT_DOUBLE_EQ(runAs(second_, "Ball.val = a * 2;", 0), 14);
   emptyUserTable_ = false;
   EXPECT_DOUBLE_EQ(runAs(first_, "Ball.val = a * 2;", 1), 2);
+  // And again the other way round, where the other looks its name up afresh.
+  EXPECT_DOUBLE_EQ(runAs(second_, "Ball.val = a * 3;", 1), 21);
   emptyUserTable_ = true;
 
   // The other instance's vector source named like a frame variable of this one, bound
@@ -135,6 +137,24 @@ TEST_F(KeptState, AnotherInstanceRunRightBeforeLeavesNothingBehind) {
   emptyUserTable_ = true;
   third.state.reset();
   fourth.state.reset();
+}
+
+// Without the user table emptied between two frames, what the earlier frame did to its
+// symbols stays as for any variable of the table: a source it assigned still counts as
+// assigned.
+TEST_F(KeptState, WithoutTheTableEmptiedAnAssignedSourceStaysAssigned) {
+  const std::string text = "if (frame == 0) Ball.val = 5;";
+  first_.sources = {{"Ball.val", 1, 0}};
+  runAs(first_, text, 0);
+  emptyUserTable_ = false;
+  std::swap(sources_, first_.sources);
+  std::swap(state_, first_.state);
+  ASSERT_TRUE(runFrame(text, 1));
+  EXPECT_EQ(records_[0].changed, 1);
+  EXPECT_DOUBLE_EQ(records_[0].value[0], 0);
+  std::swap(sources_, first_.sources);
+  std::swap(state_, first_.state);
+  emptyUserTable_ = true;
 }
 
 // An instance whose record goes away takes its sources with it, also out of what
