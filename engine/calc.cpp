@@ -94,11 +94,13 @@ void restoreSource(value& v, const NamedValueRec& source) {
 // A frame runs as on a fresh record, also on one kept from an earlier frame or
 // instance: a string pushed into a slot keeps the number the slot held (its truth),
 // and an empty expression reads the bottom slot. Slots are written from the bottom up
-// and a written one always ends past offset 0, so the first that does not ends them.
+// (a statement level's from its caller's depth, over a bottom slot copied from it) and
+// every write of one spans a token, ending past offset 0, so the first that does not
+// end there ends them.
 void freshenRecord(calcDataRec* d) {
   d->result.makeFresh();
   for (value& slot : d->v_stack) {
-    if (slot.posEnd == 0 && slot.tag == value_NONE) break;
+    if (slot.posEnd == 0) break;
     slot.makeFresh();
   }
 }
@@ -138,11 +140,12 @@ uint64_t headMask(uint8_t length) {
   if (!bound_ || size_t(count) != sources_.size()) return false;
   const NamedValueRec* const records = run->sourceValues;
   const Source* const bound = sources_.data();
+  for (int32_t i = 0; i < count; ++i)
+    if ((firstWord(records[i].name) & bound[i].headMask) != bound[i].head) return false;
+  if (!longNames_) return true;
   for (int32_t i = 0; i < count; ++i) {
-    const unsigned char* name = records[i].name;
-    const Source& b = bound[i];
-    if ((firstWord(name) & b.headMask) != b.head) return false;
-    if (b.name[0] > 7 && std::memcmp(name + 8, b.name + 8, size_t(b.name[0]) - 7) != 0) return false;
+    const unsigned char* bn = bound[i].name;
+    if (bn[0] > 7 && std::memcmp(records[i].name + 8, bn + 8, size_t(bn[0]) - 7) != 0) return false;
   }
   return true;
 }
@@ -151,6 +154,7 @@ void PassBinding::bindNames(CalculatorDataRec* run) {
   release();
   symbol::tablesChanged();
   bound_ = true;
+  longNames_ = false;
   for (int i = 0; i < kFrameVariables; ++i) frame_[i] = pin(symbol_VARIABLE, kFrameVariableNames[i]);
   const int32_t count = run->sourceValues ? run->countSource : 0;
   sources_.resize(size_t(count));
@@ -160,6 +164,7 @@ void PassBinding::bindNames(CalculatorDataRec* run) {
     std::memcpy(sources_[i].name, record.name, size_t(record.name[0]) + 1);
     sources_[i].headMask = headMask(record.name[0]);
     sources_[i].head = firstWord(record.name) & sources_[i].headMask;
+    longNames_ = longNames_ || record.name[0] > 7;
     variableName(record, name);
     sources_[i].s = pin(symbol_INDEXEDVARIABLE, name);
     sources_[i].form = pinnedForm(sources_[i].s);
@@ -172,11 +177,12 @@ t_symbol PassBinding::pinnedForm(const symbol* s) const {
   return symbol_INDEXEDVARIABLE;
 }
 
-void PassBinding::bindFrame(CalculatorDataRec* run) {
-  if (!fits(run)) bindNames(run);
-  run_ = run;
-  records_ = run->sourceValues;
-
+// `kAlone`: no other binding bound a frame since this one's last. No other binding
+// then stored into a symbol that both hold or put one of its own in front of one of
+// these, so an untouched one still holds what this binding stored and is the first
+// of its name: it goes back with its presence and its new value written.
+template <bool kAlone>
+[[gnu::always_inline]] inline void PassBinding::bindSymbols(CalculatorDataRec* run) {
   // A symbol out of the emptied table goes back in, fresh, right before its value is
   // stored: in the order the symbols were made, as when they were made by name.
   const double values[kFrameVariables] = {double(run->frame),      run->fps, run->time, double(run->childGroups),
@@ -186,8 +192,11 @@ void PassBinding::bindFrame(CalculatorDataRec* run) {
 #pragma GCC unroll 6
   for (int i = 0; i < kFrameVariables; ++i) {
     symbol* s = frame_[i];
-    if (untouched(s) && s->val.tag == value_FLOAT) {
-      symbol::relinkUser(s);
+    if (kAlone ? !s->changed && s->real_symbol == s : untouched(s) && s->val.tag == value_FLOAT) {
+      if (kAlone)
+        symbol::putBack(s);
+      else
+        symbol::relinkUser(s);
       s->val.floatval.x = values[i];  // its other components are still zero
     } else {
       symbol::reinsertUser(s, symbol_VARIABLE);
@@ -205,13 +214,17 @@ void PassBinding::bindFrame(CalculatorDataRec* run) {
   for (size_t i = 0; i < count; ++i) {
     const NamedValueRec& source = records[i];
     symbol* s = bound[i].s;
-    const t_value kind = storedKind(source.type);
-    if (kind != value_NONE && s->val.tag == kind && untouched(s)) {
-      symbol::relinkUser(s);
-      restoreSource(s->val, source);
+    // A number, the common case, asks for its kind once.
+    if (source.type == 1 && s->val.tag == value_FLOAT && !s->changed && s->real_symbol == s) {
+      if (kAlone)
+        symbol::putBack(s);
+      else
+        symbol::relinkUser(s);
+      s->val.floatval.x = source.value[0];
+    } else if (source.type == 1 && !s->inUserTable()) {
+      reinsertNumber(s, bound[i].form, source.value[0]);
     } else {
-      symbol::reinsertUser(s, bound[i].form);
-      storeSource(s->val, source);
+      bindSource(s, bound[i].form, source);
     }
     s->func = callback;
     s->channelRec = source.channelRec;
@@ -219,6 +232,57 @@ void PassBinding::bindFrame(CalculatorDataRec* run) {
     s->channelType = source.channelType;
     s->reference = reference;
     s->hostproc = hostproc;
+  }
+}
+
+uint64_t PassBinding::framesBound_ = 0;
+
+void PassBinding::bindFrame(CalculatorDataRec* run) {
+  const bool fit = fits(run);
+  if (!fit) bindNames(run);
+  run_ = run;
+  records_ = run->sourceValues;
+  // Where no other binding bound a frame since this one's last, nothing but the text's
+  // assignments and aliases touched these symbols since they were stored.
+  if (fit && boundAs_ == framesBound_)
+    bindSymbols<true>(run);
+  else
+    bindSymbols<false>(run);
+  boundAs_ = ++framesBound_;
+}
+
+// What reinsertUser and then storeSource leave for a number, each field written once:
+// a source that the text assigns comes back this way on every frame. Its links are
+// stored right after.
+void PassBinding::reinsertNumber(symbol* s, t_symbol form, double x) {
+  value& v = s->val;
+  if (v.ownsData) std::free(v.dataPtr);
+  v.dataPtr = nullptr;
+  v.ownsData = false;
+  v.tag = value_FLOAT;
+  v.var = nullptr;
+  v.member = 0;
+  v.pos = v.posEnd = 0;
+  v.floatval = {x, 0, 0};
+  v.floatval_a = 0;
+  v.string[0] = 0;
+  v.dataSize = 0;
+  v.dataTag = 0;
+  v.memSize = 0;
+  s->changed = false;
+  s->tag = form;
+  s->real_symbol = s;
+  symbol::relinkUser(s);
+}
+
+void PassBinding::bindSource(symbol* s, t_symbol form, const NamedValueRec& source) {
+  const t_value kind = storedKind(source.type);
+  if (kind != value_NONE && s->val.tag == kind && untouched(s)) {
+    symbol::relinkUser(s);
+    restoreSource(s->val, source);
+  } else {
+    symbol::reinsertUser(s, form);
+    storeSource(s->val, source);
   }
 }
 

@@ -674,7 +674,7 @@ struct Evaluation {
   // too where the lane ran to its end.
   void settleBefore(const RecordedForm& form, const FormLane& lane, const LaneStep* stop, const double* regs) {
     if (stop == form.program.data() + lane.until)
-      return settleProgram(form, form.laneSlots.data() + lane.slots, lane.base, lane.top, lane.depth, regs);
+      return settleProgram(form, form.laneSlots.data() + lane.slots, lane.base, lane.live, lane.depth, regs);
     LaneSlotInfo info[kStackDepth];
     laneSlotsBefore(form, lane, stop, info);
     settleProgram(form, info, lane.base, stop->top, stop->slot, regs);
@@ -871,6 +871,7 @@ struct Evaluation {
         form.program.push_back(p);
       }
       lane.end = uint32_t(ops.size());
+      lane.live = lane.top;
       lane.until = uint32_t(form.program.size());
       lane.slots = uint32_t(form.laneSlots.size());
       form.laneSlots.resize(form.laneSlots.size() + (lane.top - lane.base));
@@ -883,6 +884,22 @@ struct Evaluation {
       }
     }
     form.ops.swap(ops);
+  }
+
+  // A whole text's lane that only the result and the closing tokens follow leaves the
+  // slots it popped unread: the next frame makes them fresh before any push could
+  // keep their numbers, so its end writes only the slots still on the stack.
+  static void markTextEnd(RecordedForm& form) {
+    for (FormLane& lane : form.lanes) {
+      for (size_t k = lane.end; k < form.ops.size(); ++k) {
+        const FormOp& o = form.ops[k];
+        if (o.code == FormOp::kReturn) {
+          lane.live = lane.depth;
+          break;
+        }
+        if (o.code != FormOp::kResult && o.code != FormOp::kToken) break;
+      }
+    }
   }
 
   // The operator stack as it stood before the token of `s`: a statement's working
@@ -915,6 +932,7 @@ struct Evaluation {
     RecordedForm* const made = recording;
     const bool ok = scanLoop();
     findLanes(*made);
+    if (!statementMode) markTextEnd(*made);
     made->ready = true;
     recording = nullptr;
     return ok;

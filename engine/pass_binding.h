@@ -46,11 +46,21 @@ class PassBinding {
   };
 
   bool fits(const CalculatorDataRec* run) const;
+  template <bool kAlone>
+  void bindSymbols(CalculatorDataRec* run);
   void bindNames(CalculatorDataRec* run);
   symbol* pin(t_symbol form, const char* name);
+  // A source's symbol back in the table with the record's value, of any kind.
+  static void reinsertNumber(symbol* s, t_symbol form, double x);
+  [[gnu::noinline]] static void bindSource(symbol* s, t_symbol form, const NamedValueRec& source);
   t_symbol pinnedForm(const symbol* s) const;
 
+  // Counts every binding's frames bound: a binding that bound the last one knows that
+  // no other stored into its symbols or put a namesake in front of them since.
+  static uint64_t framesBound_;
+  uint64_t boundAs_ = 0;  // framesBound_ once this binding bound its last frame
   bool bound_ = false;
+  bool longNames_ = false;  // a source's name goes on past its first word
   // The records of the frame bound last: only those receive what the frame assigned.
   const CalculatorDataRec* run_ = nullptr;
   const NamedValueRec* records_ = nullptr;

@@ -85,6 +85,9 @@ struct FormLane {
   uint32_t reads = 0;                    // the tokens it reads, each with its poll
   int32_t lastRead = -1;                 // the step of the last one
   uint8_t base = 0, top = 0, depth = 0;  // the stack's depth before and after, and the slots it writes
+  // One past the last slot its end writes: `top`, or `depth` where the whole text ends
+  // right after it and nothing reads the slots it popped before the next frame freshens them.
+  uint8_t live = 0;
   uint32_t slots = 0;                    // what they hold once it ran: into RecordedForm::laneSlots
   // The assignment it ends with, into the variable whose name it pushed (its last
   // operation), or operator_ERROR.

@@ -122,11 +122,12 @@ symbol* symbol::addSystem(t_symbol form, const char* name) {
   return s;
 }
 
+// Only ever on an empty table (one with symbols would lose them): the emptying that
+// made it so moved the user generation past every look-up of its symbols.
 void symbol::init_hash_tableUser() {
   std::memset(hash_tableUser, 0, sizeof(hash_tableUser));
   userTableList = nullptr;
   ++emptyings_;
-  ++userGeneration_;
 }
 
 void symbol::tablesChanged() {

@@ -130,7 +130,11 @@ class symbol {
   // `form`: no value, no handler, not aliased. Every bound symbol comes back on every
   // frame, so this is inline.
   static void reinsertUser(symbol* s, t_symbol form) {
-    if (s->inUserTable()) return;
+    if (s->inUserTable()) {
+      // Still in the table as it is; but put back last, it hides any other of its name.
+      if (s->namesake) toChainFront(s);
+      return;
+    }
     s->func = nullptr;
     s->changed = false;
     s->reference = nullptr;
@@ -160,6 +164,9 @@ class symbol {
     // The one put back last hides any other of its name, as a newer symbol would.
     if (s->namesake) toChainFront(s);
   }
+  // relinkUser for a pinned symbol that is already the first of its name among the
+  // pinned ones put back since the last emptying.
+  static void putBack(symbol* s) { s->presentIn = emptyings_; }
   // A binding's hold on a user symbol: the first one moves it among the pinned.
   static void pin(symbol* s);
   // Drops one binding's hold; the last one deletes a symbol that is out of the table,

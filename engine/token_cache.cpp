@@ -23,25 +23,22 @@ RecordedForm* TokenCache::makeForm(uint32_t pos, bool statementPart) {
   return forms_.back().get();
 }
 
+// A place kept again keeps what the earlier reading left in the fields the new one
+// does not write: each keeper sets the kind and every field its kind's readers use.
+// A reading that keeps nothing is of a name whose look-up changed since it was kept
+// (the same characters read as a name then), which moved the generation it was kept
+// with: its readers find it again by its text, as for a name kept at an earlier frame.
 CachedToken* TokenCache::keep(uint32_t pos) {
   if (pos >= slot_.size()) return nullptr;
   int32_t& i = slot_[pos];
   if (i == 0) {
     tokens_.emplace_back();
     i = int32_t(tokens_.size());
-  } else {
-    tokens_[size_t(i - 1)] = CachedToken{};
   }
   return &tokens_[size_t(i - 1)];
 }
 
-bool TokenCache::holds(const char* text) const {
-  // Compares up to and including the terminating NUL, reading neither text past it.
-  return std::strncmp(text_.c_str(), text, text_.size() + 1) == 0;
-}
-
-TokenCache* tokenCacheFor(std::unique_ptr<TokenCache>& kept, const char* text) {
-  if (kept && kept->holds(text)) return kept.get();
+TokenCache* remakeTokenCache(std::unique_ptr<TokenCache>& kept, const char* text) {
   if (!kept) kept = std::make_unique<TokenCache>();
   kept->reset(text, std::strlen(text));
   return kept.get();

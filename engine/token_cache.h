@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,7 +51,10 @@ class TokenCache {
  public:
   // True when this cache was made for exactly that text.
   bool holds(const char* text, size_t length) const;
-  bool holds(const char* text) const;
+  bool holds(const char* text) const {
+    // Compares up to and including the terminating NUL, reading neither text past it.
+    return std::strncmp(text_.c_str(), text, text_.size() + 1) == 0;
+  }
   // Starts over for another text.
   void reset(const char* text, size_t length);
 
@@ -91,5 +95,12 @@ class TokenCache {
   std::vector<std::unique_ptr<RecordedForm>> forms_;
 };
 
+// `kept` made afresh for `text`.
+TokenCache* remakeTokenCache(std::unique_ptr<TokenCache>& kept, const char* text);
+
 // The cache `kept` holds for `text`: made afresh when it was made for another text.
-TokenCache* tokenCacheFor(std::unique_ptr<TokenCache>& kept, const char* text);
+// Every frame asks, so the common answer costs only the compare.
+inline TokenCache* tokenCacheFor(std::unique_ptr<TokenCache>& kept, const char* text) {
+  if (kept && kept->holds(text)) return kept.get();
+  return remakeTokenCache(kept, text);
+}

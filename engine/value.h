@@ -3,6 +3,7 @@
 // selection), which reads as a number everywhere a number is read.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -148,16 +149,12 @@ class value {
 
   // What a newly made value holds, down to the components and the text that a value
   // of another kind keeps unread.
+  // Every slot a frame used is made fresh before the next, so the two runs of fields
+  // (see the assertions below the class) are cleared as wholes.
   void makeFresh() {
-    freeData();
-    var = nullptr;
-    pos = posEnd = member = 0;
-    floatval = {0, 0, 0};
-    floatval_a = 0;
-    string[0] = 0;
-    dataSize = 0;
-    dataTag = 0;
-    memSize = 0;
+    if (ownsData) std::free(dataPtr);
+    std::memset(static_cast<void*>(this), 0, kFreshHead);
+    std::memset(static_cast<void*>(&tag), 0, sizeof(value) - offsetof(value, tag));
   }
 
   // Accessors.
@@ -193,6 +190,7 @@ class value {
   bool isNone() const { return tag == value_NONE; }
 
  private:
+  static constexpr size_t kFreshHead = 57;  // var up to the string's length byte
   // The string of `a` (as far as its length goes) and its data block, borrowed; an
   // owned block of this value is released first so that it cannot leak.
   void takeStringAndBorrowData(const value* a) {
@@ -207,6 +205,21 @@ class value {
   }
   void assignDataDuplicate(const value* a, int32_t mem);
 };
+
+// makeFresh clears var up to the string's length byte, and tag to the end: every field
+// it must clear lies in those runs, and nothing else does.
+static_assert(offsetof(value, var) == 0 && offsetof(value, pos) < offsetof(value, posEnd) &&
+              offsetof(value, posEnd) < offsetof(value, member) &&
+              offsetof(value, member) < offsetof(value, floatval) &&
+              offsetof(value, floatval) < offsetof(value, floatval_a) &&
+              offsetof(value, floatval_a) < offsetof(value, string));
+static_assert(offsetof(value, string) + 1 == 57, "kFreshHead");
+static_assert(offsetof(value, string) + sizeof(value::string) <= offsetof(value, tag) &&
+              offsetof(value, tag) < offsetof(value, ownsData) &&
+              offsetof(value, ownsData) < offsetof(value, dataPtr) &&
+              offsetof(value, dataPtr) < offsetof(value, dataSize) &&
+              offsetof(value, dataSize) < offsetof(value, dataTag) &&
+              offsetof(value, dataTag) < offsetof(value, memSize));
 
 // Truncation toward zero into 32 bits with defined results for every double:
 // NaN gives 0, values beyond the range saturate.

@@ -152,7 +152,7 @@ EngineTest::Outcome EngineTest::runOnce(const std::string& text, int32_t frame, 
 }
 
 bool EngineTest::runFrame(const std::string& text, int32_t frame) {
-  freeUserVars();
+  if (emptyUserTable_) freeUserVars();
   // The record stays from run to run, as an instance's does.
   if (!state_) state_ = std::make_unique<calcDataRec>();
   textBuffer_ = text;

@@ -97,6 +97,8 @@ class EngineTest : public ::testing::Test {
   std::vector<NamedValueRec> records_;
   std::vector<ChannelRec> channels_;
   std::unique_ptr<calcDataRec> state_;
+  // runFrame empties the user table first, as the driver does before every frame.
+  bool emptyUserTable_ = true;
   std::string textBuffer_;
   CalculatorDataRec calcData_{};
   PluginInfoRec info_{};

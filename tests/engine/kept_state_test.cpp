@@ -98,6 +98,79 @@ TEST_F(KeptState, ReboundSourcesAreLookedUpAgain) {
   EXPECT_DOUBLE_EQ(runAs(first_, text, 3), 2 * M_PI);
 }
 
+// Source names past their first eight bytes are compared too: a source renamed there
+// is another source, and the old name then holds no value.
+TEST_F(KeptState, ASourceRenamedAtTheEndOfALongNameIsBoundAgain) {
+  const std::string text = "Ball.val = speedfactor + 1;";
+  first_.sources = {{"Ball.val", 1, 0}, {"speedfactor", 1, 2}};
+  EXPECT_DOUBLE_EQ(runAs(first_, text, 0), 3);
+  first_.sources[1].name = "speedfactos";
+  first_.sources[1].x = 9;
+  EXPECT_TRUE(std::isnan(runAs(first_, text, 1)));
+  first_.sources[1].name = "speedfactor";
+  EXPECT_DOUBLE_EQ(runAs(first_, text, 2), 10);
+}
+
+// A host may run one instance right after another without emptying the user table in
+// between: the symbols the other bound then stand beside this one's, or are this one's
+// too, and each frame still reads this instance's own.
+TEST_F(KeptState, AnotherInstanceRunRightBeforeLeavesNothingBehind) {
+  // The other instance's source of the same name, put back after this one's.
+  first_.sources = {{"Ball.val", 1, 0}, {"a", 1, 1}};
+  second_.sources = {{"Ball.val", 1, 0}, {"a", 1, 7}};
+  EXPECT_DOUBLE_EQ(runAs(first_, "Ball.val = a * 2;", 0), 2);
+  EXPECT_DOUBLE_EQ(runAs(second_, "Ball.val = a * 2;", 0), 14);
+  emptyUserTable_ = false;
+  EXPECT_DOUBLE_EQ(runAs(first_, "Ball.val = a * 2;", 1), 2);
+  // And again the other way round, where the other looks its name up afresh.
+  EXPECT_DOUBLE_EQ(runAs(second_, "Ball.val = a * 3;", 1), 21);
+  emptyUserTable_ = true;
+
+  // The other instance's vector source named like a frame variable of this one, bound
+  // while this one's was still in the table: both hold the one symbol.
+  Instance third{{{"Ball.val", 1, 0}}, nullptr};
+  Instance fourth{{{"Ball.val", 1, 0}, {"time", 2, 1, 2, 3}}, nullptr};
+  EXPECT_DOUBLE_EQ(runAs(third, "Ball.val = time * 0 + 5;", 0), 5);
+  emptyUserTable_ = false;
+  runAs(fourth, "q = time;", 0);
+  EXPECT_DOUBLE_EQ(runAs(third, "Ball.val = time * 0 + 5;", 1), 5);
+  emptyUserTable_ = true;
+  third.state.reset();
+  fourth.state.reset();
+}
+
+// Without the user table emptied between two frames, what the earlier frame did to its
+// symbols stays as for any variable of the table: a source it assigned still counts as
+// assigned.
+TEST_F(KeptState, WithoutTheTableEmptiedAnAssignedSourceStaysAssigned) {
+  const std::string text = "if (frame == 0) Ball.val = 5;";
+  first_.sources = {{"Ball.val", 1, 0}};
+  runAs(first_, text, 0);
+  emptyUserTable_ = false;
+  std::swap(sources_, first_.sources);
+  std::swap(state_, first_.state);
+  ASSERT_TRUE(runFrame(text, 1));
+  EXPECT_EQ(records_[0].changed, 1);
+  EXPECT_DOUBLE_EQ(records_[0].value[0], 0);
+  std::swap(sources_, first_.sources);
+  std::swap(state_, first_.state);
+  emptyUserTable_ = true;
+}
+
+// An instance whose record goes away takes its sources with it, also out of what
+// another instance kept of them: that one finds no such variable any more.
+TEST_F(KeptState, ARecordThatGoesAwayTakesItsSourcesWithIt) {
+  first_.sources = {{"Ball.val", 1, 0}, {"a", 1, 3}};
+  second_.sources = {{"Ball.val", 1, 0}};
+  EXPECT_DOUBLE_EQ(runAs(first_, "Ball.val = a;", 0), 3);
+  // Run right after, without the user table emptied, it reads the other's source.
+  emptyUserTable_ = false;
+  EXPECT_DOUBLE_EQ(runAs(second_, "Ball.val = a * 2;", 0), 6);
+  emptyUserTable_ = true;
+  first_.state.reset();
+  EXPECT_TRUE(std::isnan(runAs(second_, "Ball.val = a * 2;", 1)));
+}
+
 // Texts whose values come from what a stack slot held before: a string pushed into a
 // slot keeps the slot's number, its truth, and an empty expression reads the bottom
 // slot. On a kept record, after other frames and another instance, the same as new.
