@@ -382,11 +382,11 @@ struct Evaluation {
   // The symbol the name of `s` stands for while its kept look-up holds; null when the
   // scanner must read it. What the look-up held on is asked again only once what keys
   // it moved: a user variable's the user table, anything else's the tables' shape, so
-  // a source or a built-in holds across frames. (A pass's bound symbol is back in the
-  // table before every run, and binding other ones changes the tables' shape.)
+  // a source or a built-in holds across frames, a pass's bound symbol while it is in
+  // the table (its own pass puts it back before every run; another's may not).
   symbol* guardedName(const FormStep& s) {
     const uint64_t lookup = symbol::lookupGeneration();
-    if (s.heldLookup == lookup && (s.lasting || s.heldUser == symbol::userTableGeneration()))
+    if (s.heldLookup == lookup && (s.lasting ? boundStillThere(s.found) : s.heldUser == symbol::userTableGeneration()))
       return s.found->real_symbol;
     // Binding a source may change how the name reads: a source of the whole dotted
     // name makes it read longer, and one named like a function or a statement makes it

@@ -17,12 +17,17 @@ t_operator scan(calcDataRec* data, bool operand);
 // when it still holds, else the scan.
 t_operator scanKnownName(calcDataRec* data, bool operand);
 
+// A pass's bound symbol found by a lasting look-up: emptying the table takes it out
+// without moving the tables' shape, and only its own pass puts it back. Found by
+// another instance while still in the table, it must not be found once it is gone.
+inline bool boundStillThere(const symbol* found) { return found->pins == 0 || found->inUserTable(); }
+
 // A kept look-up holds while nothing it depends on changed: a user variable until the
 // user table is emptied, anything else until the tables change shape; a pass's bound
 // symbol also only while it is in the table.
 inline bool stillFound(const CachedToken& t) {
   if (t.scope == CachedToken::kFrame) return t.generation == symbol::userTableGeneration();
-  return t.generation == symbol::lookupGeneration() && (t.found->pins == 0 || t.found->inUserTable());
+  return t.generation == symbol::lookupGeneration() && boundStillThere(t.found);
 }
 
 // A name kept as read without its member ends where it did only while no source of

@@ -139,6 +139,21 @@ TEST_F(KeptState, AnotherInstanceRunRightBeforeLeavesNothingBehind) {
   fourth.state.reset();
 }
 
+// A name this instance found among another instance's bound symbols, while the table
+// still held them, is found no more once the table is emptied: the next frame reads as
+// a fresh record does, with no such variable.
+TEST_F(KeptState, AnotherInstancesSourceFoundWithoutEmptyingIsGoneOnceEmptied) {
+  first_.sources = {{"Ball.val", 1, 0}, {"a", 1, 3}};
+  second_.sources = {{"Ball.val", 1, 0}};
+  const std::string text = "Ball.val = a * 2;";
+  EXPECT_DOUBLE_EQ(runAs(first_, "Ball.val = a;", 0), 3);
+  emptyUserTable_ = false;
+  EXPECT_DOUBLE_EQ(runAs(second_, text, 0), 6);
+  EXPECT_DOUBLE_EQ(runAs(second_, text, 1), 6);
+  emptyUserTable_ = true;
+  EXPECT_TRUE(std::isnan(runAs(second_, text, 2)));
+}
+
 // Without the user table emptied between two frames, what the earlier frame did to its
 // symbols stays as for any variable of the table: a source it assigned still counts as
 // assigned.
