@@ -1099,7 +1099,9 @@ struct Evaluation {
         if (!target) return Pass::kStopped;
       }
       double x;
-      if (op != operator_SET && !combinePlainNumbers(computed, target->val.floatval.x, regs[right], x))
+      // Only a division or remainder can refuse the pass's numbers.
+      if (op != operator_SET && mayRefuseNumbers(computed) &&
+          !combinePlainNumbers(computed, target->val.floatval.x, regs[right], x))
         return Pass::kStopped;
       if (polls) {
         if (look < plan.reads) {
