@@ -90,7 +90,7 @@ inline bool stepTopNumber(calcDataRec* d, t_operator op) {
   if (!isPlainNumber(v) || !var) return false;
   const double stored = steppedNumber(op, v.floatval.x);
   v.setFloat(stored);
-  var->val.assign(&v);
+  var->val.assignWholeNumber(stored, v);
   var->changed = true;
   // The slot is a whole number now: only the number answered differs.
   if (op == operator_POSTINC || op == operator_POSTDEC) v.floatval.x = stepAnswer(op, stored);
