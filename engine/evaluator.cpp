@@ -1055,6 +1055,10 @@ struct Evaluation {
     const LaneSlotInfo* const info = body.laneSlots.data() + assigning.slots;
     const FormStep& targetAt = body.steps[body.program[plan.target].step];
     const FormStep& counterAt = step.steps[plan.counter];
+    // In locals: the passes' stores into the record could otherwise be taken to change them.
+    calcDataRec* const data = d;
+    const uint32_t targetStart = targetAt.start, targetEnd = targetAt.end;
+    const uint32_t counterStart = counterAt.start, counterEnd = counterAt.end;
     const t_operator stepping = step.ops[step.ops.size() - 3].op;
     const t_operator op = assigning.assigns;
     const t_operator computed = compoundOperator(op);  // operator_ERROR for "="
@@ -1118,17 +1122,17 @@ struct Evaluation {
       if (!kHeld) {
         settleProgram(body, info, base, depth, depth, regs);
       } else {
-        d->v_stack[right].floatval.x = regs[right];
-        d->v_sp = 0;
-        d->pos = targetAt.end;
-        pushName(d, target, targetAt.start);
-        d->v_sp = depth;
+        data->v_stack[right].floatval.x = regs[right];
+        data->v_sp = 0;
+        data->pos = targetEnd;
+        pushName(data, target, targetStart);
+        data->v_sp = depth;
       }
       if (!assignInBody(body, assigning)) return Pass::kFailed;
-      d->v_sp = 0;
-      d->pos = counterAt.end;
-      pushName(d, counter, counterAt.start);
-      stepTopNumber(d, stepping);
+      data->v_sp = 0;
+      data->pos = counterEnd;
+      pushName(data, counter, counterStart);
+      stepTopNumber(data, stepping);
       std::swap(regs, done);
       ran = true;
       ++context.passesAtOnce;
