@@ -1070,11 +1070,11 @@ struct Evaluation {
     double one[kStackDepth], other[kStackDepth];
     double* regs = one;    // the pass being looked at
     double* done = other;  // the last pass that ran
-    bool ran = false;
+    uint64_t passes = 0;   // counted into the context once, where the passes stop
     symbol* counter = nullptr;
     symbol* target = nullptr;
     const auto stop = [&] {
-      if (ran) {
+      if (passes != 0) {
         settleProgram(body, info + (depth - base), depth, top, depth, done);
         for (int k = depth; k < top; ++k) d->v_stack[k].floatval.x = done[k];
       }
@@ -1134,12 +1134,12 @@ struct Evaluation {
       pushName(data, counter, counterStart);
       stepTopNumber(data, stepping);
       std::swap(regs, done);
-      ran = true;
-      ++context.passesAtOnce;
+      ++passes;
       return Pass::kRan;
     };
     Pass outcome = pass(std::false_type{});
     while (outcome == Pass::kRan) outcome = pass(std::true_type{});
+    context.passesAtOnce += passes;
     return outcome == Pass::kFailed ? false : stop();
   }
 
