@@ -1128,7 +1128,7 @@ struct Evaluation {
         pushName(data, target, targetStart);
         data->v_sp = depth;
       }
-      if (!assignInBody(body, assigning)) return Pass::kFailed;
+      if (!assignInBody(data, op, body, assigning)) return Pass::kFailed;
       data->v_sp = 0;
       data->pos = counterEnd;
       pushName(data, counter, counterStart);
@@ -1143,10 +1143,12 @@ struct Evaluation {
     return outcome == Pass::kFailed ? false : stop();
   }
 
-  // The body's assignment, on the slots its lane left: the number case, which the
-  // pass was known to take, else the rule its own run would take there.
-  [[gnu::always_inline]] bool assignInBody(const RecordedForm& body, const FormLane& assigning) {
-    return assignNumber(d, assigning.assigns) || assignByRule(body, assigning);
+  // The body's assignment `op`, on the slots its lane left: the number case, which the
+  // pass was known to take, else the rule its own run would take there. The record and
+  // the operator come in as values, which a pass's stores cannot be taken to change.
+  [[gnu::always_inline]] bool assignInBody(calcDataRec* data, t_operator op, const RecordedForm& body,
+                                           const FormLane& assigning) {
+    return assignNumber(data, op) || assignByRule(body, assigning);
   }
   [[gnu::noinline]] bool assignByRule(const RecordedForm& body, const FormLane& assigning) {
     const FormStep& lastRead = body.steps[size_t(assigning.lastRead)];
@@ -1169,7 +1171,7 @@ struct Evaluation {
           const FormLane& assigning = plan.body->lanes[plan.body->ops[0].step];
           settleProgram(*plan.body, plan.body->laneSlots.data() + assigning.slots, assigning.base, assigning.top,
                         assigning.depth, regs);
-          if (!assignInBody(*plan.body, assigning)) return false;
+          if (!assignInBody(d, assigning.assigns, *plan.body, assigning)) return false;
         }
         const FormStep& at = form->steps[o.step];
         d->pos_before_scan = at.start;
