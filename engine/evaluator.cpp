@@ -1073,6 +1073,10 @@ struct Evaluation {
     const LaneSlotInfo* const info = body.laneSlots.data() + assigning.slots;
     const FormStep& targetAt = body.steps[body.program[plan.target].step];
     const FormStep& counterAt = step.steps[plan.counter];
+    // In locals: the passes' stores into the record could otherwise be taken to change them.
+    calcDataRec* const data = d;
+    const uint32_t targetStart = targetAt.start, targetEnd = targetAt.end;
+    const uint32_t counterStart = counterAt.start, counterEnd = counterAt.end;
     const t_operator stepping = step.ops[step.ops.size() - 3].op;
     const t_operator op = assigning.assigns;
     const t_operator computed = compoundOperator(op);  // operator_ERROR for "="
@@ -1084,11 +1088,11 @@ struct Evaluation {
     double one[kStackDepth], other[kStackDepth];
     double* regs = one;    // the pass being looked at
     double* done = other;  // the last pass that ran
-    bool ran = false;
+    uint64_t passes = 0;   // counted into the context once, where the passes stop
     symbol* counter = nullptr;
     symbol* target = nullptr;
     const auto stop = [&] {
-      if (ran) {
+      if (passes != 0) {
         settleProgram(body, info + (depth - base), depth, top, depth, done);
         for (int k = depth; k < top; ++k) d->v_stack[k].floatval.x = done[k];
       }
@@ -1117,7 +1121,9 @@ struct Evaluation {
         if (!target) return Pass::kStopped;
       }
       double x;
-      if (op != operator_SET && !combinePlainNumbers(computed, target->val.floatval.x, regs[right], x))
+      // Only a division or remainder can refuse the pass's numbers.
+      if (op != operator_SET && mayRefuseNumbers(computed) &&
+          !combinePlainNumbers(computed, target->val.floatval.x, regs[right], x))
         return Pass::kStopped;
       if (polls) {
         if (look < plan.reads) {
@@ -1134,31 +1140,33 @@ struct Evaluation {
       if (!kHeld) {
         settleProgram(body, info, base, depth, depth, regs);
       } else {
-        d->v_stack[right].floatval.x = regs[right];
-        d->v_sp = 0;
-        d->pos = targetAt.end;
-        pushName(d, target, targetAt.start);
-        d->v_sp = depth;
+        data->v_stack[right].floatval.x = regs[right];
+        data->v_sp = 0;
+        data->pos = targetEnd;
+        pushName(data, target, targetStart);
+        data->v_sp = depth;
       }
-      if (!assignInBody(body, assigning)) return Pass::kFailed;
-      d->v_sp = 0;
-      d->pos = counterAt.end;
-      pushName(d, counter, counterAt.start);
-      stepTopNumber(d, stepping);
+      if (!assignInBody(data, op, body, assigning)) return Pass::kFailed;
+      data->v_sp = 0;
+      data->pos = counterEnd;
+      pushName(data, counter, counterStart);
+      stepTopNumber(data, stepping);
       std::swap(regs, done);
-      ran = true;
-      ++context.passesAtOnce;
+      ++passes;
       return Pass::kRan;
     };
     Pass outcome = pass(std::false_type{});
     while (outcome == Pass::kRan) outcome = pass(std::true_type{});
+    context.passesAtOnce += passes;
     return outcome == Pass::kFailed ? false : stop();
   }
 
-  // The body's assignment, on the slots its lane left: the number case, which the
-  // pass was known to take, else the rule its own run would take there.
-  [[gnu::always_inline]] bool assignInBody(const RecordedForm& body, const FormLane& assigning) {
-    return assignNumber(d, assigning.assigns) || assignByRule(body, assigning);
+  // The body's assignment `op`, on the slots its lane left: the number case, which the
+  // pass was known to take, else the rule its own run would take there. The record and
+  // the operator come in as values, which a pass's stores cannot be taken to change.
+  [[gnu::always_inline]] bool assignInBody(calcDataRec* data, t_operator op, const RecordedForm& body,
+                                           const FormLane& assigning) {
+    return assignNumber(data, op) || assignByRule(body, assigning);
   }
   [[gnu::noinline]] bool assignByRule(const RecordedForm& body, const FormLane& assigning) {
     const FormStep& lastRead = body.steps[size_t(assigning.lastRead)];
@@ -1181,7 +1189,7 @@ struct Evaluation {
           const FormLane& assigning = plan.body->lanes[plan.body->ops[0].step];
           settleProgram(*plan.body, plan.body->laneSlots.data() + assigning.slots, assigning.base, assigning.top,
                         assigning.depth, regs);
-          if (!assignInBody(*plan.body, assigning)) return false;
+          if (!assignInBody(d, assigning.assigns, *plan.body, assigning)) return false;
         }
         const FormStep& at = form->steps[o.step];
         d->pos_before_scan = at.start;

@@ -41,6 +41,10 @@ constexpr bool isComputingOperator(t_operator op) {
   }
 }
 
+// The two-operand operators for which combinePlainNumbers can refuse two numbers: a
+// division or remainder by zero.
+constexpr bool mayRefuseNumbers(t_operator op) { return op == operator_DIV || op == operator_MOD; }
+
 // The number rules of the prefix and step operators.
 inline double negatedNumber(double x) { return -x; }
 inline double notOfNumber(double x) { return truncToInt32(x) == 0 ? 1 : 0; }
@@ -86,7 +90,7 @@ inline bool stepTopNumber(calcDataRec* d, t_operator op) {
   if (!isPlainNumber(v) || !var) return false;
   const double stored = steppedNumber(op, v.floatval.x);
   v.setFloat(stored);
-  var->val.assign(&v);
+  var->val.assignWholeNumber(stored, v);
   var->changed = true;
   // The slot is a whole number now: only the number answered differs.
   if (op == operator_POSTINC || op == operator_POSTDEC) v.floatval.x = stepAnswer(op, stored);

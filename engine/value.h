@@ -123,6 +123,24 @@ class value {
     dataTag = a->dataTag;
     memSize = a->memSize;
   }
+  // assign from a whole plain number `a` that holds no text and owns no block, as
+  // setFloat leaves one, whose number is `x`: the same stores, without looking at the
+  // source's kind, text or block.
+  void assignWholeNumber(double x, const value& a) {
+    if (ownsData) {
+      ownsData = false;
+      std::free(dataPtr);
+    }
+    tag = value_FLOAT;
+    member = 0;
+    floatval = {x, 0, 0};
+    floatval_a = 0;
+    string[0] = 0;
+    dataPtr = nullptr;
+    dataSize = a.dataSize;
+    dataTag = a.dataTag;
+    memSize = a.memSize;
+  }
   void assign_member(const value* a, int32_t mem);
   void assign_douplicate(const value* a, int32_t mem) {
     // Only a data block needs more than a copy: one of this value's own, or one to take.
