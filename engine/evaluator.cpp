@@ -596,7 +596,13 @@ struct Evaluation {
       d->pos = form.steps[lane.lastRead].posAfter;
     }
     // Any other case of the assignment, and its errors, are the replay's.
-    if (lane.assigns != operator_ERROR && !assignNumber(d, lane.assigns)) return form.ops.data() + lane.end - 1;
+    if (lane.assigns != operator_ERROR && !assignNumber(d, lane.assigns)) {
+      // The general rules read the whole push of the target (settleProgram).
+      value& target = d->v_stack[lane.depth - 2];
+      if (lane.assigns == operator_SET && target.var->val.member == 0 && target.var->val.string[0] == 0)
+        writePushedSymbol(target, target.var, target.pos, target.posEnd);
+      return form.ops.data() + lane.end - 1;
+    }
     return form.ops.data() + lane.end;
   }
 
@@ -673,8 +679,10 @@ struct Evaluation {
   // Writes the lane's slots as its steps before `stop` leave them; the stack's depth
   // too where the lane ran to its end.
   void settleBefore(const RecordedForm& form, const FormLane& lane, const LaneStep* stop, const double* regs) {
-    if (stop == form.program.data() + lane.until)
-      return settleProgram(form, form.laneSlots.data() + lane.slots, lane.base, lane.live, lane.depth, regs);
+    if (stop == form.program.data() + lane.until) {
+      const int target = lane.assigns == operator_SET ? lane.depth - 2 : -1;
+      return settleProgram(form, form.laneSlots.data() + lane.slots, lane.base, lane.live, lane.depth, regs, target);
+    }
     LaneSlotInfo info[kStackDepth];
     laneSlotsBefore(form, lane, stop, info);
     settleProgram(form, info, lane.base, stop->top, stop->slot, regs);
@@ -683,9 +691,11 @@ struct Evaluation {
   // Writes the slots [from, to) of a lane as the operations leave them, from what the
   // text decides of them (`info`, from slot `from` on) and their numbers; slots popped
   // off are written too, as a later push of a text keeps their number. The stack's
-  // depth ends at `depth`.
+  // depth ends at `depth`. The slot `target`, that of a "=" which follows, takes only
+  // what the assignment's number case reads: where that case holds, its store writes
+  // the rest over; where not, runLane completes the push.
   [[gnu::noinline]] void settleProgram(const RecordedForm& form, const LaneSlotInfo* info, int from, int to, int depth,
-                                       const double* regs) {
+                                       const double* regs, int target = -1) {
     for (int i = from; i < to; ++i) {
       const LaneSlotInfo& l = info[i - from];
       const FormStep& at = form.steps[l.leaf];
@@ -693,9 +703,19 @@ struct Evaluation {
         writeNumberOnce(d->v_stack[i], l, at, regs[i]);
         continue;
       }
+      symbol* const s = at.found->real_symbol;
+      value& slot = d->v_stack[i];
+      if (i == target && !slot.ownsData && s->val.member == 0 && s->val.string[0] == 0) {
+        slot.var = s;
+        slot.pos = int32_t(at.start);
+        slot.posEnd = int32_t(at.end);
+        slot.member = 0;
+        slot.tag = s->val.tag;
+        continue;
+      }
       d->v_sp = i;
       d->pos = at.end;
-      pushName(d, at.found->real_symbol, at.start);
+      pushName(d, s, at.start);
     }
     d->v_sp = depth;
   }
