@@ -598,9 +598,15 @@ struct Evaluation {
     // Any other case of the assignment, and its errors, are the replay's.
     if (lane.assigns != operator_ERROR && !assignNumber(d, lane.assigns)) {
       // The general rules read the whole push of the target (settleProgram).
-      value& target = d->v_stack[lane.depth - 2];
-      if (lane.assigns == operator_SET && target.var->val.member == 0 && target.var->val.string[0] == 0)
-        writePushedSymbol(target, target.var, target.pos, target.posEnd);
+      if (lane.assigns == operator_SET) {
+        const value& target = d->v_stack[lane.depth - 2];
+        const uint32_t pos = d->pos;
+        d->v_sp = lane.depth - 2;
+        d->pos = uint32_t(target.posEnd);
+        pushName(d, target.var, uint32_t(target.pos));
+        d->v_sp = lane.depth;
+        d->pos = pos;
+      }
       return form.ops.data() + lane.end - 1;
     }
     return form.ops.data() + lane.end;
@@ -693,7 +699,8 @@ struct Evaluation {
   // off are written too, as a later push of a text keeps their number. The stack's
   // depth ends at `depth`. The slot `target`, that of a "=" which follows, takes only
   // what the assignment's number case reads: where that case holds, its store writes
-  // the rest over; where not, runLane completes the push.
+  // over all the push would have written (and drops a block the slot owned); where
+  // not, runLane pushes the name in full.
   [[gnu::noinline]] void settleProgram(const RecordedForm& form, const LaneSlotInfo* info, int from, int to, int depth,
                                        const double* regs, int target = -1) {
     for (int i = from; i < to; ++i) {
@@ -704,8 +711,8 @@ struct Evaluation {
         continue;
       }
       symbol* const s = at.found->real_symbol;
-      value& slot = d->v_stack[i];
-      if (i == target && !slot.ownsData && s->val.member == 0 && s->val.string[0] == 0) {
+      if (i == target) {
+        value& slot = d->v_stack[i];
         slot.var = s;
         slot.pos = int32_t(at.start);
         slot.posEnd = int32_t(at.end);
