@@ -596,19 +596,7 @@ struct Evaluation {
       d->pos = form.steps[lane.lastRead].posAfter;
     }
     // Any other case of the assignment, and its errors, are the replay's.
-    if (lane.assigns != operator_ERROR && !assignNumber(d, lane.assigns)) {
-      // The general rules read the whole push of the target (settleProgram).
-      if (lane.assigns == operator_SET) {
-        const value& target = d->v_stack[lane.depth - 2];
-        const uint32_t pos = d->pos;
-        d->v_sp = lane.depth - 2;
-        d->pos = uint32_t(target.posEnd);
-        pushName(d, target.var, uint32_t(target.pos));
-        d->v_sp = lane.depth;
-        d->pos = pos;
-      }
-      return form.ops.data() + lane.end - 1;
-    }
+    if (lane.assigns != operator_ERROR && !assignNumber(d, lane.assigns)) return form.ops.data() + lane.end - 1;
     return form.ops.data() + lane.end;
   }
 
@@ -698,9 +686,11 @@ struct Evaluation {
   // text decides of them (`info`, from slot `from` on) and their numbers; slots popped
   // off are written too, as a later push of a text keeps their number. The stack's
   // depth ends at `depth`. The slot `target`, that of a "=" which follows, takes only
-  // what the assignment's number case reads: where that case holds, its store writes
-  // over all the push would have written (and drops a block the slot owned); where
-  // not, runLane pushes the name in full.
+  // what the assignment reads before it stores: where its number case holds, the store
+  // writes over all the push would have written (and drops a block the slot owned);
+  // where not, the target's kind is neither none nor a number (a variable's value never
+  // selects a component), so the general rule reports the kinds over the two spans and
+  // the run ends, and the next one starts from freshened slots.
   [[gnu::noinline]] void settleProgram(const RecordedForm& form, const LaneSlotInfo* info, int from, int to, int depth,
                                        const double* regs, int target = -1) {
     for (int i = from; i < to; ++i) {
