@@ -673,8 +673,10 @@ struct Evaluation {
   // Writes the lane's slots as its steps before `stop` leave them; the stack's depth
   // too where the lane ran to its end.
   void settleBefore(const RecordedForm& form, const FormLane& lane, const LaneStep* stop, const double* regs) {
-    if (stop == form.program.data() + lane.until)
-      return settleProgram(form, form.laneSlots.data() + lane.slots, lane.base, lane.live, lane.depth, regs);
+    if (stop == form.program.data() + lane.until) {
+      const int target = lane.assigns == operator_SET ? lane.depth - 2 : -1;
+      return settleProgram(form, form.laneSlots.data() + lane.slots, lane.base, lane.live, lane.depth, regs, target);
+    }
     LaneSlotInfo info[kStackDepth];
     laneSlotsBefore(form, lane, stop, info);
     settleProgram(form, info, lane.base, stop->top, stop->slot, regs);
@@ -683,9 +685,14 @@ struct Evaluation {
   // Writes the slots [from, to) of a lane as the operations leave them, from what the
   // text decides of them (`info`, from slot `from` on) and their numbers; slots popped
   // off are written too, as a later push of a text keeps their number. The stack's
-  // depth ends at `depth`.
+  // depth ends at `depth`. The slot `target`, that of a "=" which follows, takes only
+  // what the assignment reads before it stores: where its number case holds, the store
+  // writes over all the push would have written (and drops a block the slot owned);
+  // where not, the target's kind is neither none nor a number (a variable's value never
+  // selects a component), so the general rule reports the kinds over the two spans and
+  // the run ends, and the next one starts from freshened slots.
   [[gnu::noinline]] void settleProgram(const RecordedForm& form, const LaneSlotInfo* info, int from, int to, int depth,
-                                       const double* regs) {
+                                       const double* regs, int target = -1) {
     for (int i = from; i < to; ++i) {
       const LaneSlotInfo& l = info[i - from];
       const FormStep& at = form.steps[l.leaf];
@@ -693,9 +700,19 @@ struct Evaluation {
         writeNumberOnce(d->v_stack[i], l, at, regs[i]);
         continue;
       }
+      symbol* const s = at.found->real_symbol;
+      if (i == target) {
+        value& slot = d->v_stack[i];
+        slot.var = s;
+        slot.pos = int32_t(at.start);
+        slot.posEnd = int32_t(at.end);
+        slot.member = 0;
+        slot.tag = s->val.tag;
+        continue;
+      }
       d->v_sp = i;
       d->pos = at.end;
-      pushName(d, at.found->real_symbol, at.start);
+      pushName(d, s, at.start);
     }
     d->v_sp = depth;
   }
