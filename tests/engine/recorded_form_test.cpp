@@ -109,6 +109,9 @@ TEST_F(RecordedForms, LoopPassesRunAtOnceGiveWhatTheStepsGive) {
            "s = 0; for (i = 0; i < 80; i++) s = s * 0.5 + i; if (1) { t = \"s\" + 1; }",
            "s = 0; for (i = 0; i < 80; i++) s += c*i - a; if (1) t = 2 + \"s\";",
            "s = 0; for (j = 0; j < 5; j++) { for (i = 0; i < 40; i++) s += i*j; } x = s;",
+           "s = 0; for (i = 0; i <= 250; i++) s += a*i - b; x = s;",
+           // Parts too long to resolve on the stack.
+           "s = 0; for (i = 0; i < 200; i++) s += a*i + b*i + c*i + a*b*i + b*c*i + c*a*i + a*i*i + b*i*i + c*i*i;",
            // A text pushed by a statement after the loop keeps the number the last pass's
            // body left in that slot, and the variable assigned the text takes it: the number
            // read of the loop's variable or of the one the body assigns, which that pass
