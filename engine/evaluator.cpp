@@ -1047,8 +1047,25 @@ struct Evaluation {
   // and a function's name and a target's push do nothing.
   struct HeldStep {
     // Comparisons, the commonest loop conditions, have kinds of their own beside the
-    // lane's four computations, so that each is one dispatch.
-    enum Kind : uint8_t { kLoad, kCall, kAdd, kSubtract, kMultiply, kDivide, kLess, kLessOrEqual, kCompute };
+    // lane's four computations, so that each is one dispatch. A computation of two
+    // numbers just read (`a*i`, `i < 200`) is one step with its two reads: the kinds
+    // from kPairAdd on.
+    enum Kind : uint8_t {
+      kLoad,
+      kCall,
+      kAdd,
+      kSubtract,
+      kMultiply,
+      kDivide,
+      kLess,
+      kLessOrEqual,
+      kCompute,
+      kPairAdd,
+      kPairSubtract,
+      kPairMultiply,
+      kPairLess,
+      kPairCompute
+    };
     Kind kind;
     uint8_t slot;
     t_operator op;
@@ -1056,6 +1073,7 @@ struct Evaluation {
       const double* from;
       FFunc1 call;
     };
+    const double* right;  // a pair's second read
   };
   // Held programs up to this long are resolved on the stack.
   static constexpr size_t kHeldSteps = 32;
@@ -1063,6 +1081,7 @@ struct Evaluation {
   // The steps [p, until) resolved into `held` on: where the resolved ones end.
   static HeldStep* holdProgram(const RecordedForm& form, const LaneStep* p, const LaneStep* until, HeldStep* held) {
     const FormStep* const steps = form.steps.data();
+    HeldStep* const first = held;
     for (; p != until; ++p) {
       if (p->kind == LaneStep::kFunction || p->kind == LaneStep::kTarget) continue;
       HeldStep& h = *held++;
@@ -1086,8 +1105,35 @@ struct Evaluation {
                                           : HeldStep::kCompute;
           break;
       }
+      if (held - first >= 3) held = pairUp(held);
     }
     return held;
+  }
+
+  // Where the last of the steps up to `end` computes on the two slots the two before
+  // it read, the three become one: where the steps then end.
+  static HeldStep* pairUp(HeldStep* end) {
+    HeldStep& left = end[-3];
+    const HeldStep& second = end[-2];
+    const HeldStep& computing = end[-1];
+    if (left.kind != HeldStep::kLoad || second.kind != HeldStep::kLoad || second.slot != left.slot + 1 ||
+        computing.slot != left.slot)
+      return end;
+    switch (computing.kind) {
+      case HeldStep::kAdd: left.kind = HeldStep::kPairAdd; break;
+      case HeldStep::kSubtract: left.kind = HeldStep::kPairSubtract; break;
+      case HeldStep::kMultiply: left.kind = HeldStep::kPairMultiply; break;
+      case HeldStep::kLess: left.kind = HeldStep::kPairLess; break;
+      case HeldStep::kDivide:
+      case HeldStep::kLessOrEqual:
+      case HeldStep::kCompute: left.kind = HeldStep::kPairCompute; break;
+      default: return end;
+    }
+    left.op = computing.kind == HeldStep::kDivide        ? operator_DIV
+              : computing.kind == HeldStep::kLessOrEqual ? operator_LE
+                                                         : computing.op;
+    left.right = second.from;
+    return end - 2;
   }
 
   // Runs a held program on the registers: false where a computation refuses its
@@ -1108,10 +1154,25 @@ struct Evaluation {
         case HeldStep::kCompute:
           if (!computeIn(h->op, regs + h->slot)) return false;
           break;
+        case HeldStep::kPairAdd: computeIn(operator_ADD, readPair(*h, regs)); break;
+        case HeldStep::kPairSubtract: computeIn(operator_SUB, readPair(*h, regs)); break;
+        case HeldStep::kPairMultiply: computeIn(operator_MUL, readPair(*h, regs)); break;
+        case HeldStep::kPairLess: computeIn(operator_LT, readPair(*h, regs)); break;
+        case HeldStep::kPairCompute:
+          if (!computeIn(h->op, readPair(*h, regs))) return false;
+          break;
         default: __builtin_unreachable();  // the kinds above are all there are
       }
     }
     return true;
+  }
+
+  // A pair's two reads into their slots, which a later pass's settling may read.
+  [[gnu::always_inline]] static double* readPair(const HeldStep& h, double* regs) {
+    double* const at = regs + h.slot;
+    at[0] = *h.from;
+    at[1] = *h.right;
+    return at;
   }
 
   // Passes of a loop at once (runLoopPasses). What the parts of a pass write that no

@@ -102,6 +102,8 @@ TEST_F(RecordedForms, LoopPassesRunAtOnceGiveWhatTheStepsGive) {
            "s = 0; for (i = 100; i > 0; --i) s -= b*i; x = s;",
            "s = 0; for (i = 0; i < 100; i++) s = s + 1 / (i - 70);",
            "s = 0; for (i = 0; i < 100; i++) s = s + 1 % (i - 70);",
+           "s = 0; for (i = -70; i < 30; i++) s = s + a / i;",
+           "s = 0; for (i = -70; i < 30; i++) s = s + 7 % i;",
            "s = 1; for (i = 0; i < 100; i++) s /= 70 - i;",
            "y = 50; s = 0; for (i = 0; i < 100 / (y - i); i++) s += a*i;",
            "if (frame == 1) s = vec(1, 2, 3); else s = 0; for (i = 0; i < 80; i++) s += a*i; x = s.X;",
