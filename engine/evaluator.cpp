@@ -1,6 +1,7 @@
 #include "engine/evaluator.h"
 
 #include <algorithm>
+#include <memory>
 #include <type_traits>
 
 #include "engine/assignment_rules.h"
@@ -603,9 +604,6 @@ struct Evaluation {
   // The lane's steps [p, until) on the registers: null when all ran, else the step the
   // replay must take over at (a name no longer holding a plain number, a division by
   // zero: the general rules report and decide).
-  // With `kHeld`, every look-up of the lane was asked since the symbol tables last
-  // changed, and every name found then still holds a plain number.
-  template <bool kHeld = false>
   [[gnu::always_inline]] const LaneStep* runProgram(const RecordedForm& form, const LaneStep* p, const LaneStep* until,
                                                     double* regs) {
     const FormStep* const steps = form.steps.data();
@@ -613,24 +611,19 @@ struct Evaluation {
       switch (p->kind) {
         case LaneStep::kNumber: regs[p->slot] = steps[p->step].number; break;
         case LaneStep::kName: {
-          if (kHeld) {
-            regs[p->slot] = steps[p->step].found->real_symbol->val.floatval.x;
-            break;
-          }
           symbol* found = guardedName(steps[p->step]);
           if (!found || !holdsPlainNumber(found)) return p;
           regs[p->slot] = found->val.floatval.x;
           break;
         }
         case LaneStep::kFunction: {
-          if (kHeld) break;
           symbol* found = guardedName(steps[p->step]);
           if (!found || !found->func) return p;
           break;
         }
         case LaneStep::kTarget:
           // Only pushed: the assignment's own rule looks at what the variable holds.
-          if (!kHeld && !guardedName(steps[p->step])) return p;
+          if (!guardedName(steps[p->step])) return p;
           break;
         case LaneStep::kCall:
           // callFunction's case of one plain number, on the function its name just found.
@@ -1066,6 +1059,139 @@ struct Evaluation {
     return true;
   }
 
+  // A step of a held program with what it reads resolved: once every look-up of the
+  // passes was asked, a name's number sits where its symbol keeps it for all of them,
+  // and a function's name and a target's push do nothing.
+  struct HeldStep {
+    // Comparisons, the commonest loop conditions, have kinds of their own beside the
+    // lane's four computations, so that each is one dispatch. A computation of two
+    // numbers just read (`a*i`, `i < 200`) is one step with its two reads: the kinds
+    // from kPairAdd on.
+    enum Kind : uint8_t {
+      kLoad,
+      kCall,
+      kAdd,
+      kSubtract,
+      kMultiply,
+      kDivide,
+      kLess,
+      kLessOrEqual,
+      kCompute,
+      kPairAdd,
+      kPairSubtract,
+      kPairMultiply,
+      kPairLess,
+      kPairCompute
+    };
+    Kind kind;
+    uint8_t slot;
+    t_operator op;
+    union {
+      const double* from;
+      FFunc1 call;
+    };
+    const double* right;  // a pair's second read
+  };
+  // Held programs up to this long are resolved on the stack.
+  static constexpr size_t kHeldSteps = 32;
+
+  // The steps [p, until) resolved into `held` on: where the resolved ones end.
+  static HeldStep* holdProgram(const RecordedForm& form, const LaneStep* p, const LaneStep* until, HeldStep* held) {
+    const FormStep* const steps = form.steps.data();
+    HeldStep* const first = held;
+    for (; p != until; ++p) {
+      if (p->kind == LaneStep::kFunction || p->kind == LaneStep::kTarget) continue;
+      HeldStep& h = *held++;
+      h.kind = HeldStep::kLoad;
+      h.slot = p->slot;
+      h.op = p->op;
+      switch (p->kind) {
+        case LaneStep::kNumber: h.from = &steps[p->step].number; break;
+        case LaneStep::kName: h.from = &steps[p->step].found->real_symbol->val.floatval.x; break;
+        case LaneStep::kCall:
+          h.kind = HeldStep::kCall;
+          h.call = steps[p->step].found->real_symbol->function<FFunc1>();
+          break;
+        case LaneStep::kAdd: h.kind = HeldStep::kAdd; break;
+        case LaneStep::kSubtract: h.kind = HeldStep::kSubtract; break;
+        case LaneStep::kMultiply: h.kind = HeldStep::kMultiply; break;
+        case LaneStep::kDivide: h.kind = HeldStep::kDivide; break;
+        default:
+          h.kind = p->op == operator_LT   ? HeldStep::kLess
+                   : p->op == operator_LE ? HeldStep::kLessOrEqual
+                                          : HeldStep::kCompute;
+          break;
+      }
+      if (held - first >= 3) held = pairUp(held);
+    }
+    return held;
+  }
+
+  // Where the last of the steps up to `end` computes on the two slots the two before
+  // it read, the three become one: where the steps then end.
+  static HeldStep* pairUp(HeldStep* end) {
+    HeldStep& left = end[-3];
+    const HeldStep& second = end[-2];
+    const HeldStep& computing = end[-1];
+    if (left.kind != HeldStep::kLoad || second.kind != HeldStep::kLoad || second.slot != left.slot + 1 ||
+        computing.slot != left.slot)
+      return end;
+    switch (computing.kind) {
+      case HeldStep::kAdd: left.kind = HeldStep::kPairAdd; break;
+      case HeldStep::kSubtract: left.kind = HeldStep::kPairSubtract; break;
+      case HeldStep::kMultiply: left.kind = HeldStep::kPairMultiply; break;
+      case HeldStep::kLess: left.kind = HeldStep::kPairLess; break;
+      case HeldStep::kDivide:
+      case HeldStep::kLessOrEqual:
+      case HeldStep::kCompute: left.kind = HeldStep::kPairCompute; break;
+      default: return end;
+    }
+    left.op = computing.kind == HeldStep::kDivide        ? operator_DIV
+              : computing.kind == HeldStep::kLessOrEqual ? operator_LE
+                                                         : computing.op;
+    left.right = second.from;
+    return end - 2;
+  }
+
+  // Runs a held program on the registers: false where a computation refuses its
+  // numbers (a division by zero), where the form's own steps would stop too.
+  [[gnu::always_inline]] static bool runHeld(const HeldStep* h, const HeldStep* end, double* regs) {
+    for (; h != end; ++h) {
+      switch (h->kind) {
+        case HeldStep::kLoad: regs[h->slot] = *h->from; break;
+        case HeldStep::kCall: regs[h->slot] = h->call(regs[h->slot + 1]); break;
+        case HeldStep::kAdd: computeIn(operator_ADD, regs + h->slot); break;
+        case HeldStep::kSubtract: computeIn(operator_SUB, regs + h->slot); break;
+        case HeldStep::kMultiply: computeIn(operator_MUL, regs + h->slot); break;
+        case HeldStep::kLess: computeIn(operator_LT, regs + h->slot); break;
+        case HeldStep::kLessOrEqual: computeIn(operator_LE, regs + h->slot); break;
+        case HeldStep::kDivide:
+          if (!computeIn(operator_DIV, regs + h->slot)) return false;
+          break;
+        case HeldStep::kCompute:
+          if (!computeIn(h->op, regs + h->slot)) return false;
+          break;
+        case HeldStep::kPairAdd: computeIn(operator_ADD, readPair(*h, regs)); break;
+        case HeldStep::kPairSubtract: computeIn(operator_SUB, readPair(*h, regs)); break;
+        case HeldStep::kPairMultiply: computeIn(operator_MUL, readPair(*h, regs)); break;
+        case HeldStep::kPairLess: computeIn(operator_LT, readPair(*h, regs)); break;
+        case HeldStep::kPairCompute:
+          if (!computeIn(h->op, readPair(*h, regs))) return false;
+          break;
+        default: __builtin_unreachable();  // the kinds above are all there are
+      }
+    }
+    return true;
+  }
+
+  // A pair's two reads into their slots, which a later pass's settling may read.
+  [[gnu::always_inline]] static double* readPair(const HeldStep& h, double* regs) {
+    double* const at = regs + h.slot;
+    at[0] = *h.from;
+    at[1] = *h.right;
+    return at;
+  }
+
   // Passes of a loop at once (runLoopPasses). What the parts of a pass write that no
   // later part of the pass reads (the condition's slots and result, the skip's bottom
   // slot, the step part's result, slot and positions) is written again, field for
@@ -1097,6 +1223,8 @@ struct Evaluation {
     const t_operator stepping = step.ops[step.ops.size() - 3].op;
     const t_operator op = assigning.assigns;
     const t_operator computed = compoundOperator(op);  // operator_ERROR for "="
+    // Only a division or remainder can refuse the pass's numbers.
+    const bool refusable = op != operator_SET && mayRefuseNumbers(computed);
     const int base = assigning.base, depth = assigning.depth, top = assigning.top;
     const int right = depth - 1;  // the slot the assignment takes its number from
     const bool polls = !(d->CalcData && d->CalcData->IsCamera);
@@ -1117,31 +1245,35 @@ struct Evaluation {
     };
     enum class Pass : uint8_t { kRan, kStopped, kFailed };
     // The first pass asks every name's look-up and kind; nothing a pass does changes
-    // the symbol tables or a kind, so the passes after take what it found.
+    // the symbol tables or a kind, so the passes after run on what it found, resolved
+    // once (holdProgram).
+    HeldStep near[kHeldSteps];
+    std::unique_ptr<HeldStep[]> far;  // for longer programs
+    HeldStep* heldCondition = nullptr;
+    HeldStep* heldBody = nullptr;
+    HeldStep* heldEnd = nullptr;
     const auto pass = [&](auto asked) __attribute__((always_inline)) {
       constexpr bool kHeld = decltype(asked)::value;
       // Nothing is written before the whole pass is known to run to its end.
       uint32_t look = context.tokensUntilEscapeLook;  // the token of the pass that looks at the key
       if (polls && look < plan.reads && (context.escapePoll || plan.reads - look > kTokensPerLook))
         return Pass::kStopped;
-      if (runProgram<kHeld>(test, conditionFrom, conditionUntil, regs) || !conditionHolds(regs[0]))
+      if (kHeld ? !runHeld(heldCondition, heldBody, regs)
+                : runProgram(test, conditionFrom, conditionUntil, regs) != nullptr)
         return Pass::kStopped;
+      if (!conditionHolds(regs[0])) return Pass::kStopped;
       if (!kHeld) {
         counter = guardedName(counterAt);
         if (!counter) return Pass::kStopped;
       }
-      // The target is the lane's first push, into the bottom slot; a pass after the
-      // first has nothing to do for it there.
-      if (runProgram<kHeld>(body, kHeld ? bodyFrom + 1 : bodyFrom, bodyUntil, regs)) return Pass::kStopped;
+      if (kHeld ? !runHeld(heldBody, heldEnd, regs) : runProgram(body, bodyFrom, bodyUntil, regs) != nullptr)
+        return Pass::kStopped;
       if (!kHeld) {
         target = guardedName(targetAt);
         if (!target) return Pass::kStopped;
       }
       double x;
-      // Only a division or remainder can refuse the pass's numbers.
-      if (op != operator_SET && mayRefuseNumbers(computed) &&
-          !combinePlainNumbers(computed, target->val.floatval.x, regs[right], x))
-        return Pass::kStopped;
+      if (refusable && !combinePlainNumbers(computed, target->val.floatval.x, regs[right], x)) return Pass::kStopped;
       if (polls) {
         if (look < plan.reads) {
           context.tokensUntilEscapeLook = 0;
@@ -1173,6 +1305,19 @@ struct Evaluation {
       return Pass::kRan;
     };
     Pass outcome = pass(std::false_type{});
+    if (outcome == Pass::kRan) {
+      // The target is the body's first push, into the bottom slot; a pass after the
+      // first has nothing to do for it there.
+      const size_t most = size_t(conditionUntil - conditionFrom) + size_t(bodyUntil - bodyFrom);
+      HeldStep* held = near;
+      if (most > kHeldSteps) {
+        far.reset(new HeldStep[most]);
+        held = far.get();
+      }
+      heldCondition = held;
+      heldBody = holdProgram(test, conditionFrom, conditionUntil, held);
+      heldEnd = holdProgram(body, bodyFrom + 1, bodyUntil, heldBody);
+    }
     while (outcome == Pass::kRan) outcome = pass(std::true_type{});
     context.passesAtOnce += passes;
     return outcome == Pass::kFailed ? false : stop();

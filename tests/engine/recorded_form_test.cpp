@@ -101,6 +101,9 @@ TEST_F(RecordedForms, LoopPassesRunAtOnceGiveWhatTheStepsGive) {
            "s = 0; for (i = 0; i < 200; i++) { s = s + sin(i) * a; } x = s;",
            "s = 0; for (i = 100; i > 0; --i) s -= b*i; x = s;",
            "s = 0; for (i = 0; i < 100; i++) s = s + 1 / (i - 70);",
+           "s = 0; for (i = 0; i < 100; i++) s = s + 1 % (i - 70);",
+           "s = 0; for (i = -70; i < 30; i++) s = s + a / i;",
+           "s = 0; for (i = -70; i < 30; i++) s = s + 7 % i;",
            "s = 1; for (i = 0; i < 100; i++) s /= 70 - i;",
            "y = 50; s = 0; for (i = 0; i < 100 / (y - i); i++) s += a*i;",
            "if (frame == 1) s = vec(1, 2, 3); else s = 0; for (i = 0; i < 80; i++) s += a*i; x = s.X;",
@@ -109,6 +112,9 @@ TEST_F(RecordedForms, LoopPassesRunAtOnceGiveWhatTheStepsGive) {
            "s = 0; for (i = 0; i < 80; i++) s = s * 0.5 + i; if (1) { t = \"s\" + 1; }",
            "s = 0; for (i = 0; i < 80; i++) s += c*i - a; if (1) t = 2 + \"s\";",
            "s = 0; for (j = 0; j < 5; j++) { for (i = 0; i < 40; i++) s += i*j; } x = s;",
+           "s = 0; for (i = 0; i <= 250; i++) s += a*i - b; x = s;",
+           // Parts too long to resolve on the stack.
+           "s = 0; for (i = 0; i < 200; i++) s += a*i + b*i + c*i + a*b*i + b*c*i + c*a*i + a*i*i + b*i*i + c*i*i;",
            // A text pushed by a statement after the loop keeps the number the last pass's
            // body left in that slot, and the variable assigned the text takes it: the number
            // read of the loop's variable or of the one the body assigns, which that pass
