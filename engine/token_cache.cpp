@@ -3,10 +3,6 @@
 #include <cstring>
 #include <memory>
 
-bool TokenCache::holds(const char* text, size_t length) const {
-  return text_.size() == length && std::memcmp(text_.data(), text, length) == 0;
-}
-
 void TokenCache::reset(const char* text, size_t length) {
   text_.assign(text, length);
   slot_.assign(length + 2, 0);  // the offsets of the text, its NUL and just past it

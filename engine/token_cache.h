@@ -50,7 +50,6 @@ struct CachedToken {
 class TokenCache {
  public:
   // True when this cache was made for exactly that text.
-  bool holds(const char* text, size_t length) const;
   bool holds(const char* text) const {
     // Compares up to and including the terminating NUL, reading neither text past it.
     return std::strncmp(text_.c_str(), text, text_.size() + 1) == 0;

@@ -171,7 +171,7 @@ class value {
   // (see the assertions below the class) are cleared as wholes.
   void makeFresh() {
     if (ownsData) std::free(dataPtr);
-    std::memset(static_cast<void*>(this), 0, kFreshHead);
+    std::memset(static_cast<void*>(this), 0, offsetof(value, string) + 1);
     std::memset(static_cast<void*>(&tag), 0, sizeof(value) - offsetof(value, tag));
   }
 
@@ -208,7 +208,6 @@ class value {
   bool isNone() const { return tag == value_NONE; }
 
  private:
-  static constexpr size_t kFreshHead = 57;  // var up to the string's length byte
   // The string of `a` (as far as its length goes) and its data block, borrowed; an
   // owned block of this value is released first so that it cannot leak.
   void takeStringAndBorrowData(const value* a) {
@@ -231,7 +230,6 @@ static_assert(offsetof(value, var) == 0 && offsetof(value, pos) < offsetof(value
               offsetof(value, member) < offsetof(value, floatval) &&
               offsetof(value, floatval) < offsetof(value, floatval_a) &&
               offsetof(value, floatval_a) < offsetof(value, string));
-static_assert(offsetof(value, string) + 1 == 57, "kFreshHead");
 static_assert(offsetof(value, string) + sizeof(value::string) <= offsetof(value, tag) &&
               offsetof(value, tag) < offsetof(value, ownsData) &&
               offsetof(value, ownsData) < offsetof(value, dataPtr) &&
